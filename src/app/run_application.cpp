@@ -1,0 +1,87 @@
+#include "app/run_application.h"
+
+#include <pthread.h>
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+
+#include "app/command_registry.h"
+#include "app/setup_app.h"
+#include "app/startup_plugins.h"
+#include "bridge/invoke_handler.h"
+#include "connector/connection_state.h"
+#include "shell/application.h"
+
+namespace wf {
+namespace {
+
+constexpr size_t kContextThreadStack = 8 * 1024 * 1024;
+
+struct ContextJob {
+    std::optional<AppContext> context;
+    bool failed = false;
+};
+
+void* build_context_on_thread(void* raw) noexcept {
+    auto* job = static_cast<ContextJob*>(raw);
+    try {
+        job->context = build_app_context();
+    } catch (...) {
+        job->failed = true;
+    }
+    return nullptr;
+}
+
+// The context holds large constant tables, so it is built on a thread with a big stack while the
+// main thread waits.
+Result<AppContext> build_context_with_large_stack() {
+    ContextJob job;
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    int error = pthread_attr_setstacksize(&attributes, kContextThreadStack);
+    pthread_t thread;
+    if (error == 0) error = pthread_create(&thread, &attributes, &build_context_on_thread, &job);
+    pthread_attr_destroy(&attributes);
+    if (error != 0)
+        return make_error("unable to create thread with 8MiB stack: " +
+                          std::string(std::strerror(error)));
+    pthread_join(thread, nullptr);
+    if (job.failed || !job.context)
+        return make_error("the generated application context failed during its creation");
+    return std::move(*job.context);
+}
+
+int fail_startup(const std::string& message) {
+    std::fflush(stdout);
+    std::cerr << message << std::endl;
+    return 101;
+}
+
+}  // namespace
+
+int run_application(ShellBackend& backend, const StartupOptions& options) {
+    auto state = ConnectionState::create();
+
+    ApplicationBuilder builder;
+    for (auto& plugin : make_startup_plugins(backend)) builder.add_plugin(std::move(plugin));
+    builder.manage(state);
+
+    auto table = make_command_table();
+    builder.invoke_handler([table](Application& app, CommandCall call, Responder responder) {
+        const CommandEnv env{app.handle(), app.state<ConnectionState>(), &app.context()};
+        return InvokeHandler(table, env, app.tasks()).handle(std::move(call), std::move(responder));
+    });
+    builder.setup(&setup_app);
+
+    Result<AppContext> context = build_context_with_large_stack();
+    if (!context) return fail_startup(context.error_text());
+    if (options.adjust_context) options.adjust_context(*context);
+
+    auto app = builder.build(std::move(context).value(), backend);
+    if (!app) return fail_startup("error while running application: " + app.error_text());
+    return (*app)->run();
+}
+
+}  // namespace wf

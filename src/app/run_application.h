@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "config/app_context.h"
+
+namespace wf {
+
+class ShellBackend;
+
+struct StartupOptions {
+    // Applied to the context after it is built (tools/host points the services at test servers).
+    std::function<void(AppContext&)> adjust_context;
+};
+
+// Assembles the application on `backend` and runs it; returns the process exit code (0 when the
+// window closes, 101 for a fatal start-up failure).
+int run_application(ShellBackend& backend, const StartupOptions& options = {});
+
+}  // namespace wf

@@ -1,0 +1,21 @@
+#pragma once
+// The ten platform plug-ins, in the order start-up registers them.
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "shell/plugin.h"
+
+namespace wf {
+
+class ShellBackend;
+
+inline constexpr std::string_view kStartupPluginOrder[] = {
+    "single-instance", "deep-link", "fs", "process", "shell",
+    "dialog", "os", "drag", "clipboard-manager", "updater",
+};
+
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& backend);
+
+}  // namespace wf

@@ -1,0 +1,59 @@
+#pragma once
+// One call of the page: a command name, its arguments, the calling window, and the way to answer
+// it exactly once.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "json/json.h"
+
+namespace wf {
+
+// Arguments sent as raw bytes instead of a JSON object.
+struct RawBytesPayload {
+    std::vector<uint8_t> bytes;
+};
+using ArgsPayload = std::variant<Json, RawBytesPayload>;
+
+struct CallOutcome {
+    bool ok = true;
+    Json value;  // the result, or the rejection value (a JSON string for every error text)
+
+    static CallOutcome resolved(Json value) { return {true, std::move(value)}; }
+    static CallOutcome rejected(std::string error) { return {false, Json(std::move(error))}; }
+};
+
+// Answers a call once; later answers are ignored. Copies share the once-flag, so a responder
+// can be handed to a task and still answer only once. Callable from any thread: the shell's
+// answer function takes care of reaching the page on its thread.
+class Responder {
+public:
+    using AnswerFn = std::function<void(CallOutcome)>;
+    Responder() = default;
+    explicit Responder(AnswerFn answer) : state_(std::make_shared<State>(std::move(answer))) {}
+
+    void resolve(Json value) const { answer(CallOutcome::resolved(std::move(value))); }
+    void reject(std::string error) const { answer(CallOutcome::rejected(std::move(error))); }
+    void answer(CallOutcome outcome) const;
+
+private:
+    struct State {
+        explicit State(AnswerFn fn) : answer(std::move(fn)) {}
+        AnswerFn answer;
+        std::once_flag once;
+    };
+    std::shared_ptr<State> state_;
+};
+
+struct CommandCall {
+    std::string name;
+    ArgsPayload args = Json::object();
+    std::string window_label = "main";
+};
+
+}  // namespace wf

@@ -1,0 +1,40 @@
+#include "bridge/invoke_handler.h"
+
+#include <exception>
+
+namespace wf {
+
+std::string command_not_found_text(std::string_view name) {
+    return "Command " + std::string(name) + " not found";
+}
+
+void run_command(const CommandTable::Entry& entry, const CommandCall& call, const CommandEnv& env,
+                 const Responder& responder) noexcept {
+    try {
+        const CommandArgs args(call.name, call.args);
+        Result<Json> result = entry.run(args, env);
+        if (result.ok())
+            responder.resolve(std::move(result).value());
+        else
+            responder.reject(result.error_text());
+    } catch (const std::exception& error) {
+        responder.reject(std::string("internal error: ") + error.what());
+    } catch (...) {
+        responder.reject("internal error");
+    }
+}
+
+bool InvokeHandler::handle(CommandCall call, Responder responder) const {
+    const CommandTable::Entry* entry = table_->find(call.name);
+    if (!entry) return false;
+    if (entry->mode == RunMode::Inline) {
+        run_command(*entry, call, env_, responder);
+        return true;
+    }
+    // The table outlives every task: the task keeps its own reference.
+    tasks_->spawn([table = table_, entry, call = std::move(call), env = env_,
+                   responder = std::move(responder)] { run_command(*entry, call, env, responder); });
+    return true;
+}
+
+}  // namespace wf

@@ -1,0 +1,48 @@
+#include <cstdlib>
+
+#include "bridge/app_paths.h"
+
+namespace wf {
+
+XdgAppPaths::XdgAppPaths(std::string identifier, std::filesystem::path resource_dir)
+    : identifier_(std::move(identifier)), resource_dir_(std::move(resource_dir)) {}
+
+Result<std::filesystem::path> XdgAppPaths::base_dir(const char* variable,
+                                                   const char* home_fallback) const {
+    // The XDG rules: a relative value is invalid and ignored.
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return std::filesystem::path(value);
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return make_error("unknown path");
+    return std::filesystem::path(home) / home_fallback;
+}
+
+Result<std::filesystem::path> XdgAppPaths::app_config_dir() const {
+    auto base = base_dir("XDG_CONFIG_HOME", ".config");
+    if (!base) return base;
+    return *base / identifier_;
+}
+
+Result<std::filesystem::path> XdgAppPaths::app_data_dir() const {
+    auto base = base_dir("XDG_DATA_HOME", ".local/share");
+    if (!base) return base;
+    return *base / identifier_;
+}
+
+Result<std::filesystem::path> XdgAppPaths::app_cache_dir() const {
+    auto base = base_dir("XDG_CACHE_HOME", ".cache");
+    if (!base) return base;
+    return *base / identifier_;
+}
+
+Result<std::filesystem::path> XdgAppPaths::resource_dir() const { return resource_dir_; }
+
+Result<std::filesystem::path> XdgAppPaths::document_dir() const {
+    if (const char* value = std::getenv("XDG_DOCUMENTS_DIR"); value && value[0] == '/')
+        return std::filesystem::path(value);
+    const char* home = std::getenv("HOME");
+    if (!home || home[0] != '/') return make_error("unknown path");
+    return std::filesystem::path(home) / "Documents";
+}
+
+}  // namespace wf

@@ -1,0 +1,91 @@
+#include "runtime/task_pool.h"
+
+#include <algorithm>
+
+namespace wf {
+
+TaskPool::TaskPool(size_t core_workers, size_t max_workers, std::chrono::milliseconds idle_retire)
+    : core_workers_(std::max<size_t>(core_workers, 1)),
+      max_workers_(std::max(max_workers, core_workers_)),
+      idle_retire_(idle_retire) {}
+
+TaskPool::~TaskPool() {
+    std::vector<std::thread> workers;
+    {
+        std::scoped_lock lock(mutex_);
+        stopping_ = true;
+        workers.swap(workers_);
+    }
+    work_ready_.notify_all();
+    for (std::thread& worker : workers)
+        if (worker.joinable()) worker.join();
+}
+
+void TaskPool::spawn(std::function<void()> task) {
+    {
+        std::scoped_lock lock(mutex_);
+        queue_.push_back(std::move(task));
+        if (idle_workers_ < queue_.size() && live_workers_ < max_workers_)
+            start_worker_locked(live_workers_ < core_workers_);
+    }
+    work_ready_.notify_one();
+}
+
+void TaskPool::wait_idle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
+}
+
+size_t TaskPool::worker_count() const {
+    std::scoped_lock lock(mutex_);
+    return live_workers_;
+}
+
+void TaskPool::start_worker_locked(bool is_core) {
+    // Threads of retired workers are joined here, under the lock, before a new one starts; they
+    // have already left worker_loop, so the join returns at once.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (std::find(retired_.begin(), retired_.end(), it->get_id()) != retired_.end()) {
+            it->join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    retired_.clear();
+    ++live_workers_;
+    workers_.emplace_back([this, is_core] { worker_loop(is_core); });
+}
+
+void TaskPool::worker_loop(bool is_core) {
+    std::unique_lock lock(mutex_);
+    while (true) {
+        ++idle_workers_;
+        const auto has_work = [this] { return stopping_ || !queue_.empty(); };
+        bool woke = true;
+        if (is_core) {
+            work_ready_.wait(lock, has_work);
+        } else {
+            woke = work_ready_.wait_for(lock, idle_retire_, has_work);
+        }
+        --idle_workers_;
+        if (stopping_ || !woke) break;
+
+        std::function<void()> task = std::move(queue_.front());
+        queue_.pop_front();
+        ++running_;
+        lock.unlock();
+        try {
+            task();
+        } catch (...) {
+        }
+        task = nullptr;
+        lock.lock();
+        --running_;
+        if (queue_.empty() && running_ == 0) idle_.notify_all();
+    }
+    --live_workers_;
+    if (!stopping_) retired_.push_back(std::this_thread::get_id());
+}
+
+}  // namespace wf

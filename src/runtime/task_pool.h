@@ -1,0 +1,54 @@
+#pragma once
+// Worker threads for the asynchronous commands. The pool grows when every worker is busy, so a
+// few long downloads never hold back a short task such as `encrypt`; idle workers beyond the
+// core count retire after a while.
+//
+// Contract: spawn() may be called from any thread. Tasks must not throw (the bridge wraps every
+// command in a noexcept boundary); a task that throws anyway is swallowed so it cannot end the
+// process. wait_idle() blocks until no task is queued or running.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace wf {
+
+class TaskPool {
+public:
+    explicit TaskPool(size_t core_workers = 4, size_t max_workers = 256,
+                      std::chrono::milliseconds idle_retire = std::chrono::seconds(10));
+    ~TaskPool();
+    TaskPool(const TaskPool&) = delete;
+    TaskPool& operator=(const TaskPool&) = delete;
+
+    void spawn(std::function<void()> task);
+    void wait_idle();
+
+    size_t worker_count() const;
+
+private:
+    void worker_loop(bool is_core);
+    void start_worker_locked(bool is_core);
+
+    const size_t core_workers_;
+    const size_t max_workers_;
+    const std::chrono::milliseconds idle_retire_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable work_ready_;  // guarded by mutex_
+    std::condition_variable idle_;        // guarded by mutex_
+    std::deque<std::function<void()>> queue_;  // guarded by mutex_
+    std::vector<std::thread> workers_;         // guarded by mutex_
+    std::vector<std::thread::id> retired_;     // guarded by mutex_
+    size_t live_workers_ = 0;                  // guarded by mutex_
+    size_t idle_workers_ = 0;                  // guarded by mutex_
+    size_t running_ = 0;                       // guarded by mutex_
+    bool stopping_ = false;                    // guarded by mutex_
+};
+
+}  // namespace wf

@@ -1,0 +1,111 @@
+#include "shell/application.h"
+
+#include <cstdio>
+#include <iostream>
+
+#include "bridge/invoke_handler.h"
+
+namespace wf {
+
+bool split_plugin_command(std::string_view invoke_name, std::string& plugin, std::string& command) {
+    constexpr std::string_view prefix = "plugin:";
+    if (invoke_name.substr(0, prefix.size()) != prefix) return false;
+    const std::string_view rest = invoke_name.substr(prefix.size());
+    const size_t bar = rest.find('|');
+    if (bar == std::string_view::npos) return false;
+    plugin.assign(rest.substr(0, bar));
+    command.assign(rest.substr(bar + 1));
+    return true;
+}
+
+Application::Application(AppContext context, ShellBackend& backend)
+    : context_(std::move(context)), backend_(backend) {
+    events_.set_page_sink(backend_.page_sink());
+}
+
+Plugin* Application::plugin(std::string_view name) const {
+    for (const auto& plugin : plugins_)
+        if (plugin->name() == name) return plugin.get();
+    return nullptr;
+}
+
+void Application::handle_call(CommandCall call, Responder responder) {
+    PluginCall plugin_call;
+    if (split_plugin_command(call.name, plugin_call.plugin, plugin_call.command)) {
+        plugin_call.args = std::move(call.args);
+        plugin_call.window_label = call.window_label;
+        if (plugin_gate_) {
+            if (Status allowed = plugin_gate_(plugin_call); !allowed) {
+                responder.reject(allowed.error_text());
+                return;
+            }
+        }
+        Plugin* target = plugin(plugin_call.plugin);
+        try {
+            if (target && target->handle(*this, plugin_call, responder)) return;
+        } catch (const std::exception& error) {
+            responder.reject(error.what());
+            return;
+        }
+        responder.reject(command_not_found_text(call.name));
+        return;
+    }
+    const std::string name = call.name;
+    if (invoke_handler_ && invoke_handler_(*this, std::move(call), responder)) return;
+    responder.reject(command_not_found_text(name));
+}
+
+int Application::run() {
+    return backend_.run(*this, [this] {
+        Status ready = [this]() -> Status {
+            for (const WindowConfig& window : context_.windows) {
+                if (Status created = backend_.create_window(*this, window); !created)
+                    return created;
+            }
+            return setup_hook_ ? setup_hook_(*this) : Status{};
+        }();
+        if (!ready) {
+            std::fflush(stdout);
+            std::cerr << "Failed to setup app: " << ready.error_text() << std::endl;
+            backend_.quit(101);
+        }
+    });
+}
+
+ApplicationBuilder& ApplicationBuilder::add_plugin(std::unique_ptr<Plugin> plugin) {
+    plugins_.push_back(std::move(plugin));
+    return *this;
+}
+
+ApplicationBuilder& ApplicationBuilder::invoke_handler(InvokeHandlerFn handler) {
+    invoke_handler_ = std::move(handler);
+    return *this;
+}
+
+ApplicationBuilder& ApplicationBuilder::setup(SetupHook hook) {
+    setup_hook_ = std::move(hook);
+    return *this;
+}
+
+ApplicationBuilder& ApplicationBuilder::plugin_gate(PluginCallGate gate) {
+    plugin_gate_ = std::move(gate);
+    return *this;
+}
+
+Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext context,
+                                                               ShellBackend& backend) {
+    auto app = std::make_unique<Application>(std::move(context), backend);
+    app->plugins_ = std::move(plugins_);
+    app->managed_ = std::move(managed_);
+    app->invoke_handler_ = std::move(invoke_handler_);
+    app->setup_hook_ = std::move(setup_hook_);
+    app->plugin_gate_ = std::move(plugin_gate_);
+    for (const auto& plugin : app->plugins_) {
+        Status started = plugin->start(*app);
+        if (!started)
+            return make_error(std::string(plugin->name()) + ": " + started.error_text());
+    }
+    return app;
+}
+
+}  // namespace wf

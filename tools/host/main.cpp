@@ -1,0 +1,107 @@
+// wrenfold-host: the command bridge on the headless shell, driven by JSON lines on standard input.
+// See README.md beside this file for the protocol.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/run_application.h"
+#include "host_protocol.h"
+#include "shell/application.h"
+#include "shell/headless/headless_shell.h"
+
+namespace {
+
+std::mutex output_mutex;
+
+// Answers and events share standard output; each is one whole line.
+void write_line(const wf::Json& line) {
+    const std::string text = wf::to_compact_text(line) + "\n";
+    std::scoped_lock lock(output_mutex);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::cerr << "usage: wrenfold-host [--site-base URL] [--support-base URL] [--update-host HOST]\n";
+    return 2;
+}
+
+std::filesystem::path executable_dir() {
+    std::error_code error;
+    auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() : self.parent_path();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wf::BuildSettings overrides = wf::BuildSettings::compiled();
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (flag == "--site-base")
+            overrides.site_base = value;
+        else if (flag == "--support-base")
+            overrides.support_base = value;
+        else if (flag == "--update-host")
+            overrides.update_host = value;
+        else
+            return usage();
+    }
+
+    wf::HeadlessShell shell(
+        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", executable_dir()),
+        [](std::string_view event, const wf::Json& payload) -> wf::Status {
+            write_line(wf::host::event_line(event, payload));
+            return {};
+        });
+
+    std::atomic<int> outstanding{0};
+    std::thread reader;
+    shell.on_running([&](wf::Application& app) {
+        reader = std::thread([&shell, &app, &outstanding] {
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+                wf::host::ParsedLine parsed = wf::host::parse_request_line(line);
+                if (!parsed.request) {
+                    write_line(parsed.error_line);
+                    continue;
+                }
+                ++outstanding;
+                auto request = std::make_shared<wf::host::HostRequest>(std::move(*parsed.request));
+                app.main_thread().dispatch([&app, &shell, &outstanding, request] {
+                    wf::Responder responder([&shell, &outstanding, id = request->id](wf::CallOutcome outcome) {
+                        write_line(wf::host::answer_line(id, outcome));
+                        --outstanding;
+                        shell.wake();
+                    });
+                    app.handle_call(std::move(request->call), responder);
+                });
+            }
+            // End of input: finish once every call has been answered.
+            shell.quit_when([&outstanding] { return outstanding.load() == 0; });
+        });
+    });
+
+    wf::StartupOptions options;
+    options.adjust_context = [&overrides](wf::AppContext& context) { context.settings = overrides; };
+    const int code = wf::run_application(shell, options);
+    if (reader.joinable()) {
+        if (code != 0) {
+            // The reader may still be blocked on input; the process ends here anyway.
+            std::cout.flush();
+            std::_Exit(code);
+        }
+        reader.join();
+    }
+    return code;
+}
