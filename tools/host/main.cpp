@@ -19,13 +19,25 @@
 namespace {
 
 std::mutex output_mutex;
+FILE* protocol_out = stdout;  // guarded by output_mutex
 
-// Answers and events share standard output; each is one whole line.
+// The protocol owns standard output; the program's own status lines (printed to stdout by the
+// core) are moved to standard error so they never break a JSON line.
+void claim_standard_output() {
+    const int protocol_fd = dup(STDOUT_FILENO);
+    if (protocol_fd < 0) return;
+    if (FILE* out = fdopen(protocol_fd, "w")) {
+        protocol_out = out;
+        dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+}
+
+// Answers and events share the protocol stream; each is one whole line.
 void write_line(const wf::Json& line) {
     const std::string text = wf::to_compact_text(line) + "\n";
     std::scoped_lock lock(output_mutex);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), protocol_out);
+    std::fflush(protocol_out);
 }
 
 int usage() {
@@ -42,6 +54,7 @@ std::filesystem::path executable_dir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    claim_standard_output();
     wf::BuildSettings overrides = wf::BuildSettings::compiled();
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
         if (code != 0) {
             // The reader may still be blocked on input; the process ends here anyway.
             std::cout.flush();
+            std::fflush(nullptr);
             std::_Exit(code);
         }
         reader.join();
