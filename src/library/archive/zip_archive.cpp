@@ -1,0 +1,182 @@
+#include "library/archive/zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <vector>
+
+#include "common/os_error.h"
+
+namespace wf {
+namespace {
+
+constexpr zip_uint16_t kMethodZstandard = 93;
+
+std::string reader_error_text(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+std::string reader_error_text(zip_error_t* error) { return zip_error_strerror(error); }
+
+bool is_supported_method(zip_uint16_t method) {
+    return method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE || method == ZIP_CM_BZIP2 ||
+           method == kMethodZstandard;
+}
+
+struct CloseZipFile {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, CloseZipFile>;
+
+struct FreeZstdStream {
+    void operator()(ZSTD_DStream* stream) const { ZSTD_freeDStream(stream); }
+};
+
+}  // namespace
+
+Result<UniqueFd> open_archive_file(const std::string& path) {
+    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return Error{last_os_error_text()};
+    // open() succeeds on a folder; reading it would not.
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
+    if (S_ISDIR(info.st_mode)) return Error{os_error_text(EISDIR)};
+    return file;
+}
+
+// One entry's data: libzip's own decompression, or the raw bytes through Zstandard.
+struct ZipEntryReader::State {
+    ZipFilePtr file;
+    // Zstandard only:
+    std::unique_ptr<ZSTD_DStream, FreeZstdStream> zstd;
+    std::vector<char> input;
+    ZSTD_inBuffer input_view{nullptr, 0, 0};
+    bool input_ended = false;
+    bool frame_open = false;
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t produced = 0;
+    uint32_t expected_crc = 0;
+    uint64_t expected_size = 0;
+
+    Result<size_t> read_libzip(char* buffer, size_t capacity) {
+        const zip_int64_t count = zip_fread(file.get(), buffer, capacity);
+        if (count < 0) return Error{reader_error_text(zip_file_get_error(file.get()))};
+        return static_cast<size_t>(count);
+    }
+
+    Result<size_t> read_zstd(char* buffer, size_t capacity) {
+        for (;;) {
+            if (input_view.pos == input_view.size && !input_ended) {
+                const zip_int64_t count = zip_fread(file.get(), input.data(), input.size());
+                if (count < 0) return Error{reader_error_text(zip_file_get_error(file.get()))};
+                input_view = ZSTD_inBuffer{input.data(), static_cast<size_t>(count), 0};
+                input_ended = count == 0;
+            }
+            ZSTD_outBuffer output{buffer, capacity, 0};
+            const size_t consumed_before = input_view.pos;
+            const size_t result = ZSTD_decompressStream(zstd.get(), &output, &input_view);
+            if (ZSTD_isError(result)) return Error{reader_error_text(ZIP_ER_COMPRESSED_DATA)};
+            // A call that moved nothing (past the end of the last frame) says nothing new.
+            if (output.pos > 0 || input_view.pos != consumed_before) frame_open = result != 0;
+            if (output.pos > 0) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer),
+                            static_cast<uInt>(output.pos));
+                produced += output.pos;
+                return output.pos;
+            }
+            if (input_ended && input_view.pos == input_view.size) break;
+        }
+        // A frame cut short leaves the decoder waiting for more.
+        if (frame_open) return Error{reader_error_text(ZIP_ER_COMPRESSED_DATA)};
+        if (produced != expected_size) return Error{reader_error_text(ZIP_ER_INCONS)};
+        if (crc != expected_crc) return Error{reader_error_text(ZIP_ER_CRC)};
+        return size_t{0};
+    }
+};
+
+ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
+ZipEntryReader::ZipEntryReader(ZipEntryReader&&) noexcept = default;
+ZipEntryReader& ZipEntryReader::operator=(ZipEntryReader&&) noexcept = default;
+ZipEntryReader::~ZipEntryReader() = default;
+
+Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
+    // zip_fread and crc32 take narrower counts than size_t.
+    capacity = std::min<size_t>(capacity, 1u << 30);
+    return state_->zstd ? state_->read_zstd(buffer, capacity)
+                        : state_->read_libzip(buffer, capacity);
+}
+
+Result<ZipArchive> ZipArchive::from_file(UniqueFd file) {
+    // libzip takes an empty file for a new, empty archive; as a download it is simply not a ZIP.
+    struct stat info {};
+    if (::fstat(file.get(), &info) == 0 && info.st_size == 0)
+        return Error{reader_error_text(ZIP_ER_NOZIP)};
+
+    FILE* stream = ::fdopen(file.get(), "rb");
+    if (stream == nullptr) return Error{last_os_error_text()};
+    file.release();  // the stream owns it now
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
+    if (source == nullptr) {
+        std::fclose(stream);
+        std::string text = reader_error_text(&error);
+        zip_error_fini(&error);
+        return Error{std::move(text)};
+    }
+    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    if (archive == nullptr) {
+        zip_source_free(source);  // closes the stream
+        std::string text = reader_error_text(&error);
+        zip_error_fini(&error);
+        return Error{std::move(text)};
+    }
+    zip_error_fini(&error);
+    return ZipArchive(archive);
+}
+
+uint64_t ZipArchive::entry_count() const {
+    const zip_int64_t count = zip_get_num_entries(archive_.get(), 0);
+    return count < 0 ? 0 : static_cast<uint64_t>(count);
+}
+
+Result<ZipEntry> ZipArchive::entry(uint64_t index) {
+    zip_t* archive = archive_.get();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0)
+        return Error{reader_error_text(zip_get_error(archive))};
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+        return Error{reader_error_text(ZIP_ER_NOPASSWD)};
+    if (!(stat.valid & ZIP_STAT_COMP_METHOD) || !is_supported_method(stat.comp_method))
+        return Error{reader_error_text(ZIP_ER_COMPNOTSUPP)};
+
+    // Names follow the standard: UTF-8 when flagged so, code page 437 otherwise.
+    const char* name = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    if (name == nullptr) return Error{reader_error_text(zip_get_error(archive))};
+
+    auto state = std::make_unique<ZipEntryReader::State>();
+    const bool zstd = stat.comp_method == kMethodZstandard;
+    // Opening reads and checks the entry's local header.
+    state->file.reset(zip_fopen_index(archive, index, zstd ? ZIP_FL_COMPRESSED : 0));
+    if (!state->file) return Error{reader_error_text(zip_get_error(archive))};
+    if (zstd) {
+        state->zstd.reset(ZSTD_createDStream());
+        if (!state->zstd) return Error{reader_error_text(ZIP_ER_MEMORY)};
+        ZSTD_initDStream(state->zstd.get());
+        state->input.resize(ZSTD_DStreamInSize());
+        state->expected_crc = stat.crc;
+        state->expected_size = stat.size;
+    }
+    return ZipEntry{std::string(name), ZipEntryReader(std::move(state))};
+}
+
+}  // namespace wf

@@ -1,0 +1,66 @@
+#pragma once
+// The ZIP archive reader: libzip for the central directory, local headers, stored, deflate and
+// bzip2 entries and their CRC-32 checks, plus a Zstandard path for method 93 (raw entry bytes ->
+// ZSTD_decompressStream -> CRC-32 against the central directory), which this libzip lacks.
+// Encrypted entries and any other method are refused: no password is ever given.
+
+#include <zip.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/result.h"
+#include "library/archive/unique_fd.h"
+
+namespace wf {
+
+// Opens the archive file for reading; fails with the system's error text.
+Result<UniqueFd> open_archive_file(const std::string& path);
+
+// Reads an entry's decompressed bytes; the CRC-32 is checked when the end is reached, and a
+// mismatch or corrupt data is a read error with the reader's text.
+class ZipEntryReader {
+public:
+    ZipEntryReader(ZipEntryReader&&) noexcept;
+    ZipEntryReader& operator=(ZipEntryReader&&) noexcept;
+    ~ZipEntryReader();
+
+    // Fills up to `capacity` bytes; 0 means the entry has ended (and checked out).
+    Result<size_t> read(char* buffer, size_t capacity);
+
+private:
+    friend class ZipArchive;
+    struct State;
+    explicit ZipEntryReader(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+struct ZipEntry {
+    std::string name;  // UTF-8; CP437 names converted, as the ZIP standard says
+    ZipEntryReader reader;
+};
+
+class ZipArchive {
+public:
+    // Reads the end of central directory and the central directory; no entry data. Takes the
+    // file over. Fails with the reader's text.
+    static Result<ZipArchive> from_file(UniqueFd file);
+
+    ZipArchive(ZipArchive&&) noexcept = default;
+    ZipArchive& operator=(ZipArchive&&) noexcept = default;
+
+    uint64_t entry_count() const;
+    // Reads the entry's local header and opens its data; fails for damaged headers, encrypted
+    // entries and unsupported methods.
+    Result<ZipEntry> entry(uint64_t index);
+
+private:
+    struct Discard {
+        void operator()(zip_t* archive) const { zip_discard(archive); }
+    };
+    explicit ZipArchive(zip_t* archive) : archive_(archive) {}
+    std::unique_ptr<zip_t, Discard> archive_;
+};
+
+}  // namespace wf

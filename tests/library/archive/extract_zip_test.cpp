@@ -1,0 +1,197 @@
+#include "library/archive/extract_zip.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <random>
+
+#include "library/zip_fixture/temp_folder.h"
+#include "library/zip_fixture/zip_fixture.h"
+
+namespace wf {
+namespace {
+
+namespace fs = std::filesystem;
+using test::build_zip;
+using test::read_file;
+using test::TempFolder;
+using test::write_file;
+using test::ZipEncryption;
+using test::ZipFixtureEntry;
+using test::ZipMethod;
+
+std::string mixed_content(size_t size) {
+    std::mt19937 random(7);
+    std::string data;
+    data.reserve(size);
+    while (data.size() < size) {
+        // Runs of text and of noise, so every method has work in both modes.
+        const std::string text = "texture row " + std::to_string(data.size()) + "\n";
+        data += text;
+        for (int i = 0; i < 64 && data.size() < size; ++i) data += static_cast<char>(random());
+    }
+    data.resize(size);
+    return data;
+}
+
+class ExtractZip : public ::testing::Test {
+protected:
+    Result<std::vector<AssetContent>> extract(const std::vector<ZipFixtureEntry>& entries) {
+        write_file(archive_, build_zip(entries));
+        return extract_zip(archive_, destination_);
+    }
+    std::string at(const std::string& relative) const { return destination_ + "/" + relative; }
+
+    TempFolder temp_;
+    std::string archive_ = temp_ / "asset.zip";
+    std::string destination_ = temp_ / "lib/materials/Oak";
+};
+
+TEST_F(ExtractZip, EveryMethodRoundTripsItsBytes) {
+    const std::string large = mixed_content(3 * 1024 * 1024 + 17);
+    for (ZipMethod method : {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Zstd}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        auto result = extract({{.name = "empty.bin", .data = "", .method = method},
+                               {.name = "notes.txt", .data = "plain text\n", .method = method},
+                               {.name = "maps/large.bin", .data = large, .method = method}});
+        ASSERT_TRUE(result.ok()) << result.error_text();
+        EXPECT_EQ(read_file(at("empty.bin")), "");
+        EXPECT_EQ(read_file(at("notes.txt")), "plain text\n");
+        EXPECT_EQ(read_file(at("maps/large.bin")), large);
+        EXPECT_EQ(result->size(), 3u);
+    }
+}
+
+TEST_F(ExtractZip, ListsFilesInDirectoryOrderWithTheirExtensions) {
+    auto result = extract({{.name = "maps/wood.png", .data = "png"},
+                           {.name = "README", .data = "r"},
+                           {.name = "docs/", .data = ""},
+                           {.name = ".hidden", .data = "h"},
+                           {.name = "model.tar.gz", .data = "gz"},
+                           {.name = "Photo.JPG", .data = "jpg"}});
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    const std::vector<AssetContent> expected{
+        {at("maps/wood.png"), "png"}, {at("README"), ""},        {at(".hidden"), ""},
+        {at("model.tar.gz"), "gz"},   {at("Photo.JPG"), "JPG"},
+    };
+    EXPECT_EQ(*result, expected);
+    EXPECT_TRUE(fs::is_directory(at("docs")));
+    EXPECT_TRUE(fs::is_directory(at("maps")));
+}
+
+TEST_F(ExtractZip, FolderEntriesOnlyGiveAnEmptyListInAnyOrder) {
+    auto before = extract({{.name = "a/", .data = ""}, {.name = "a/b/", .data = ""}, {.name = "a/b/c.txt", .data = "c"}});
+    ASSERT_TRUE(before.ok()) << before.error_text();
+    TempFolder other;
+    write_file(other / "x.zip",
+               build_zip({{.name = "a/b/c.txt", .data = "c"}, {.name = "a/b/", .data = ""}, {.name = "a/", .data = ""}}));
+    auto after = extract_zip(other / "x.zip", other / "dest");
+    ASSERT_TRUE(after.ok()) << after.error_text();
+    EXPECT_EQ(read_file(other / "dest/a/b/c.txt"), "c");
+
+    auto folders = extract({{.name = "x/", .data = ""}, {.name = "x/y/", .data = ""}});
+    ASSERT_TRUE(folders.ok());
+    EXPECT_TRUE(folders->empty());
+    EXPECT_TRUE(fs::is_directory(at("x/y")));
+}
+
+TEST_F(ExtractZip, DuplicateNamesAreWrittenAndListedTwice) {
+    auto result = extract({{.name = "a.txt", .data = "first, longer"}, {.name = "a.txt", .data = "second"}});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->size(), 2u);
+    EXPECT_EQ(read_file(at("a.txt")), "second");
+}
+
+TEST_F(ExtractZip, DestinationEndingWithSlashGetsNoSecondSeparator) {
+    destination_ += "/";
+    auto result = extract({{.name = "a.txt", .data = "a"}});
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(result->at(0).file_path, destination_ + "a.txt");
+}
+
+TEST_F(ExtractZip, NamesAreCodePage437UnlessFlaggedUtf8) {
+    auto result = extract({{.name = "caf\x82.txt", .data = "cp437"},
+                           {.name = "caf\xc3\xa9-utf8.txt", .data = "utf8", .utf8_flag = true}});
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(read_file(at("caf\xc3\xa9.txt")), "cp437");
+    EXPECT_EQ(read_file(at("caf\xc3\xa9-utf8.txt")), "utf8");
+}
+
+TEST_F(ExtractZip, BackslashSeparatedNamesBecomeFolders) {
+    auto result = extract({{.name = "maps\\wood.png", .data = "w"}});
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(read_file(at("maps/wood.png")), "w");
+    EXPECT_EQ(result->at(0).file_path, at("maps/wood.png"));
+}
+
+struct FailingEntry {
+    std::string label;
+    ZipFixtureEntry entry;
+    std::string error;
+};
+
+TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
+    const std::string data = mixed_content(200000);
+    const std::vector<FailingEntry> cases{
+        {"deflate crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true}, "CRC error"},
+        {"zstd crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .wrong_crc = true}, "CRC error"},
+        {"stored crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Store, .wrong_crc = true}, "CRC error"},
+        {"traditional", {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Traditional}, "No password provided"},
+        {"aes", {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Aes}, "No password provided"},
+        {"aes zstd", {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .encryption = ZipEncryption::Aes}, "No password provided"},
+        {"lzma", {.name = "bad.bin", .data = data, .method = ZipMethod::Lzma}, "Compression method not supported"},
+    };
+    for (const FailingEntry& failing : cases) {
+        SCOPED_TRACE(failing.label);
+        fs::remove_all(destination_);
+        auto result = extract({{.name = "first.txt", .data = "kept"},
+                               failing.entry,
+                               {.name = "after.txt", .data = "never"}});
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error_text(), failing.error);
+        EXPECT_EQ(read_file(at("first.txt")), "kept");
+        EXPECT_FALSE(fs::exists(at("after.txt")));
+    }
+}
+
+TEST_F(ExtractZip, CorruptZstdDataIsAReadError) {
+    std::string archive = build_zip({{.name = "z.bin", .data = mixed_content(100000), .method = ZipMethod::Zstd}});
+    // Damage the compressed bytes just past the local header and name.
+    archive[30 + 5 + 40] ^= 0x7f;
+    archive[30 + 5 + 41] ^= 0x3c;
+    write_file(archive_, archive);
+    auto result = extract_zip(archive_, destination_);
+    ASSERT_FALSE(result.ok());
+    EXPECT_TRUE(result.error_text() == "Compressed data invalid" || result.error_text() == "CRC error")
+        << result.error_text();
+}
+
+TEST_F(ExtractZip, UnusableTargetsAreRefused) {
+    fs::create_directories(at("folder.txt"));
+    write_file(at("readonly.txt"), "old");
+    fs::permissions(at("readonly.txt"), fs::perms::owner_read);
+    if (::geteuid() != 0) {
+        auto readonly = extract({{.name = "readonly.txt", .data = "new"}});
+        ASSERT_FALSE(readonly.ok());
+        EXPECT_EQ(readonly.error_text(), "File cannot be extracted to destination file path");
+        EXPECT_EQ(read_file(at("readonly.txt")), "old");
+    }
+    auto folder = extract({{.name = "folder.txt", .data = "x"}});
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error_text(), "File cannot be extracted to destination file path");
+}
+
+TEST_F(ExtractZip, ArchiveErrorsComeFromTheFileAndTheReader) {
+    auto missing = extract_zip(temp_ / "missing.zip", destination_);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error_text(), "No such file or directory (os error 2)");
+    write_file(archive_, "not a zip");
+    auto not_zip = extract_zip(archive_, destination_);
+    ASSERT_FALSE(not_zip.ok());
+    EXPECT_EQ(not_zip.error_text(), "Not a zip archive");
+}
+
+}  // namespace
+}  // namespace wf

@@ -1,0 +1,173 @@
+#include "library/zip_fixture/zip_fixture.h"
+
+#include <bzlib.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace wf::test {
+namespace {
+
+constexpr uint16_t kAesMethod = 99;
+constexpr uint16_t kFlagEncrypted = 1 << 0;
+constexpr uint16_t kFlagUtf8 = 1 << 11;
+
+void put16(std::string& out, uint16_t value) {
+    out += static_cast<char>(value & 0xff);
+    out += static_cast<char>(value >> 8);
+}
+
+void put32(std::string& out, uint32_t value) {
+    put16(out, static_cast<uint16_t>(value & 0xffff));
+    put16(out, static_cast<uint16_t>(value >> 16));
+}
+
+std::string deflate_raw(const std::string& data) {
+    z_stream stream{};
+    if (deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+std::string bzip2(const std::string& data) {
+    std::string out(data.size() + data.size() / 100 + 600, '\0');
+    auto size = static_cast<unsigned int>(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()),
+                                 static_cast<unsigned int>(data.size()), 9, 0, 0) != BZ_OK)
+        throw std::runtime_error("bzip2");
+    out.resize(size);
+    return out;
+}
+
+std::string zstd(const std::string& data) {
+    std::string out(ZSTD_compressBound(data.size()), '\0');
+    const size_t size = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3);
+    if (ZSTD_isError(size)) throw std::runtime_error("zstd");
+    out.resize(size);
+    return out;
+}
+
+std::string compress(const ZipFixtureEntry& entry) {
+    switch (entry.method) {
+        case ZipMethod::Deflate: return deflate_raw(entry.data);
+        case ZipMethod::Bzip2: return bzip2(entry.data);
+        case ZipMethod::Zstd: return zstd(entry.data);
+        default: return entry.data;
+    }
+}
+
+struct Header {
+    uint16_t flags = 0;
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint32_t compressed_size = 0;
+    uint32_t size = 0;
+    std::string extra;
+};
+
+Header header_for(const ZipFixtureEntry& entry, std::string& payload) {
+    Header header;
+    payload = compress(entry);
+    header.method = static_cast<uint16_t>(entry.method);
+    header.crc = static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+    if (entry.wrong_crc) header.crc ^= 0x5a5a5a5a;
+    if (entry.utf8_flag) header.flags |= kFlagUtf8;
+    if (entry.encryption == ZipEncryption::Traditional) {
+        header.flags |= kFlagEncrypted;
+        payload = std::string(12, '\x42') + payload;  // the encryption header; never decrypted
+    } else if (entry.encryption == ZipEncryption::Aes) {
+        header.flags |= kFlagEncrypted;
+        header.method = kAesMethod;
+        // AE-2, vendor "AE", strength 3 (AES-256), then the real method.
+        put16(header.extra, 0x9901);
+        put16(header.extra, 7);
+        put16(header.extra, 2);
+        header.extra += "AE";
+        header.extra += '\x03';
+        put16(header.extra, static_cast<uint16_t>(entry.method));
+        payload = std::string(16, '\x11') + payload + std::string(10, '\x22');
+        header.crc = 0;  // AE-2 stores no CRC
+    }
+    header.compressed_size = static_cast<uint32_t>(payload.size());
+    header.size = static_cast<uint32_t>(entry.data.size());
+    return header;
+}
+
+void put_common(std::string& out, const Header& header, const std::string& name) {
+    put16(out, 20);  // version needed
+    put16(out, header.flags);
+    put16(out, header.method);
+    put16(out, 0);       // time
+    put16(out, 0x21);    // date: 1980-01-01
+    put32(out, header.crc);
+    put32(out, header.compressed_size);
+    put32(out, header.size);
+    put16(out, static_cast<uint16_t>(name.size()));
+    put16(out, static_cast<uint16_t>(header.extra.size()));
+}
+
+}  // namespace
+
+std::string build_zip(const std::vector<ZipFixtureEntry>& entries) {
+    std::string archive;
+    std::string directory;
+    for (const ZipFixtureEntry& entry : entries) {
+        std::string payload;
+        const Header header = header_for(entry, payload);
+        const auto offset = static_cast<uint32_t>(archive.size());
+        put32(archive, 0x04034b50);
+        put_common(archive, header, entry.name);
+        archive += entry.name;
+        archive += header.extra;
+        archive += payload;
+
+        put32(directory, 0x02014b50);
+        put16(directory, 20);  // made by: MS-DOS, 2.0
+        put_common(directory, header, entry.name);
+        put16(directory, 0);  // comment length
+        put16(directory, 0);  // disk
+        put16(directory, 0);  // internal attributes
+        const bool folder = !entry.name.empty() && entry.name.back() == '/';
+        put32(directory, folder ? 0x10 : 0x20);
+        put32(directory, offset);
+        directory += entry.name;
+        directory += header.extra;
+    }
+    const auto directory_offset = static_cast<uint32_t>(archive.size());
+    archive += directory;
+    put32(archive, 0x06054b50);
+    put16(archive, 0);
+    put16(archive, 0);
+    put16(archive, static_cast<uint16_t>(entries.size()));
+    put16(archive, static_cast<uint16_t>(entries.size()));
+    put32(archive, static_cast<uint32_t>(directory.size()));
+    put32(archive, directory_offset);
+    put16(archive, 0);
+    return archive;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace wf::test

@@ -1,0 +1,27 @@
+#pragma once
+// Writes ZIP archives for tests, with full control of names, methods, flags and checksums.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wf::test {
+
+enum class ZipMethod : uint16_t { Store = 0, Deflate = 8, Bzip2 = 12, Lzma = 14, Zstd = 93 };
+enum class ZipEncryption { None, Traditional, Aes };
+
+struct ZipFixtureEntry {
+    std::string name;  // stored name bytes, as they are
+    std::string data;  // the uncompressed content
+    ZipMethod method = ZipMethod::Deflate;
+    bool utf8_flag = false;
+    ZipEncryption encryption = ZipEncryption::None;
+    bool wrong_crc = false;
+};
+
+// The archive's bytes. Lzma entries are written with their data as is (never read back).
+std::string build_zip(const std::vector<ZipFixtureEntry>& entries);
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+
+}  // namespace wf::test
