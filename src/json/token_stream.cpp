@@ -1,6 +1,7 @@
 #include "json/token_stream.h"
 
 #include <iterator>
+#include <optional>
 
 namespace wf::json {
 namespace {
@@ -43,8 +44,7 @@ private:
     const char** progress_ = nullptr;
 };
 
-std::string describe_syntax_error(const std::string& lexer_message, const std::string& last_token,
-                                  bool at_end) {
+std::string describe_syntax_error(const std::string& lexer_message, bool at_end) {
     const auto has = [&](std::string_view part) {
         return lexer_message.find(part) != std::string::npos;
     };
@@ -59,7 +59,6 @@ std::string describe_syntax_error(const std::string& lexer_message, const std::s
     if (has("expected ',' or '}'")) return "expected `,` or `}`";
     if (has("expected ',' or ']'")) return "expected `,` or `]`";
     if (has("expected string literal")) return "key must be a string";
-    if ((last_token == "]" || last_token == "}") && has("unexpected")) return "trailing comma";
     if (has("invalid number")) return "invalid number";
     return "expected value";
 }
@@ -116,9 +115,10 @@ public:
         --depth_;
         return push(TokenKind::EndArray);
     }
-    bool parse_error(std::size_t position, const std::string& last_token,
+    bool parse_error(std::size_t position, const std::string& /*last_token*/,
                      const nlohmann::detail::exception& error) {
-        error_ = describe_syntax_error(error.what(), last_token, false);
+        error_ = describe_syntax_error(error.what(), false);
+        lexer_message_ = error.what();
         // nlohmann counts the characters read, the failing one included.
         error_offset_ = position > 0 ? position - 1 : 0;
         failed_ = true;
@@ -128,6 +128,7 @@ public:
     std::vector<Token> take_tokens() { return std::move(tokens_); }
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
+    const std::string& lexer_message() const { return lexer_message_; }
     size_t error_offset() const { return error_offset_; }
 
 private:
@@ -158,6 +159,7 @@ private:
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
+    std::string lexer_message_;
     size_t error_offset_ = 0;
 };
 
@@ -209,6 +211,27 @@ void append_value_tokens(const Json& value, std::vector<Token>& out) {
     out.push_back(std::move(token));
 }
 
+// A "]" closing an array or a "}" closing an object right after a comma (whitespace aside),
+// which the lexer reports as an unexpected token: where that closing character stands, if so.
+std::optional<size_t> trailing_comma_at(std::string_view text, size_t offset,
+                                        std::string_view lexer_message) {
+    char closing = 0;
+    if (lexer_message.find("parsing value - unexpected ']'") != std::string_view::npos) closing = ']';
+    if (lexer_message.find("parsing object key - unexpected '}'") != std::string_view::npos)
+        closing = '}';
+    if (closing == 0 || offset >= text.size()) return std::nullopt;
+    // The lexer's offset may stand on the comma or on the closing character.
+    if (text[offset] == ',') {
+        const size_t next = text.find_first_not_of(" \t\r\n", offset + 1);
+        if (next != std::string_view::npos && text[next] == closing) return next;
+        return std::nullopt;
+    }
+    if (text[offset] != closing || offset == 0) return std::nullopt;
+    const size_t before = text.find_last_not_of(" \t\r\n", offset - 1);
+    if (before != std::string_view::npos && text[before] == ',') return offset;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::string TokenStream::position_suffix(size_t offset) const {
@@ -247,7 +270,12 @@ Result<TokenStream> tokenize_text(std::string_view text) {
     if (collector.failed()) {
         size_t offset = collector.error_offset();
         if (offset > stream.source.size()) offset = stream.source.size();
-        return make_error(collector.error() + stream.position_suffix(offset));
+        std::string error = collector.error();
+        if (auto closing = trailing_comma_at(stream.source, offset, collector.lexer_message())) {
+            error = "trailing comma";
+            offset = *closing;
+        }
+        return make_error(error + stream.position_suffix(offset));
     }
     stream.tokens = collector.take_tokens();
     Token end_token = make_token(TokenKind::EndOfInput);

@@ -1,0 +1,57 @@
+#include "library/download/buffered_file_writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/os_error.h"
+
+namespace wf {
+
+Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
+    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (!file.valid()) return Error{last_os_error_text()};
+    return BufferedFileWriter(std::move(file));
+}
+
+BufferedFileWriter::~BufferedFileWriter() {
+    if (file_.valid()) (void)flush();
+}
+
+Status BufferedFileWriter::write(std::string_view chunk) {
+    if (chunk.size() > kBufferSize - buffered_) {
+        if (Status flushed = flush(); !flushed) return flushed;
+    }
+    if (chunk.size() >= kBufferSize) return write_through(chunk);
+    std::memcpy(buffer_.data() + buffered_, chunk.data(), chunk.size());
+    buffered_ += chunk.size();
+    return {};
+}
+
+Status BufferedFileWriter::flush() {
+    if (buffered_ == 0) return {};
+    // Whatever happens, the buffer is given up once: a failed write is not retried.
+    const size_t size = std::exchange(buffered_, 0);
+    return write_through(std::string_view(buffer_.data(), size));
+}
+
+Status BufferedFileWriter::sync() {
+    if (::fsync(file_.get()) != 0) return Error{last_os_error_text()};
+    return {};
+}
+
+Status BufferedFileWriter::write_through(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(file_.get(), bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return Error{last_os_error_text()};
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+}  // namespace wf

@@ -1,0 +1,40 @@
+#pragma once
+// The archive file behind an 8192-byte buffer: small chunks gather in the buffer, a chunk that
+// does not fit sends the buffer out first, and a chunk of a whole buffer or more goes straight
+// to the file. What the buffer holds at destruction is written out, errors ignored.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "library/archive/unique_fd.h"
+
+namespace wf {
+
+class BufferedFileWriter {
+public:
+    static constexpr size_t kBufferSize = 8192;
+
+    // Creates the file, or truncates it when it exists. The system's error text on failure.
+    static Result<BufferedFileWriter> create(const std::string& path);
+
+    BufferedFileWriter(BufferedFileWriter&&) noexcept = default;
+    BufferedFileWriter& operator=(BufferedFileWriter&&) noexcept = default;
+    ~BufferedFileWriter();
+
+    Status write(std::string_view chunk);
+    Status flush();
+    // Forces the file's data to the disk.
+    Status sync();
+
+private:
+    explicit BufferedFileWriter(UniqueFd file) : file_(std::move(file)) {}
+    Status write_through(std::string_view bytes);
+
+    UniqueFd file_;
+    std::array<char, kBufferSize> buffer_{};
+    size_t buffered_ = 0;
+};
+
+}  // namespace wf
