@@ -126,8 +126,7 @@ TEST_F(NoticesFetchTest, RejectsWithTheTextOfEachFailure) {
                        "\xEF\xBB\xBF"
                        "caf\xC3\xA9"),
          "HTTP request failed with status 502 Bad Gateway: caf\xC3\xA9"},
-        {"unreadable error body is empty",
-         http_head(404, "Not Found", {{"Content-Length", "50"}}) + "partial",
+        {"unreadable error body is empty", http_head(404, "Not Found", {{"Content-Length", "50"}}),
          "HTTP request failed with status 404 Not Found: "},
     };
     for (const Case& c : cases) {
