@@ -209,6 +209,13 @@ TEST_F(DownloadFile, EveryFailingStepAnswersItsText) {
          "Failed to download chunk: transfer closed with " + std::to_string(zip.size() - 1000) +
              " bytes remaining to read",
          {}, zip.substr(0, 1000)},
+        {"cut after the head",
+         [&](ResponseWriter& out) {
+             out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}));
+         },
+         "Failed to download chunk: transfer closed with " + std::to_string(zip.size()) +
+             " bytes remaining to read",
+         {}, ""},
         {"stalled",
          [&](ResponseWriter& out) {
              out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}) +
