@@ -41,12 +41,12 @@ Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
 Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& components) {
     if (components.empty()) {
         // The destination itself ("./" and the like).
-        if (Result<UniqueFd> folder = tree.open_parent_folder({}); !folder)
+        if (Result<int> folder = tree.open_parent_folder({}); !folder)
             return Error{std::string(kCannotExtractText)};
         return {};
     }
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
-    Result<UniqueFd> parent_folder = tree.open_parent_folder(parent);
+    Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
     Result<UniqueFd> folder = OutputTree::make_folder(*parent_folder, components.back());
     if (!folder) return folder.error();
@@ -58,12 +58,13 @@ Result<AssetContent> extract_file_entry(OutputTree& tree, ZipEntryReader& reader
                                         const std::vector<std::string>& components, char* buffer) {
     if (components.empty()) return Error{std::string(kCannotExtractText)};
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
-    Result<UniqueFd> parent_folder = tree.open_parent_folder(parent);
+    Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
-    Result<UniqueFd> file = OutputTree::open_file(*parent_folder, components.back());
+    Result<OutputTree::OpenedFile> file = OutputTree::open_file(*parent_folder, components.back());
     if (!file) return Error{std::string(kCannotExtractText)};
-    if (::ftruncate(file->get(), 0) != 0) return Error{last_os_error_text()};
-    if (Status copied = copy_entry(reader, file->get(), buffer); !copied) return copied.error();
+    // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
+    if (!file->empty && ::ftruncate(file->fd.get(), 0) != 0) return Error{last_os_error_text()};
+    if (Status copied = copy_entry(reader, file->fd.get(), buffer); !copied) return copied.error();
     std::string target = join_target_path(destination, components);
     std::string extension = file_extension_of(target);
     return AssetContent{std::move(target), std::move(extension)};

@@ -16,19 +16,28 @@ class OutputTree {
 public:
     explicit OutputTree(std::string destination) : destination_(std::move(destination)) {}
 
-    // Creates the folders of `parent_components` (with the destination) as needed. Fails with no
-    // text of its own: the caller reports such a target as unusable.
-    Result<UniqueFd> open_parent_folder(const std::vector<std::string>& parent_components);
+    // Creates the folders of `parent_components` (with the destination) as needed and gives the
+    // last one's descriptor, owned by the tree and valid until the next call. The caller reports
+    // a failure as an unusable target.
+    Result<int> open_parent_folder(const std::vector<std::string>& parent_components);
 
     // Creates (when missing) and opens a folder inside `parent`; the system's error text.
-    static Result<UniqueFd> make_folder(const UniqueFd& parent, const std::string& name);
-    // Opens a file for writing inside `parent`, created when missing, never truncated here.
-    static Result<UniqueFd> open_file(const UniqueFd& parent, const std::string& name);
+    static Result<UniqueFd> make_folder(int parent, const std::string& name);
+    // Opens a regular file for writing inside `parent`, created when missing, never truncated.
+    struct OpenedFile {
+        UniqueFd fd;
+        bool empty = true;  // nothing to truncate
+    };
+    static Result<OpenedFile> open_file(int parent, const std::string& name);
 
 private:
-    Result<UniqueFd> open_destination();
+    Status open_destination();
 
     std::string destination_;
+    UniqueFd destination_folder_;
+    // Entries come folder by folder: the last parent is kept open for the next entry.
+    std::vector<std::string> cached_components_;
+    UniqueFd cached_folder_;
 };
 
 }  // namespace wf

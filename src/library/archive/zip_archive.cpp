@@ -6,10 +6,10 @@
 #include <zstd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <vector>
 
 #include "common/os_error.h"
+#include "library/archive/pread_source.h"
 
 namespace wf {
 namespace {
@@ -120,21 +120,13 @@ Result<ZipArchive> ZipArchive::from_file(UniqueFd file) {
     if (::fstat(file.get(), &info) == 0 && info.st_size == 0)
         return Error{reader_error_text(ZIP_ER_NOZIP)};
 
-    FILE* stream = ::fdopen(file.get(), "rb");
-    if (stream == nullptr) return Error{last_os_error_text()};
-    file.release();  // the stream owns it now
+    Result<zip_source_t*> source = make_pread_source(std::move(file));
+    if (!source) return source.error();
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_filep_create(stream, 0, -1, &error);
-    if (source == nullptr) {
-        std::fclose(stream);
-        std::string text = reader_error_text(&error);
-        zip_error_fini(&error);
-        return Error{std::move(text)};
-    }
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY, &error);
+    zip_t* archive = zip_open_from_source(*source, ZIP_RDONLY, &error);
     if (archive == nullptr) {
-        zip_source_free(source);  // closes the stream
+        zip_source_free(*source);  // closes the file
         std::string text = reader_error_text(&error);
         zip_error_fini(&error);
         return Error{std::move(text)};

@@ -50,8 +50,20 @@ Status BufferedFileWriter::write_through(std::string_view bytes) {
             return Error{last_os_error_text()};
         }
         bytes.remove_prefix(static_cast<size_t>(written));
+        written_ += static_cast<uint64_t>(written);
     }
+    start_writeback();
     return {};
+}
+
+void BufferedFileWriter::start_writeback() {
+    if (written_ - writeback_started_ < kWritebackStep) return;
+    // Only a hint that starts the disk writes early, so that the final sync has little left to
+    // wait for; its failures show up in that sync.
+    (void)::sync_file_range(file_.get(), static_cast<off_t>(writeback_started_),
+                            static_cast<off_t>(written_ - writeback_started_),
+                            SYNC_FILE_RANGE_WRITE);
+    writeback_started_ = written_;
 }
 
 }  // namespace wf

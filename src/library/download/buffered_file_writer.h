@@ -4,6 +4,7 @@
 // to the file. What the buffer holds at destruction is written out, errors ignored.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,8 +32,13 @@ public:
 private:
     explicit BufferedFileWriter(UniqueFd file) : file_(std::move(file)) {}
     Status write_through(std::string_view bytes);
+    // Large downloads would otherwise leave the whole file for the final sync.
+    void start_writeback();
+    static constexpr uint64_t kWritebackStep = 8 * 1024 * 1024;
 
     UniqueFd file_;
+    uint64_t written_ = 0;
+    uint64_t writeback_started_ = 0;
     std::array<char, kBufferSize> buffer_{};
     size_t buffered_ = 0;
 };

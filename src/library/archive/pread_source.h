@@ -1,0 +1,16 @@
+#pragma once
+// A libzip data source over an open file that reads with pread: seeks cost no system call and
+// the size is known once, which matters for archives of thousands of small entries. Nothing is
+// read ahead or held beyond what libzip asks for.
+
+#include <zip.h>
+
+#include "common/result.h"
+#include "library/archive/unique_fd.h"
+
+namespace wf {
+
+// Takes the file over (it is closed when libzip frees the source, or here on failure).
+Result<zip_source_t*> make_pread_source(UniqueFd file);
+
+}  // namespace wf
