@@ -63,6 +63,8 @@ public:
             if (!head_seen_) return Error{"Failed to start download: " + done.error_text()};
             return Error{"Failed to download chunk: " + done.error_text()};
         }
+        // The client hands over every successful response's head, so the file exists here.
+        if (!writer_) return Error{"Failed to create file: no response head"};
         if (Status flushed = writer_->flush(); !flushed)
             return Error{"Failed to flush file: " + flushed.error_text()};
         if (Status synced = writer_->sync(); !synced)
