@@ -218,12 +218,12 @@ TEST_F(DownloadFile, EveryFailingStepAnswersItsText) {
          {}, ""},
         {"stalled",
          [&](ResponseWriter& out) {
-             out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}) +
-                       zip.substr(0, 100));
+             // No body byte at all: the client's speed window then shows the stall at once.
+             out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}));
              out.hold();
          },
          "Failed to download chunk: Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds",
-         {}, zip.substr(0, 100)},
+         {}, ""},
     };
     for (const Failure& failure : cases) {
         SCOPED_TRACE(failure.label);
