@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint64_t kBodySize = 500ull * 1024 * 1024;
 
 class CountingSink final : public wf::PageEventSink {
-public:
+  public:
     wf::Status deliver(std::string_view event, const wf::Json&) override {
         if (event == "download-progress") ++progress_events;
         return {};
@@ -40,15 +40,16 @@ double seconds_since(Clock::time_point start) {
 
 int main() {
     const std::string block(1024 * 1024, 'x');
-    wf::test::LoopbackHttpServer server([&](const wf::test::RecordedRequest&,
-                                            wf::test::ResponseWriter& out) {
-        if (!out.write(wf::test::http_head(200, "OK", {{"Content-Length", std::to_string(kBodySize)}})))
-            return;
-        for (uint64_t sent = 0; sent < kBodySize; sent += block.size())
-            if (!out.write(block)) return;
-    });
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("wrenfold-bench-download." + std::to_string(::getpid()));
+    wf::test::LoopbackHttpServer server(
+        [&](const wf::test::RecordedRequest&, wf::test::ResponseWriter& out) {
+            if (!out.write(wf::test::http_head(200, "OK",
+                                               {{"Content-Length", std::to_string(kBodySize)}})))
+                return;
+            for (uint64_t sent = 0; sent < kBodySize; sent += block.size())
+                if (!out.write(block)) return;
+        });
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("wrenfold-bench-download." + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
 
     wf::EventHub hub;
@@ -72,7 +73,8 @@ int main() {
     for (int run = 0; run < 5; ++run) {
         const auto start = Clock::now();
         const wf::Status status = wf::download_file(
-            {server.url("/asset.zip"), ours_file, (folder / "asset").string(), {"a", "b", "c"}}, app);
+            {server.url("/asset.zip"), ours_file, (folder / "asset").string(), {"a", "b", "c"}},
+            app);
         if (status.error_text() != "File verification failed") {
             std::fprintf(stderr, "download_file: %s\n", status.error_text().c_str());
             return 1;
@@ -83,7 +85,8 @@ int main() {
         }
         std::filesystem::remove(ours_file);
 
-        const std::string command = "curl -s -o '" + curl_file + "' '" + server.url("/asset.zip") + "'";
+        const std::string command =
+            "curl -s -o '" + curl_file + "' '" + server.url("/asset.zip") + "'";
         const auto curl_start = Clock::now();
         if (std::system(command.c_str()) != 0) {
             std::fprintf(stderr, "curl failed\n");

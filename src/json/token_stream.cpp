@@ -216,7 +216,8 @@ void append_value_tokens(const Json& value, std::vector<Token>& out) {
 std::optional<size_t> trailing_comma_at(std::string_view text, size_t offset,
                                         std::string_view lexer_message) {
     char closing = 0;
-    if (lexer_message.find("parsing value - unexpected ']'") != std::string_view::npos) closing = ']';
+    if (lexer_message.find("parsing value - unexpected ']'") != std::string_view::npos)
+        closing = ']';
     if (lexer_message.find("parsing object key - unexpected '}'") != std::string_view::npos)
         closing = '}';
     if (closing == 0 || offset >= text.size()) return std::nullopt;

@@ -24,7 +24,8 @@ bool is_folder_entry_name(std::string_view entry_name);
 
 // The destination joined with the components by "/", with no second "/" when the destination
 // already ends with one (an empty destination is the working folder).
-std::string join_target_path(std::string_view destination, const std::vector<std::string>& components);
+std::string join_target_path(std::string_view destination,
+                             const std::vector<std::string>& components);
 
 // The text after the last dot of the last component, or empty when the component has no dot or
 // its only dot is its first character. Both "/" and "\" end a component.

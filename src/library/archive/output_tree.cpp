@@ -24,7 +24,8 @@ Status OutputTree::open_destination() {
 Result<int> OutputTree::open_parent_folder(const std::vector<std::string>& parent_components) {
     if (Status opened = open_destination(); !opened) return opened.error();
     if (parent_components.empty()) return destination_folder_.get();
-    if (cached_folder_.valid() && cached_components_ == parent_components) return cached_folder_.get();
+    if (cached_folder_.valid() && cached_components_ == parent_components)
+        return cached_folder_.get();
 
     cached_folder_.reset();
     UniqueFd current;

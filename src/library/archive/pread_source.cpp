@@ -22,7 +22,8 @@ struct PreadSource {
 zip_int64_t read_at(PreadSource& source, void* data, zip_uint64_t length) {
     length = std::min(length, source.size - std::min(source.offset, source.size));
     for (;;) {
-        const ssize_t count = ::pread(source.file.get(), data, length, static_cast<off_t>(source.offset));
+        const ssize_t count =
+            ::pread(source.file.get(), data, length, static_cast<off_t>(source.offset));
         if (count >= 0) {
             source.offset += static_cast<zip_uint64_t>(count);
             return count;
@@ -60,8 +61,8 @@ zip_int64_t pread_source_callback(void* state, void* data, zip_uint64_t length,
             delete source;
             return 0;
         case ZIP_SOURCE_SEEK: {
-            const zip_int64_t offset =
-                zip_source_seek_compute_offset(source->offset, source->size, data, length, &source->error);
+            const zip_int64_t offset = zip_source_seek_compute_offset(source->offset, source->size,
+                                                                      data, length, &source->error);
             if (offset < 0) return -1;
             source->offset = static_cast<zip_uint64_t>(offset);
             return 0;
@@ -69,10 +70,10 @@ zip_int64_t pread_source_callback(void* state, void* data, zip_uint64_t length,
         case ZIP_SOURCE_TELL:
             return static_cast<zip_int64_t>(source->offset);
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                  ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
-                                                  ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
-                                                  -1);
+            return zip_source_make_command_bitmap(
+                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                ZIP_SOURCE_SUPPORTS, -1);
         default:
             zip_error_set(&source->error, ZIP_ER_OPNOTSUPP, 0);
             return -1;

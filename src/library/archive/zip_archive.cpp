@@ -5,6 +5,7 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
@@ -24,7 +25,9 @@ std::string reader_error_text(int code) {
     return text;
 }
 
-std::string reader_error_text(zip_error_t* error) { return zip_error_strerror(error); }
+std::string reader_error_text(zip_error_t* error) {
+    return zip_error_strerror(error);
+}
 
 bool is_supported_method(zip_uint16_t method) {
     return method == ZIP_CM_STORE || method == ZIP_CM_DEFLATE || method == ZIP_CM_BZIP2 ||

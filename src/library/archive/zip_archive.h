@@ -21,7 +21,7 @@ Result<UniqueFd> open_archive_file(const std::string& path);
 // Reads an entry's decompressed bytes; the CRC-32 is checked when the end is reached, and a
 // mismatch or corrupt data is a read error with the reader's text.
 class ZipEntryReader {
-public:
+  public:
     ZipEntryReader(ZipEntryReader&&) noexcept;
     ZipEntryReader& operator=(ZipEntryReader&&) noexcept;
     ~ZipEntryReader();
@@ -29,7 +29,7 @@ public:
     // Fills up to `capacity` bytes; 0 means the entry has ended (and checked out).
     Result<size_t> read(char* buffer, size_t capacity);
 
-private:
+  private:
     friend class ZipArchive;
     struct State;
     explicit ZipEntryReader(std::unique_ptr<State> state);
@@ -42,7 +42,7 @@ struct ZipEntry {
 };
 
 class ZipArchive {
-public:
+  public:
     // Reads the end of central directory and the central directory; no entry data. Takes the
     // file over. Fails with the reader's text.
     static Result<ZipArchive> from_file(UniqueFd file);
@@ -55,7 +55,7 @@ public:
     // entries and unsupported methods.
     Result<ZipEntry> entry(uint64_t index);
 
-private:
+  private:
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };

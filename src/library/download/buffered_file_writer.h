@@ -14,7 +14,7 @@
 namespace wf {
 
 class BufferedFileWriter {
-public:
+  public:
     static constexpr size_t kBufferSize = 8192;
 
     // Creates the file, or truncates it when it exists. The system's error text on failure.
@@ -29,7 +29,7 @@ public:
     // Forces the file's data to the disk.
     Status sync();
 
-private:
+  private:
     explicit BufferedFileWriter(UniqueFd file) : file_(std::move(file)) {}
     Status write_through(std::string_view bytes);
     // Large downloads would otherwise leave the whole file for the final sync.

@@ -41,7 +41,7 @@ Status create_parent_folder(const std::string& file_path) {
 // Steps from the response head to the last body byte. The callbacks of the HTTP client keep
 // their own failure text here, since the client only says that they stopped the transfer.
 class BodyTransfer {
-public:
+  public:
     BodyTransfer(const DownloadRequest& request, const AppHandle& app,
                  const DownloadOptions& options)
         : request_(request), app_(app), options_(options) {}
@@ -75,7 +75,7 @@ public:
     // Kept open until the call ends, like the archive it writes.
     std::optional<BufferedFileWriter>& writer() { return writer_; }
 
-private:
+  private:
     bool fail(std::string text) {
         failure_ = Error{std::move(text)};
         return false;
@@ -98,8 +98,8 @@ private:
             return fail("Failed to write chunk: " + written.error_text());
         const std::optional<double> percent = throttle_->on_chunk(chunk.size(), options_.clock());
         if (!percent) return true;
-        Status emitted =
-            app_.emit(kDownloadProgressEvent, asset_event_payload_percent(*percent, request_.asset));
+        Status emitted = app_.emit(kDownloadProgressEvent,
+                                   asset_event_payload_percent(*percent, request_.asset));
         if (!emitted) return fail("Failed to emit progress event: " + emitted.error_text());
         return true;
     }
@@ -114,11 +114,13 @@ private:
 };
 
 Status report_download(const DownloadRequest& request, const AppHandle& app) {
-    Status progress = app.emit(kDownloadProgressEvent, asset_event_payload_count(100, request.asset));
+    Status progress =
+        app.emit(kDownloadProgressEvent, asset_event_payload_count(100, request.asset));
     if (!progress) return Error{"Failed to emit progress event: " + progress.error_text()};
     print_line("Download complete");
-    Status complete = app.emit(kDownloadCompleteEvent,
-                               asset_event_payload_text("Download completed successfully", request.asset));
+    Status complete =
+        app.emit(kDownloadCompleteEvent,
+                 asset_event_payload_text("Download completed successfully", request.asset));
     return with_emit_prefix(complete, "download-complete");
 }
 
@@ -132,7 +134,8 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         if (Status failed = install_error_emit_message(emitted); !failed) return failed;
         return Error{"File verification failed"};
     }
-    Result<std::vector<AssetContent>> contents = extract_zip(request.file_path, request.extract_path);
+    Result<std::vector<AssetContent>> contents =
+        extract_zip(request.file_path, request.extract_path);
     if (!contents) {
         const std::string message = "Failed to unzip file: " + contents.error_text();
         print_line(message);
@@ -144,8 +147,8 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
     print_line("Unzip complete");
     Status emitted = app.emit(
         kInstallCompleteEvent,
-        install_complete_payload("File unzipped successfully to " + request.extract_path, request.asset,
-                                 std::move(contents).value(), request.extract_path));
+        install_complete_payload("File unzipped successfully to " + request.extract_path,
+                                 request.asset, std::move(contents).value(), request.extract_path));
     // The archive stays when the page never heard of the install.
     if (Status failed = install_complete_emit_message(emitted); !failed) return failed;
 

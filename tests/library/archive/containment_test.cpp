@@ -21,13 +21,14 @@ using test::write_file;
 // Every path below `root`, links not followed.
 std::set<std::string> tree_of(const fs::path& root) {
     std::set<std::string> paths;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it)
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it)
         paths.insert(fs::relative(it->path(), root).string());
     return paths;
 }
 
 class Containment : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         fs::create_directories(outside_);
         fs::create_directories(destination_);
@@ -69,10 +70,17 @@ protected:
 
 TEST_F(Containment, HostileNamesAreRefused) {
     for (const std::string& name : {
-             std::string("../x.txt"), std::string("../../outside/victim.txt"), std::string("/abs.txt"),
-             std::string("C:\\abs.txt"), std::string("C:foo.txt"), std::string("\\\\srv\\sh\\x.txt"),
-             std::string("a/../../x.txt"), std::string("a\\..\\..\\x.txt"), std::string("\\abs.txt"),
-             std::string("../outside/"), std::string("a/../../../outside/victim.txt"),
+             std::string("../x.txt"),
+             std::string("../../outside/victim.txt"),
+             std::string("/abs.txt"),
+             std::string("C:\\abs.txt"),
+             std::string("C:foo.txt"),
+             std::string("\\\\srv\\sh\\x.txt"),
+             std::string("a/../../x.txt"),
+             std::string("a\\..\\..\\x.txt"),
+             std::string("\\abs.txt"),
+             std::string("../outside/"),
+             std::string("a/../../../outside/victim.txt"),
          })
         expect_refused(name);
 }
@@ -83,14 +91,16 @@ TEST_F(Containment, LinksPlantedInTheDestinationAreNotFollowed) {
     fs::create_symlink(outside_ + "/new.txt", destination_ + "/dangling.txt");
     fs::create_directories(destination_ + "/real");
     fs::create_directory_symlink("../..", destination_ + "/real/up");
-    for (const char* name : {"linked-folder/x.txt", "linked-folder/victim.txt", "linked-file.txt",
-                                    "dangling.txt", "real/up/x.txt", "linked-folder/sub/", "real/up/inner/x"})
+    for (const char* name :
+         {"linked-folder/x.txt", "linked-folder/victim.txt", "linked-file.txt", "dangling.txt",
+          "real/up/x.txt", "linked-folder/sub/", "real/up/inner/x"})
         expect_refused(name);
     EXPECT_TRUE(fs::is_symlink(destination_ + "/linked-file.txt"));
 }
 
 TEST_F(Containment, ANulInAStoredNameStaysInside) {
-    // The reader turns a NUL inside a stored name into a blank; the name stays below the destination.
+    // The reader turns a NUL inside a stored name into a blank; the name stays below the
+    // destination.
     write_file(archive_, build_zip({{.name = std::string("a\0/../../x.txt", 14), .data = "n"}}));
     auto result = extract_zip(archive_, destination_);
     EXPECT_EQ(tree_of(outside_), std::set<std::string>{"victim.txt"});

@@ -29,10 +29,14 @@ TEST(EntryPath, ContainedNamesResolveBelowTheDestination) {
 
 TEST(EntryPath, NamesThatCouldLeaveTheDestinationAreRefused) {
     const std::vector<std::string> hostile{
-        "../x",       "..",          "/abs",        "\\abs",        "C:\\abs",
-        "C:/abs",     "C:foo",       "c:",          "\\\\srv\\sh\\x", "//srv/sh/x",
-        "a/../../x",  "a\\..\\..\\x", "a/b/../../../x", std::string("a\0b", 3),
-        "./../x",     "a/./../..",
+        "../x",           "..",
+        "/abs",           "\\abs",
+        "C:\\abs",        "C:/abs",
+        "C:foo",          "c:",
+        "\\\\srv\\sh\\x", "//srv/sh/x",
+        "a/../../x",      "a\\..\\..\\x",
+        "a/b/../../../x", std::string("a\0b", 3),
+        "./../x",         "a/./../..",
     };
     for (const std::string& name : hostile)
         EXPECT_FALSE(contained_entry_components(name).has_value()) << name;
@@ -48,11 +52,12 @@ TEST(EntryPath, TargetPathsJoinWithOneSlash) {
 
 TEST(EntryPath, ExtensionIsTheTextAfterTheLastDotOfTheLastComponent) {
     const std::vector<std::pair<std::string, std::string>> cases{
-        {"/lib/maps/wood.png", "png"}, {"/lib/README", ""},           {"/lib/.hidden", ""},
-        {"/lib/model.tar.gz", "gz"},   {"/lib/Photo.JPG", "JPG"},      {"/lib/a.b/README", ""},
+        {"/lib/maps/wood.png", "png"},     {"/lib/README", ""},       {"/lib/.hidden", ""},
+        {"/lib/model.tar.gz", "gz"},       {"/lib/Photo.JPG", "JPG"}, {"/lib/a.b/README", ""},
         {"C:\\Lib\\maps/wood.png", "png"}, {"C:\\Lib.x\\README", ""}, {"/lib/trailing.", ""},
     };
-    for (const auto& [path, extension] : cases) EXPECT_EQ(file_extension_of(path), extension) << path;
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(file_extension_of(path), extension) << path;
 }
 
 }  // namespace

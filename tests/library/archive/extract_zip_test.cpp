@@ -37,7 +37,7 @@ std::string mixed_content(size_t size) {
 }
 
 class ExtractZip : public ::testing::Test {
-protected:
+  protected:
     Result<std::vector<AssetContent>> extract(const std::vector<ZipFixtureEntry>& entries) {
         write_file(archive_, build_zip(entries));
         return extract_zip(archive_, destination_);
@@ -51,7 +51,8 @@ protected:
 
 TEST_F(ExtractZip, EveryMethodRoundTripsItsBytes) {
     const std::string large = mixed_content(3 * 1024 * 1024 + 17);
-    for (ZipMethod method : {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Zstd}) {
+    for (ZipMethod method :
+         {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Zstd}) {
         SCOPED_TRACE(static_cast<int>(method));
         auto result = extract({{.name = "empty.bin", .data = "", .method = method},
                                {.name = "notes.txt", .data = "plain text\n", .method = method},
@@ -73,7 +74,7 @@ TEST_F(ExtractZip, ListsFilesInDirectoryOrderWithTheirExtensions) {
                            {.name = "Photo.JPG", .data = "jpg"}});
     ASSERT_TRUE(result.ok()) << result.error_text();
     const std::vector<AssetContent> expected{
-        {at("maps/wood.png"), "png"}, {at("README"), ""},        {at(".hidden"), ""},
+        {at("maps/wood.png"), "png"}, {at("README"), ""},       {at(".hidden"), ""},
         {at("model.tar.gz"), "gz"},   {at("Photo.JPG"), "JPG"},
     };
     EXPECT_EQ(*result, expected);
@@ -82,11 +83,14 @@ TEST_F(ExtractZip, ListsFilesInDirectoryOrderWithTheirExtensions) {
 }
 
 TEST_F(ExtractZip, FolderEntriesOnlyGiveAnEmptyListInAnyOrder) {
-    auto before = extract({{.name = "a/", .data = ""}, {.name = "a/b/", .data = ""}, {.name = "a/b/c.txt", .data = "c"}});
+    auto before = extract({{.name = "a/", .data = ""},
+                           {.name = "a/b/", .data = ""},
+                           {.name = "a/b/c.txt", .data = "c"}});
     ASSERT_TRUE(before.ok()) << before.error_text();
     TempFolder other;
-    write_file(other / "x.zip",
-               build_zip({{.name = "a/b/c.txt", .data = "c"}, {.name = "a/b/", .data = ""}, {.name = "a/", .data = ""}}));
+    write_file(other / "x.zip", build_zip({{.name = "a/b/c.txt", .data = "c"},
+                                           {.name = "a/b/", .data = ""},
+                                           {.name = "a/", .data = ""}}));
     auto after = extract_zip(other / "x.zip", other / "dest");
     ASSERT_TRUE(after.ok()) << after.error_text();
     EXPECT_EQ(read_file(other / "dest/a/b/c.txt"), "c");
@@ -98,7 +102,8 @@ TEST_F(ExtractZip, FolderEntriesOnlyGiveAnEmptyListInAnyOrder) {
 }
 
 TEST_F(ExtractZip, DuplicateNamesAreWrittenAndListedTwice) {
-    auto result = extract({{.name = "a.txt", .data = "first, longer"}, {.name = "a.txt", .data = "second"}});
+    auto result =
+        extract({{.name = "a.txt", .data = "first, longer"}, {.name = "a.txt", .data = "second"}});
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(result->size(), 2u);
     EXPECT_EQ(read_file(at("a.txt")), "second");
@@ -135,13 +140,30 @@ struct FailingEntry {
 TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
     const std::string data = mixed_content(200000);
     const std::vector<FailingEntry> cases{
-        {"deflate crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true}, "CRC error"},
-        {"zstd crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .wrong_crc = true}, "CRC error"},
-        {"stored crc", {.name = "bad.bin", .data = data, .method = ZipMethod::Store, .wrong_crc = true}, "CRC error"},
-        {"traditional", {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Traditional}, "No password provided"},
-        {"aes", {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Aes}, "No password provided"},
-        {"aes zstd", {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .encryption = ZipEncryption::Aes}, "No password provided"},
-        {"lzma", {.name = "bad.bin", .data = data, .method = ZipMethod::Lzma}, "Compression method not supported"},
+        {"deflate crc",
+         {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true},
+         "CRC error"},
+        {"zstd crc",
+         {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .wrong_crc = true},
+         "CRC error"},
+        {"stored crc",
+         {.name = "bad.bin", .data = data, .method = ZipMethod::Store, .wrong_crc = true},
+         "CRC error"},
+        {"traditional",
+         {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Traditional},
+         "No password provided"},
+        {"aes",
+         {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Aes},
+         "No password provided"},
+        {"aes zstd",
+         {.name = "bad.bin",
+          .data = data,
+          .method = ZipMethod::Zstd,
+          .encryption = ZipEncryption::Aes},
+         "No password provided"},
+        {"lzma",
+         {.name = "bad.bin", .data = data, .method = ZipMethod::Lzma},
+         "Compression method not supported"},
     };
     for (const FailingEntry& failing : cases) {
         SCOPED_TRACE(failing.label);
@@ -157,14 +179,16 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
 }
 
 TEST_F(ExtractZip, CorruptZstdDataIsAReadError) {
-    std::string archive = build_zip({{.name = "z.bin", .data = mixed_content(100000), .method = ZipMethod::Zstd}});
+    std::string archive =
+        build_zip({{.name = "z.bin", .data = mixed_content(100000), .method = ZipMethod::Zstd}});
     // Damage the compressed bytes just past the local header and name.
     archive[30 + 5 + 40] ^= 0x7f;
     archive[30 + 5 + 41] ^= 0x3c;
     write_file(archive_, archive);
     auto result = extract_zip(archive_, destination_);
     ASSERT_FALSE(result.ok());
-    EXPECT_TRUE(result.error_text() == "Compressed data invalid" || result.error_text() == "CRC error")
+    EXPECT_TRUE(result.error_text() == "Compressed data invalid" ||
+                result.error_text() == "CRC error")
         << result.error_text();
 }
 

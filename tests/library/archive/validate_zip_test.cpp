@@ -38,7 +38,8 @@ TEST(ValidateZip, EachCheckAnswersItsText) {
 
 TEST(ValidateZip, DamagedEntryDataPassesTheCheck) {
     TempFolder temp;
-    write_file(temp / "bad-crc.zip", build_zip({{.name = "a.txt", .data = "x", .wrong_crc = true}}));
+    write_file(temp / "bad-crc.zip",
+               build_zip({{.name = "a.txt", .data = "x", .wrong_crc = true}}));
     EXPECT_TRUE(validate_zip(temp / "bad-crc.zip").ok());
 }
 

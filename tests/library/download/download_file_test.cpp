@@ -33,7 +33,7 @@ const Json kAssetJson = serialize_asset_metadata(kAsset);
 
 // Records what reaches the page, and refuses one event name when asked to.
 class RecordingSink final : public PageEventSink {
-public:
+  public:
     explicit RecordingSink(std::string refused) : refused_(std::move(refused)) {}
     Status deliver(std::string_view event, const Json& payload) override {
         if (event == refused_) return Error{"the page is gone"};
@@ -46,7 +46,7 @@ public:
         return events_;
     }
 
-private:
+  private:
     std::string refused_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, Json>> events_;  // guarded by mutex_
@@ -54,7 +54,7 @@ private:
 
 // The clock of a download: frozen (every body arrives "at once"), or a step per reading.
 class StepClock {
-public:
+  public:
     explicit StepClock(std::chrono::milliseconds step) : step_(step) {}
     MonotonicClock clock() {
         return [this] {
@@ -62,7 +62,7 @@ public:
         };
     }
 
-private:
+  private:
     std::chrono::milliseconds step_;
     std::atomic<int> readings_{0};
 };
@@ -87,7 +87,7 @@ std::string zip_bytes() {
 }
 
 class DownloadFile : public ::testing::Test {
-protected:
+  protected:
     Status run(const std::string& url, std::string refused_event = "",
                std::chrono::milliseconds clock_step = std::chrono::milliseconds(0)) {
         sink_ = std::make_shared<RecordingSink>(std::move(refused_event));
@@ -121,9 +121,10 @@ protected:
 };
 
 LoopbackHttpServer serve(std::string body) {
-    return LoopbackHttpServer([body = std::move(body)](const RecordedRequest&, ResponseWriter& out) {
-        out.write(http_response(200, "OK", {{"Content-Type", "application/zip"}}, body));
-    });
+    return LoopbackHttpServer(
+        [body = std::move(body)](const RecordedRequest&, ResponseWriter& out) {
+            out.write(http_response(200, "OK", {{"Content-Type", "application/zip"}}, body));
+        });
 }
 
 TEST_F(DownloadFile, InstallsTheArchiveAndReportsEachStep) {
@@ -134,7 +135,8 @@ TEST_F(DownloadFile, InstallsTheArchiveAndReportsEachStep) {
     EXPECT_THAT(event_names(), ::testing::ElementsAre("download-progress", "download-complete",
                                                       "install-complete"));
     const auto events = sink_->events();
-    EXPECT_EQ(to_compact_text(events[0].second), to_compact_text(Json{{"asset", kAssetJson}, {"data", 100}}));
+    EXPECT_EQ(to_compact_text(events[0].second),
+              to_compact_text(Json{{"asset", kAssetJson}, {"data", 100}}));
     EXPECT_TRUE(events[0].second["data"].is_number_integer());
     EXPECT_EQ(events[1].second["data"], "Download completed successfully");
     const Json installed = events[2].second;
@@ -185,22 +187,39 @@ TEST_F(DownloadFile, EveryFailingStepAnswersItsText) {
     std::string bad_crc = build_zip({{.name = "a.txt", .data = "kept"},
                                      {.name = "b.txt", .data = "damaged", .wrong_crc = true}});
     const std::vector<Failure> cases{
-        {"404", [](ResponseWriter& out) { out.write(http_response(404, "Not Found", {}, "gone")); },
-         "Failed to download the file: 404 Not Found", {}, std::nullopt},
-        {"unknown status", [](ResponseWriter& out) { out.write(http_response(599, "Odd", {}, "")); },
-         "Failed to download the file: 599 <unknown status code>", {}, std::nullopt},
+        {"404",
+         [](ResponseWriter& out) { out.write(http_response(404, "Not Found", {}, "gone")); },
+         "Failed to download the file: 404 Not Found",
+         {},
+         std::nullopt},
+        {"unknown status",
+         [](ResponseWriter& out) { out.write(http_response(599, "Odd", {}, "")); },
+         "Failed to download the file: 599 <unknown status code>",
+         {},
+         std::nullopt},
         {"chunked",
          [&](ResponseWriter& out) {
              out.write(http_head(200, "OK", {{"Transfer-Encoding", "chunked"}}) + http_chunk(zip) +
                        http_chunk(""));
          },
-         "Failed to get content length", {}, std::nullopt},
-        {"length 0", [](ResponseWriter& out) { out.write(http_response(200, "OK", {}, "")); },
-         "File verification failed", {"download-progress", "download-complete", "install-error"}, ""},
-        {"not a zip", [](ResponseWriter& out) { out.write(http_response(200, "OK", {}, "<html>")); },
-         "File verification failed", {"download-progress", "download-complete", "install-error"}, "<html>"},
-        {"damaged entry", [&](ResponseWriter& out) { out.write(http_response(200, "OK", {}, bad_crc)); },
-         "Failed to unzip file", {"download-progress", "download-complete", "install-error"}, bad_crc},
+         "Failed to get content length",
+         {},
+         std::nullopt},
+        {"length 0",
+         [](ResponseWriter& out) { out.write(http_response(200, "OK", {}, "")); },
+         "File verification failed",
+         {"download-progress", "download-complete", "install-error"},
+         ""},
+        {"not a zip",
+         [](ResponseWriter& out) { out.write(http_response(200, "OK", {}, "<html>")); },
+         "File verification failed",
+         {"download-progress", "download-complete", "install-error"},
+         "<html>"},
+        {"damaged entry",
+         [&](ResponseWriter& out) { out.write(http_response(200, "OK", {}, bad_crc)); },
+         "Failed to unzip file",
+         {"download-progress", "download-complete", "install-error"},
+         bad_crc},
         {"cut short",
          [&](ResponseWriter& out) {
              out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}) +
@@ -208,22 +227,26 @@ TEST_F(DownloadFile, EveryFailingStepAnswersItsText) {
          },
          "Failed to download chunk: transfer closed with " + std::to_string(zip.size() - 1000) +
              " bytes remaining to read",
-         {}, zip.substr(0, 1000)},
+         {},
+         zip.substr(0, 1000)},
         {"cut after the head",
          [&](ResponseWriter& out) {
              out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}));
          },
          "Failed to download chunk: transfer closed with " + std::to_string(zip.size()) +
              " bytes remaining to read",
-         {}, ""},
+         {},
+         ""},
         {"stalled",
          [&](ResponseWriter& out) {
              // No body byte at all: the client's speed window then shows the stall at once.
              out.write(http_head(200, "OK", {{"Content-Length", std::to_string(zip.size())}}));
              out.hold();
          },
-         "Failed to download chunk: Operation too slow. Less than 1 bytes/sec transferred the last 1 seconds",
-         {}, ""},
+         "Failed to download chunk: Operation too slow. Less than 1 bytes/sec transferred the last "
+         "1 seconds",
+         {},
+         ""},
     };
     for (const Failure& failure : cases) {
         SCOPED_TRACE(failure.label);
@@ -247,9 +270,11 @@ TEST_F(DownloadFile, InstallErrorsCarryTheReason) {
     LoopbackHttpServer server = serve(build_zip({{.name = "../escape.txt", .data = "x"}}));
     Status status = run(server.url("/oak.zip"));
     EXPECT_EQ(status.error_text(), "Failed to unzip file");
-    EXPECT_EQ(to_compact_text(payload_of("install-error")),
-              to_compact_text(Json{{"asset", kAssetJson},
-                                   {"data", "Failed to unzip file: File cannot be extracted to destination file path"}}));
+    EXPECT_EQ(
+        to_compact_text(payload_of("install-error")),
+        to_compact_text(Json{
+            {"asset", kAssetJson},
+            {"data", "Failed to unzip file: File cannot be extracted to destination file path"}}));
     EXPECT_FALSE(fs::exists(temp_ / "library/materials/escape.txt"));
 
     LoopbackHttpServer empty = serve("");

@@ -79,16 +79,20 @@ std::vector<Json> lines_of(const std::string& output) {
 
 TEST(DownloadFileThroughHost, InstallsARealArchiveWithTheExactEventSequence) {
     TempFolder temp;
-    const std::string archive = test::build_zip(
-        {{.name = "Oak/", .data = ""},
-         {.name = "Oak/maps/oak_albedo.png", .data = std::string(70000, 'a'), .method = test::ZipMethod::Deflate},
-         {.name = "Oak/Oak.zqvm", .data = R"({"assetCode":"oak"})", .method = test::ZipMethod::Store}});
+    const std::string archive = test::build_zip({{.name = "Oak/", .data = ""},
+                                                 {.name = "Oak/maps/oak_albedo.png",
+                                                  .data = std::string(70000, 'a'),
+                                                  .method = test::ZipMethod::Deflate},
+                                                 {.name = "Oak/Oak.zqvm",
+                                                  .data = R"({"assetCode":"oak"})",
+                                                  .method = test::ZipMethod::Store}});
     test::LoopbackHttpServer server([&](const test::RecordedRequest&, test::ResponseWriter& out) {
         out.write(test::http_response(200, "OK", {{"Content-Type", "application/zip"}}, archive));
     });
     const std::string file_path = temp / "Downloads/oak.zip";
     const std::string extract_path = temp / "Library/materials";
-    const Json asset{{"assetcode", "oak"}, {"type", "material"}, {"productCode", "P-1"}, {"name", "Oak"}};
+    const Json asset{
+        {"assetcode", "oak"}, {"type", "material"}, {"productCode", "P-1"}, {"name", "Oak"}};
     const Json call{{"id", 7},
                     {"cmd", "download_file"},
                     {"args",
@@ -97,10 +101,11 @@ TEST(DownloadFileThroughHost, InstallsARealArchiveWithTheExactEventSequence) {
                       {"extractPath", extract_path},
                       {"asset", asset},
                       {"forceSend", true}}}};
-    const Json bad_call{{"id", 8}, {"cmd", "download_file"}, {"args", {{"url", "x"}, {"filePath", "y"}}}};
+    const Json bad_call{
+        {"id", 8}, {"cmd", "download_file"}, {"args", {{"url", "x"}, {"filePath", "y"}}}};
 
-    const std::vector<Json> lines =
-        lines_of(run_host(to_compact_text(call) + "\n" + to_compact_text(bad_call) + "\n", temp.path()));
+    const std::vector<Json> lines = lines_of(
+        run_host(to_compact_text(call) + "\n" + to_compact_text(bad_call) + "\n", temp.path()));
 
     const std::string asset_text = R"({"assetCode":"oak","productCode":"P-1","type":"material"})";
     std::vector<std::string> texts;
@@ -114,15 +119,17 @@ TEST(DownloadFileThroughHost, InstallsARealArchiveWithTheExactEventSequence) {
                 R"(,"data":"Download completed successfully"}})",
             R"({"event":"install-complete","payload":{"asset":)" + asset_text +
                 R"(,"contents":[{"fileExtension":"png","filePath":")" + extract_path +
-                R"(/Oak/maps/oak_albedo.png"},{"fileExtension":"zqvm","filePath":")" + extract_path +
-                R"(/Oak/Oak.zqvm"}],"data":"File unzipped successfully to )" + extract_path +
-                R"(","rootPath":")" + extract_path + R"("}})",
+                R"(/Oak/maps/oak_albedo.png"},{"fileExtension":"zqvm","filePath":")" +
+                extract_path + R"(/Oak/Oak.zqvm"}],"data":"File unzipped successfully to )" +
+                extract_path + R"(","rootPath":")" + extract_path + R"("}})",
             R"({"id":7,"ok":true,"value":null})"));
     // The events of the call come in their order, and its answer after them.
     std::vector<std::string> sequence;
     for (const Json& line : lines) {
-        if (line.contains("event")) sequence.push_back(line["event"]);
-        else if (line["id"] == 7) sequence.push_back("answer");
+        if (line.contains("event"))
+            sequence.push_back(line["event"]);
+        else if (line["id"] == 7)
+            sequence.push_back("answer");
     }
     EXPECT_THAT(sequence, ::testing::ElementsAre("download-progress", "download-complete",
                                                  "install-complete", "answer"));

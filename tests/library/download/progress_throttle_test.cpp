@@ -15,8 +15,8 @@ TEST(ProgressThrottle, ReportsAtMostEveryIntervalCountingFromTheReading) {
     ProgressThrottle throttle(1000, start);
     // (chunk length, arrival after start in ms, expected percentage or -1 for none)
     const std::vector<std::tuple<uint64_t, int, double>> chunks{
-        {100, 0, -1},    {100, 249, -1},  {100, 250, 30.0}, {100, 400, -1},
-        {100, 499, -1},  {100, 500, 60.0}, {200, 900, 80.0}, {200, 1149, -1},
+        {100, 0, -1},   {100, 249, -1},   {100, 250, 30.0}, {100, 400, -1},
+        {100, 499, -1}, {100, 500, 60.0}, {200, 900, 80.0}, {200, 1149, -1},
     };
     for (const auto& [length, at, expected] : chunks) {
         const auto percent = throttle.on_chunk(length, start + milliseconds(at));

@@ -7,7 +7,8 @@
 namespace wf::test {
 
 TempFolder::TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "wrenfold-test.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "wrenfold-test.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
 }

@@ -61,10 +61,14 @@ std::string zstd(const std::string& data) {
 
 std::string compress(const ZipFixtureEntry& entry) {
     switch (entry.method) {
-        case ZipMethod::Deflate: return deflate_raw(entry.data);
-        case ZipMethod::Bzip2: return bzip2(entry.data);
-        case ZipMethod::Zstd: return zstd(entry.data);
-        default: return entry.data;
+        case ZipMethod::Deflate:
+            return deflate_raw(entry.data);
+        case ZipMethod::Bzip2:
+            return bzip2(entry.data);
+        case ZipMethod::Zstd:
+            return zstd(entry.data);
+        default:
+            return entry.data;
     }
 }
 
@@ -81,8 +85,8 @@ Header header_for(const ZipFixtureEntry& entry, std::string& payload) {
     Header header;
     payload = compress(entry);
     header.method = static_cast<uint16_t>(entry.method);
-    header.crc = static_cast<uint32_t>(
-        crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), static_cast<uInt>(entry.data.size())));
+    header.crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()),
+                                             static_cast<uInt>(entry.data.size())));
     if (entry.wrong_crc) header.crc ^= 0x5a5a5a5a;
     if (entry.utf8_flag) header.flags |= kFlagUtf8;
     if (entry.encryption == ZipEncryption::Traditional) {
@@ -110,8 +114,8 @@ void put_common(std::string& out, const Header& header, const std::string& name)
     put16(out, 20);  // version needed
     put16(out, header.flags);
     put16(out, header.method);
-    put16(out, 0);       // time
-    put16(out, 0x21);    // date: 1980-01-01
+    put16(out, 0);     // time
+    put16(out, 0x21);  // date: 1980-01-01
     put32(out, header.crc);
     put32(out, header.compressed_size);
     put32(out, header.size);
