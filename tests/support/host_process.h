@@ -1,0 +1,48 @@
+#pragma once
+// Runs build/wrenfold-host as a child process: write JSON-line calls, read answers and events.
+// Its XDG folders point into a temporary directory that is removed afterwards.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "json/json.h"
+
+namespace wf::testing {
+
+class HostProcess {
+public:
+    explicit HostProcess(std::vector<std::string> flags = {},
+                         std::vector<std::pair<std::string, std::string>> environment = {});
+    ~HostProcess();
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    const std::filesystem::path& home() const { return home_; }
+    void send_line(const std::string& line);
+    void call(const Json& id, const std::string& command, const Json& args = Json::object());
+    // The next JSON line of standard output, or none at the end or after `timeout`.
+    std::optional<Json> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Reads lines until the answer with `id` arrives; events read meanwhile are kept in events().
+    std::optional<Json> answer(const Json& id, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    const std::vector<Json>& events() const { return events_; }
+    // Closes standard input and waits for the exit code.
+    int finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    // Everything the process wrote to standard error so far (after finish(): all of it).
+    std::string standard_error() const;
+
+private:
+    pid_t pid_ = -1;
+    int stdin_fd_ = -1;
+    int stdout_fd_ = -1;
+    std::filesystem::path home_;
+    std::filesystem::path stderr_path_;
+    std::string pending_;
+    std::vector<Json> events_;
+};
+
+}  // namespace wf::testing
