@@ -7,38 +7,12 @@
 #include "app/startup_plugins.h"
 #include "connector/connection_state.h"
 #include "shell/application.h"
+#include "scripted_backend.h"
 
 namespace {
 
 using namespace wf;
-
-class ScriptedBackend final : public ShellBackend, public MainDispatcher {
-public:
-    MainDispatcher& dispatcher() override { return *this; }
-    void dispatch(std::function<void()> work) override { work(); }
-    const AppPaths& paths() const override { return paths_; }
-    std::shared_ptr<PageEventSink> page_sink() override { return nullptr; }
-    Status create_window(Application&, const WindowConfig& window) override {
-        windows.push_back(window);
-        if (fail_window) return make_error("no display");
-        return {};
-    }
-    bool has_window(std::string_view) const override { return !windows.empty(); }
-    int run(Application& app, std::function<void()> on_ready) override {
-        ran_before_ready = windows.empty();
-        on_ready();
-        if (inspect) inspect(app);
-        return quit_code.value_or(0);  // the window was closed
-    }
-    void quit(int code) override { quit_code = code; }
-
-    XdgAppPaths paths_{"com.quorvane.wrenfold", "/tmp"};
-    std::vector<WindowConfig> windows;
-    bool fail_window = false;
-    bool ran_before_ready = false;
-    std::optional<int> quit_code;
-    std::function<void(Application&)> inspect;
-};
+using wf::testing::ScriptedBackend;
 
 TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     ScriptedBackend backend;

@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
         if (code != 0) {
             // The reader may still be blocked on input; the process ends here anyway.
             std::cout.flush();
-            std::fflush(nullptr);
+            std::fflush(stdout);
+            std::fflush(stderr);
             std::_Exit(code);
         }
         reader.join();
