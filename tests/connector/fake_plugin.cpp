@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #endif
 
-#include <gtest/gtest.h>
 
 #include <array>
 #include <stdexcept>
