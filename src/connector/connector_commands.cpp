@@ -12,23 +12,25 @@ constexpr std::string_view kNoPayload = "{}";
 
 // The link's events go to the front end through the application handle.
 class AppLinkEvents final : public LinkEvents {
-public:
+  public:
     explicit AppLinkEvents(AppHandle app) : app_(app) {}
     Status emit(std::string_view event, const std::string& text) override {
         return app_.emit(event, payload::text(text));
     }
 
-private:
+  private:
     AppHandle app_;
 };
 
 // The commands' own events; a failure is reported and the command's answer stands.
-void emit_from_command(const CommandEnv& env, LinkLog& log, std::string_view event, const std::string& text) {
+void emit_from_command(const CommandEnv& env, LinkLog& log, std::string_view event,
+                       const std::string& text) {
     if (Status sent = env.app.emit(event, payload::text(text)); !sent.ok())
         log.error_line("Failed to emit " + std::string(event) + " event: " + sent.error_text());
 }
 
-Result<Json> connect(const CommandArgs& args, const CommandEnv& env, const ConnectorOptions& options) {
+Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
+                     const ConnectorOptions& options) {
     Result<uint16_t> port = args.u16("port");
     if (!port) return port.error();
     ConnectionState& state = *env.state;
@@ -83,7 +85,8 @@ Result<ConnectorMessage> read_message(const CommandArgs& args) {
     return message;
 }
 
-Result<Json> send_message(const CommandArgs& args, const CommandEnv& env, const ConnectorOptions& options) {
+Result<Json> send_message(const CommandArgs& args, const CommandEnv& env,
+                          const ConnectorOptions& options) {
     Result<ConnectorMessage> message = read_message(args);
     if (!message) return message.error();
     ConnectionState& state = *env.state;

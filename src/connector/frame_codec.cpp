@@ -39,8 +39,8 @@ FrameScan scan(const FrameProtocol& protocol, std::string_view buffer, OnBadFram
         const size_t frame_size = overhead + length;
         if (p + frame_size > n) break;  // incomplete: wait for more bytes
         const size_t checksum_at = p + protocol.header_len + length;
-        Result<std::string> frame =
-            check_frame(buffer.substr(p + protocol.header_len, length), read_u16_be(buffer, checksum_at));
+        Result<std::string> frame = check_frame(buffer.substr(p + protocol.header_len, length),
+                                                read_u16_be(buffer, checksum_at));
         if (frame.ok()) {
             result.frames.push_back(std::move(frame));
             p += frame_size;
@@ -53,7 +53,8 @@ FrameScan scan(const FrameProtocol& protocol, std::string_view buffer, OnBadFram
         // says; otherwise the marker was probably stray bytes, so only the marker is skipped and
         // the frames it seemed to cover are still found.
         const size_t end_at = checksum_at + protocol.checksum_size;
-        const bool framed = buffer.compare(end_at, protocol.end_marker_len, protocol.end_marker) == 0;
+        const bool framed =
+            buffer.compare(end_at, protocol.end_marker_len, protocol.end_marker) == 0;
         p += (!checksum_failed || framed) ? frame_size : 1;
     }
     result.consumed = p;
@@ -90,7 +91,8 @@ Result<std::string> encode_frame(const FrameProtocol& protocol, std::string_view
     return frame;
 }
 
-Result<std::vector<std::string>> parse_frames(const FrameProtocol& protocol, std::string_view buffer) {
+Result<std::vector<std::string>> parse_frames(const FrameProtocol& protocol,
+                                              std::string_view buffer) {
     FrameScan found = scan(protocol, buffer, OnBadFrame::StopScan);
     std::vector<std::string> texts;
     texts.reserve(found.frames.size());

@@ -30,7 +30,8 @@ Result<std::string> encode_frame(const FrameProtocol& protocol, std::string_view
 // The payload texts of the complete frames in `buffer`, in order; a checksum mismatch
 // ("CRCException") or a payload that is not UTF-8 fails the whole call. An incomplete frame at
 // the end is not an error: it and what follows it are left unexamined.
-Result<std::vector<std::string>> parse_frames(const FrameProtocol& protocol, std::string_view buffer);
+Result<std::vector<std::string>> parse_frames(const FrameProtocol& protocol,
+                                              std::string_view buffer);
 
 // What a streaming reader needs instead: every complete frame reported on its own (a bad one
 // does not hide the good ones around it), and how many leading bytes are done with. The bytes

@@ -14,7 +14,7 @@ void write_line(std::FILE* stream, std::string_view text) {
 }
 
 class StandardLinkLog final : public LinkLog {
-public:
+  public:
     void line(std::string_view text) override { write_line(stdout, text); }
     void error_line(std::string_view text) override { write_line(stderr, text); }
 };

@@ -30,8 +30,8 @@ Emitted emit_for_link(const LinkWorkerEnv& env, std::string_view event, const st
 enum class Handled { Continue, EndThread };
 
 // One parsed text, as the table of recognised words says.
-Handled handle_text(const LinkWorkerEnv& env, const std::string& text, std::atomic<bool>& plugin_connected,
-                    MessageQueue& queue) {
+Handled handle_text(const LinkWorkerEnv& env, const std::string& text,
+                    std::atomic<bool>& plugin_connected, MessageQueue& queue) {
     LinkLog& log = *env.log;
     if (text == kErrorWord) {
         log.line("Error sending message");
@@ -64,12 +64,13 @@ void run_message_consumer(const LinkWorkerEnv& env, std::shared_ptr<MessageQueue
         // Taking a text and sending it happen under the stop signal together, so a text taken
         // by a stopping link is never lost: it stays queued for the next link's consumer.
         const bool running = env.stop->run_unless_stopped([&] {
-            text = queue->with_locked([](std::deque<std::string>& texts) -> std::optional<std::string> {
-                if (texts.empty()) return std::nullopt;
-                std::string front = std::move(texts.front());
-                texts.pop_front();
-                return front;
-            });
+            text = queue->with_locked(
+                [](std::deque<std::string>& texts) -> std::optional<std::string> {
+                    if (texts.empty()) return std::nullopt;
+                    std::string front = std::move(texts.front());
+                    texts.pop_front();
+                    return front;
+                });
             if (text) emitted = env.events->emit("message-received", *text);
         });
         if (!running) {
@@ -99,11 +100,12 @@ void run_ping(const LinkWorkerEnv& env, std::shared_ptr<Locked<FrameProtocol>> p
         }
         if (elapsed >= env.timings.ping_interval) {
             elapsed = LinkTimings::Duration{0};
-            Result<std::string> frame =
-                protocol->with_locked([](const FrameProtocol& layout) { return encode_frame(layout, kPingWord); });
+            Result<std::string> frame = protocol->with_locked(
+                [](const FrameProtocol& layout) { return encode_frame(layout, kPingWord); });
             // Written outside the frame lock: a peer that stops reading must not hold up the
             // reader's parsing, only other writes.
-            if (!frame.ok() || !connection->write_frame(*frame).ok()) env.log->line("Failed to send ping message.");
+            if (!frame.ok() || !connection->write_frame(*frame).ok())
+                env.log->line("Failed to send ping message.");
             continue;
         }
         // Elapsed time is the sum of the pauses asked for, not a clock reading.
@@ -139,7 +141,8 @@ void run_message_handler(const LinkWorkerEnv& env, std::shared_ptr<LinkConnectio
                 break;
             }
             if (read.kind == ReadOutcome::Kind::Failed)
-                log.error_line("Failed to read from socket: " + read.failure.text + " (" + read.failure.kind + ")");
+                log.error_line("Failed to read from socket: " + read.failure.text + " (" +
+                               read.failure.kind + ")");
             else
                 log.line("Connection closed");
             if (emit_for_link(env, "host-disconnected", std::string(kNoPayload),
@@ -165,7 +168,8 @@ void run_message_handler(const LinkWorkerEnv& env, std::shared_ptr<LinkConnectio
     log.line("Message handler thread exiting.");
 }
 
-void run_connection_timeout(const LinkWorkerEnv& env, std::shared_ptr<std::atomic<bool>> plugin_connected) {
+void run_connection_timeout(const LinkWorkerEnv& env,
+                            std::shared_ptr<std::atomic<bool>> plugin_connected) {
     if (env.stop->wait_for(env.timings.handshake_timeout)) return;
     if (plugin_connected->load()) return;
     Status emitted;

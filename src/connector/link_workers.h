@@ -48,7 +48,8 @@ void run_message_handler(const LinkWorkerEnv& env, std::shared_ptr<LinkConnectio
                          std::shared_ptr<MessageQueue> queue);
 
 // Reports "host-connected-timeout" when no handshake has come within the handshake time.
-void run_connection_timeout(const LinkWorkerEnv& env, std::shared_ptr<std::atomic<bool>> plugin_connected);
+void run_connection_timeout(const LinkWorkerEnv& env,
+                            std::shared_ptr<std::atomic<bool>> plugin_connected);
 
 // Waits for each worker in order and reports how it ended.
 void join_worker_threads(std::vector<WorkerThread> threads, const std::shared_ptr<LinkLog>& log);

@@ -11,16 +11,19 @@
 
 namespace wf {
 
-SocketClient::SocketClient(uint16_t port_number, LinkTimings link_timings, std::shared_ptr<LinkLog> link_log)
+SocketClient::SocketClient(uint16_t port_number, LinkTimings link_timings,
+                           std::shared_ptr<LinkLog> link_log)
     : port(port_number), timings(link_timings), log(std::move(link_log)) {}
 
 SocketClient::~SocketClient() {
     if (socket || !threads.empty()) stop_client(*this);
 }
 
-Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port, const ConnectionState& state,
+Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port,
+                                                          const ConnectionState& state,
                                                           std::shared_ptr<LinkEvents> events,
-                                                          LinkTimings timings, std::shared_ptr<LinkLog> log) {
+                                                          LinkTimings timings,
+                                                          std::shared_ptr<LinkLog> log) {
     auto client = std::make_shared<SocketClient>(port, timings, log);
     Result<TcpSocket> stream = TcpSocket::connect(client->host, port, timings.connect_timeout);
     if (!stream) {
@@ -28,7 +31,8 @@ Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port, const C
         return make_error("Failed to start socket client: " + stream.error_text());
     }
     log->line("Connected to server.");
-    client->socket = std::make_shared<LinkConnection>(std::move(stream).value(), timings.send_timeout);
+    client->socket =
+        std::make_shared<LinkConnection>(std::move(stream).value(), timings.send_timeout);
 
     const LinkWorkerEnv env{std::move(events), log, timings, client->stop_signal};
     auto plugin_connected = std::make_shared<std::atomic<bool>>(false);
@@ -38,7 +42,9 @@ Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port, const C
             run_ping(env, protocol, connection);
         },
         [env, connection = client->socket, protocol = state.frame_protocol, plugin_connected,
-         queue = state.message_queue] { run_message_handler(env, connection, protocol, plugin_connected, queue); },
+         queue = state.message_queue] {
+            run_message_handler(env, connection, protocol, plugin_connected, queue);
+        },
         [env, plugin_connected] { run_connection_timeout(env, plugin_connected); },
     };
     for (const auto& body : bodies) {
@@ -68,7 +74,9 @@ void stop_client(SocketClient& client) {
     auto threads = std::make_shared<std::vector<WorkerThread>>(std::move(client.threads));
     client.threads.clear();
     try {
-        std::thread([threads, log = client.log] { join_worker_threads(std::move(*threads), log); }).detach();
+        std::thread([threads, log = client.log] {
+            join_worker_threads(std::move(*threads), log);
+        }).detach();
     } catch (const std::system_error&) {
         // No thread for the joiner: join here. The workers see the flag within one pause.
         join_worker_threads(std::move(*threads), client.log);
@@ -77,8 +85,8 @@ void stop_client(SocketClient& client) {
 
 Status send_text(SocketClient& client, Locked<FrameProtocol>& protocol, std::string_view text) {
     if (!client.socket) return make_error("Socket client is not connected.");
-    Result<std::string> frame =
-        protocol.with_locked([&](const FrameProtocol& layout) { return encode_frame(layout, text); });
+    Result<std::string> frame = protocol.with_locked(
+        [&](const FrameProtocol& layout) { return encode_frame(layout, text); });
     if (!frame) return frame.error();
     return client.socket->write_frame(*frame);
 }

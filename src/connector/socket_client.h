@@ -22,7 +22,7 @@
 namespace wf {
 
 class SocketClient {
-public:
+  public:
     explicit SocketClient(uint16_t port, LinkTimings timings = {},
                           std::shared_ptr<LinkLog> log = standard_link_log());
     SocketClient(const SocketClient&) = delete;
@@ -47,10 +47,9 @@ public:
 
 // Connects to `port` on the loopback host (one attempt, bounded by the connect time-out) and
 // starts the workers. Fails with "Failed to start socket client: " and the reason.
-Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port, const ConnectionState& state,
-                                                          std::shared_ptr<LinkEvents> events,
-                                                          LinkTimings timings = {},
-                                                          std::shared_ptr<LinkLog> log = standard_link_log());
+Result<std::shared_ptr<SocketClient>> start_socket_client(
+    uint16_t port, const ConnectionState& state, std::shared_ptr<LinkEvents> events,
+    LinkTimings timings = {}, std::shared_ptr<LinkLog> log = standard_link_log());
 
 // Sets the stop flag, shuts the socket down and drops it, and hands the workers to a detached
 // joiner. Returns at once; after it the link emits no event.

@@ -38,7 +38,7 @@ struct ReadOutcome {
 };
 
 class TcpSocket {
-public:
+  public:
     // Resolves `host` and tries each address in turn until one connects; the whole attempt ends
     // after `timeout`. The failure is that of the last address tried (or of the resolution).
     static Result<TcpSocket> connect(const std::string& host, uint16_t port,
@@ -66,7 +66,7 @@ public:
     Status shutdown_both();
     void close();
 
-private:
+  private:
     NativeSocket release() {
         NativeSocket handle = handle_;
         handle_ = kNoSocket;
@@ -78,17 +78,18 @@ private:
 
 // For tests and tools: a listener on 127.0.0.1 with a port the system picks.
 class TcpListener {
-public:
+  public:
     static Result<TcpListener> listen_loopback();
 
-    TcpListener(TcpListener&& other) noexcept : socket_(std::move(other.socket_)), port_(other.port_) {}
+    TcpListener(TcpListener&& other) noexcept
+        : socket_(std::move(other.socket_)), port_(other.port_) {}
     TcpListener& operator=(TcpListener&&) = default;
 
     uint16_t port() const { return port_; }
     // The next connection, or a failure after `timeout`.
     Result<TcpSocket> accept(std::chrono::milliseconds timeout);
 
-private:
+  private:
     TcpListener(TcpSocket socket, uint16_t port) : socket_(std::move(socket)), port_(port) {}
 
     TcpSocket socket_;

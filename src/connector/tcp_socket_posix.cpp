@@ -19,16 +19,26 @@ using Clock = std::chrono::steady_clock;
 // The failure kinds a reader reports by name.
 std::string error_kind(int error_number) {
     switch (error_number) {
-        case ECONNRESET: return "ConnectionReset";
-        case ECONNABORTED: return "ConnectionAborted";
-        case ECONNREFUSED: return "ConnectionRefused";
-        case ENOTCONN: return "NotConnected";
-        case EPIPE: return "BrokenPipe";
-        case ETIMEDOUT: return "TimedOut";
-        case EHOSTUNREACH: return "HostUnreachable";
-        case ENETUNREACH: return "NetworkUnreachable";
-        case ENETDOWN: return "NetworkDown";
-        default: return "Uncategorized";
+        case ECONNRESET:
+            return "ConnectionReset";
+        case ECONNABORTED:
+            return "ConnectionAborted";
+        case ECONNREFUSED:
+            return "ConnectionRefused";
+        case ENOTCONN:
+            return "NotConnected";
+        case EPIPE:
+            return "BrokenPipe";
+        case ETIMEDOUT:
+            return "TimedOut";
+        case EHOSTUNREACH:
+            return "HostUnreachable";
+        case ENETUNREACH:
+            return "NetworkUnreachable";
+        case ENETDOWN:
+            return "NetworkDown";
+        default:
+            return "Uncategorized";
     }
 }
 
@@ -104,8 +114,10 @@ Result<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port,
     hints.ai_socktype = SOCK_STREAM;
     AddressList addresses;
     const std::string service = std::to_string(port);
-    if (const int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses.head); code != 0)
-        return make_error("failed to lookup address information: " + std::string(::gai_strerror(code)));
+    if (const int code = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses.head);
+        code != 0)
+        return make_error("failed to lookup address information: " +
+                          std::string(::gai_strerror(code)));
     int error_number = EADDRNOTAVAIL;
     for (const addrinfo* address = addresses.head; address; address = address->ai_next) {
         TcpSocket socket = connect_address(*address, deadline, error_number);
@@ -123,7 +135,8 @@ ReadOutcome TcpSocket::read_some(std::span<char> into) {
         if (errno == EINTR) continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK) return {ReadOutcome::Kind::WouldBlock, 0, {}};
         const int error_number = errno;
-        return {ReadOutcome::Kind::Failed, 0, {os_error_text(error_number), error_kind(error_number)}};
+        return {
+            ReadOutcome::Kind::Failed, 0, {os_error_text(error_number), error_kind(error_number)}};
     }
 }
 
@@ -141,7 +154,8 @@ Status TcpSocket::write_all(std::string_view bytes, std::chrono::milliseconds ti
         }
         if (sent < 0 && errno == EINTR) continue;
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!wait_for(handle_, POLLOUT, remaining_ms(deadline))) return make_error(os_error_text(ETIMEDOUT));
+            if (!wait_for(handle_, POLLOUT, remaining_ms(deadline)))
+                return make_error(os_error_text(ETIMEDOUT));
             continue;
         }
         return make_error(os_error_text(sent < 0 ? errno : EPIPE));
@@ -166,7 +180,8 @@ Result<TcpListener> TcpListener::listen_loopback() {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     const int fd = socket.native_handle();
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0)
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 16) != 0)
         return make_error(last_os_error_text());
     socklen_t size = sizeof address;
     if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
@@ -176,7 +191,8 @@ Result<TcpListener> TcpListener::listen_loopback() {
 
 Result<TcpSocket> TcpListener::accept(std::chrono::milliseconds timeout) {
     const int fd = socket_.native_handle();
-    if (!wait_for(fd, POLLIN, static_cast<int>(timeout.count()))) return make_error(os_error_text(ETIMEDOUT));
+    if (!wait_for(fd, POLLIN, static_cast<int>(timeout.count())))
+        return make_error(os_error_text(ETIMEDOUT));
     TcpSocket accepted(::accept4(fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!accepted.is_open()) return make_error(last_os_error_text());
     return accepted;

@@ -1,7 +1,7 @@
 // Winsock behind tcp_socket.h.
+// winsock2.h brings windows.h (FormatMessageA) in the order Winsock needs.
 #include <winsock2.h>
 #include <ws2tcpip.h>
-#include <windows.h>
 
 #include <mutex>
 
@@ -24,8 +24,9 @@ void ensure_winsock() {
 
 std::string error_text(int code) {
     char buffer[512] = {};
-    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(code), 0, buffer, sizeof buffer, nullptr);
+    const DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(code), 0, buffer, sizeof buffer, nullptr);
     std::string text = length ? std::string(buffer, length) : std::string("Unknown error");
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
         text.pop_back();
@@ -34,16 +35,26 @@ std::string error_text(int code) {
 
 std::string error_kind(int code) {
     switch (code) {
-        case WSAECONNRESET: return "ConnectionReset";
-        case WSAECONNABORTED: return "ConnectionAborted";
-        case WSAECONNREFUSED: return "ConnectionRefused";
-        case WSAENOTCONN: return "NotConnected";
-        case WSAESHUTDOWN: return "BrokenPipe";
-        case WSAETIMEDOUT: return "TimedOut";
-        case WSAEHOSTUNREACH: return "HostUnreachable";
-        case WSAENETUNREACH: return "NetworkUnreachable";
-        case WSAENETDOWN: return "NetworkDown";
-        default: return "Uncategorized";
+        case WSAECONNRESET:
+            return "ConnectionReset";
+        case WSAECONNABORTED:
+            return "ConnectionAborted";
+        case WSAECONNREFUSED:
+            return "ConnectionRefused";
+        case WSAENOTCONN:
+            return "NotConnected";
+        case WSAESHUTDOWN:
+            return "BrokenPipe";
+        case WSAETIMEDOUT:
+            return "TimedOut";
+        case WSAEHOSTUNREACH:
+            return "HostUnreachable";
+        case WSAENETUNREACH:
+            return "NetworkUnreachable";
+        case WSAENETDOWN:
+            return "NetworkDown";
+        default:
+            return "Uncategorized";
     }
 }
 
@@ -85,7 +96,8 @@ TcpSocket connect_address(const addrinfo& address, Clock::time_point deadline, i
         error_code = WSAGetLastError();
         return {};
     }
-    if (::connect(handle, address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0) return socket;
+    if (::connect(handle, address.ai_addr, static_cast<int>(address.ai_addrlen)) == 0)
+        return socket;
     if (WSAGetLastError() != WSAEWOULDBLOCK) {
         error_code = WSAGetLastError();
         return {};
@@ -135,7 +147,8 @@ Result<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port,
     hints.ai_protocol = IPPROTO_TCP;
     AddressList addresses;
     const std::string service = std::to_string(port);
-    if (const int code = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses.head); code != 0)
+    if (const int code = getaddrinfo(host.c_str(), service.c_str(), &hints, &addresses.head);
+        code != 0)
         return make_error("failed to lookup address information: " + error_text(code));
     int error_code = WSAEADDRNOTAVAIL;
     for (const addrinfo* address = addresses.head; address; address = address->ai_next) {
@@ -147,7 +160,8 @@ Result<TcpSocket> TcpSocket::connect(const std::string& host, uint16_t port,
 }
 
 ReadOutcome TcpSocket::read_some(std::span<char> into) {
-    const int count = recv(static_cast<SOCKET>(handle_), into.data(), static_cast<int>(into.size()), 0);
+    const int count =
+        recv(static_cast<SOCKET>(handle_), into.data(), static_cast<int>(into.size()), 0);
     if (count > 0) return {ReadOutcome::Kind::Data, static_cast<size_t>(count), {}};
     if (count == 0) return {ReadOutcome::Kind::Closed, 0, {}};
     const int code = WSAGetLastError();
@@ -156,7 +170,8 @@ ReadOutcome TcpSocket::read_some(std::span<char> into) {
 }
 
 bool TcpSocket::wait_readable(std::chrono::milliseconds timeout) {
-    return wait_for(static_cast<SOCKET>(handle_), WaitFor::Read, static_cast<long>(timeout.count()));
+    return wait_for(static_cast<SOCKET>(handle_), WaitFor::Read,
+                    static_cast<long>(timeout.count()));
 }
 
 Status TcpSocket::write_all(std::string_view bytes, std::chrono::milliseconds timeout) {
@@ -170,7 +185,8 @@ Status TcpSocket::write_all(std::string_view bytes, std::chrono::milliseconds ti
         }
         const int code = sent < 0 ? WSAGetLastError() : WSAECONNABORTED;
         if (code == WSAEWOULDBLOCK) {
-            if (!wait_for(handle, WaitFor::Write, remaining_ms(deadline))) return make_error(error_text(WSAETIMEDOUT));
+            if (!wait_for(handle, WaitFor::Write, remaining_ms(deadline)))
+                return make_error(error_text(WSAETIMEDOUT));
             continue;
         }
         return make_error(error_text(code));
@@ -179,7 +195,8 @@ Status TcpSocket::write_all(std::string_view bytes, std::chrono::milliseconds ti
 }
 
 Status TcpSocket::shutdown_both() {
-    if (shutdown(static_cast<SOCKET>(handle_), SD_BOTH) != 0) return make_error(error_text(WSAGetLastError()));
+    if (shutdown(static_cast<SOCKET>(handle_), SD_BOTH) != 0)
+        return make_error(error_text(WSAGetLastError()));
     return {};
 }
 
@@ -196,7 +213,8 @@ Result<TcpListener> TcpListener::listen_loopback() {
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (!set_non_blocking(handle) || bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+    if (!set_non_blocking(handle) ||
+        bind(handle, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         listen(handle, 16) != 0)
         return make_error(error_text(WSAGetLastError()));
     int size = sizeof address;

@@ -18,11 +18,16 @@ size_t sequence_length(uint8_t lead) {
 // The allowed range of the byte after the lead (it excludes overlongs and surrogates).
 bool second_byte_fits(uint8_t lead, uint8_t byte) {
     switch (lead) {
-        case 0xE0: return byte >= 0xA0 && byte <= 0xBF;
-        case 0xED: return byte >= 0x80 && byte <= 0x9F;
-        case 0xF0: return byte >= 0x90 && byte <= 0xBF;
-        case 0xF4: return byte >= 0x80 && byte <= 0x8F;
-        default: return byte >= 0x80 && byte <= 0xBF;
+        case 0xE0:
+            return byte >= 0xA0 && byte <= 0xBF;
+        case 0xED:
+            return byte >= 0x80 && byte <= 0x9F;
+        case 0xF0:
+            return byte >= 0x90 && byte <= 0xBF;
+        case 0xF4:
+            return byte >= 0x80 && byte <= 0x8F;
+        default:
+            return byte >= 0x80 && byte <= 0xBF;
     }
 }
 
@@ -34,8 +39,7 @@ std::optional<std::string> utf8_error_text(std::string_view bytes) {
     while (i < n) {
         const auto lead = static_cast<uint8_t>(bytes[i]);
         const size_t length = sequence_length(lead);
-        if (length == 0)
-            return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
+        if (length == 0) return "invalid utf-8 sequence of 1 bytes from index " + std::to_string(i);
         // Count the bytes of the longest valid prefix of this sequence.
         size_t good = 1;
         while (good < length && i + good < n) {
@@ -45,7 +49,8 @@ std::optional<std::string> utf8_error_text(std::string_view bytes) {
             ++good;
         }
         if (good < length) {
-            if (i + good == n) return "incomplete utf-8 byte sequence from index " + std::to_string(i);
+            if (i + good == n)
+                return "incomplete utf-8 byte sequence from index " + std::to_string(i);
             return "invalid utf-8 sequence of " + std::to_string(good) + " bytes from index " +
                    std::to_string(i);
         }

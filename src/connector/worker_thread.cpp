@@ -9,15 +9,16 @@ Result<WorkerThread> WorkerThread::start(std::function<void()> body) {
     WorkerThread worker;
     worker.failure_ = std::make_shared<std::string>();
     try {
-        worker.thread_ = std::thread([body = std::move(body), failure = worker.failure_]() noexcept {
-            try {
-                body();
-            } catch (const std::exception& error) {
-                *failure = std::string("the thread failed: ") + error.what();
-            } catch (...) {
-                *failure = "the thread failed with an unknown error";
-            }
-        });
+        worker.thread_ =
+            std::thread([body = std::move(body), failure = worker.failure_]() noexcept {
+                try {
+                    body();
+                } catch (const std::exception& error) {
+                    *failure = std::string("the thread failed: ") + error.what();
+                } catch (...) {
+                    *failure = "the thread failed with an unknown error";
+                }
+            });
     } catch (const std::system_error& error) {
         return make_error(error.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 // A thread whose holder can wait for it and learn whether it ended normally or by a failure (an
-// exception escaping its body, which is caught at the thread's edge rather than ending the process).
+// exception escaping its body, which is caught at the thread's edge rather than ending the
+// process).
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@
 namespace wf {
 
 class WorkerThread {
-public:
+  public:
     // Fails with the system's text when no thread can be started.
     static Result<WorkerThread> start(std::function<void()> body);
 
@@ -26,7 +27,7 @@ public:
     // Waits for the end; an error describes the failure that ended the thread.
     Status join();
 
-private:
+  private:
     WorkerThread() = default;
 
     std::thread thread_;

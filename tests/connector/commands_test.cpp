@@ -20,7 +20,7 @@ using test::FakePlugin;
 class NoPaths final : public AppPaths {
     Result<std::filesystem::path> none() const { return make_error("no folders in this test"); }
 
-public:
+  public:
     Result<std::filesystem::path> app_config_dir() const override { return none(); }
     Result<std::filesystem::path> app_data_dir() const override { return none(); }
     Result<std::filesystem::path> app_cache_dir() const override { return none(); }
@@ -30,7 +30,7 @@ public:
 
 // Events as the page receives them: "name <payload as JSON>".
 class RecordingPage final : public PageEventSink {
-public:
+  public:
     Status deliver(std::string_view event, const Json& payload) override {
         list.add(std::string(event) + " " + to_compact_text(payload));
         return {};
@@ -39,7 +39,7 @@ public:
 };
 
 class ConnectorCommandsTest : public ::testing::Test {
-protected:
+  protected:
     ConnectorCommandsTest() {
         hub.set_page_sink(page);
         ConnectorOptions options;
@@ -54,7 +54,8 @@ protected:
 
     ~ConnectorCommandsTest() override {
         // Leave no link running behind the test.
-        if (call("disconnect", Json::object()).ok()) log->list.wait_for("Thread joined successfully.", 4 * links_);
+        if (call("disconnect", Json::object()).ok())
+            log->list.wait_for("Thread joined successfully.", 4 * links_);
     }
 
     Result<Json> call(const std::string& name, const Json& args) {
@@ -120,7 +121,8 @@ TEST_F(ConnectorCommandsTest, SendMessageWritesTheMessageJsonExactly) {
         ASSERT_TRUE(answer.ok()) << answer.error_text();
         EXPECT_EQ(*answer, Json("Message sent successfully."));
         EXPECT_EQ(plugin.next_text().value(), expected);
-        EXPECT_EQ(page->list.count("message-received " + to_compact_text(Json(expected))), 1u) << expected;
+        EXPECT_EQ(page->list.count("message-received " + to_compact_text(Json(expected))), 1u)
+            << expected;
     }
     EXPECT_EQ(log->list.count("Message sent successfully"), 3u);
 }
@@ -132,9 +134,11 @@ TEST_F(ConnectorCommandsTest, AMessageThatCannotBeSentIsAnError) {
     huge["pathToAsset"] = std::string(70000, 'p');
     Result<Json> answer = call("send_message", huge);
     ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.error_text().rfind("Failed to send message: message of ", 0), 0u) << answer.error_text();
+    EXPECT_EQ(answer.error_text().rfind("Failed to send message: message of ", 0), 0u)
+        << answer.error_text();
     EXPECT_EQ(log->list.count(answer.error_text()), 1u);
-    for (const std::string& event : page->list.items()) EXPECT_NE(event.rfind("message-received", 0), 0u);
+    for (const std::string& event : page->list.items())
+        EXPECT_NE(event.rfind("message-received", 0), 0u);
 }
 
 TEST_F(ConnectorCommandsTest, DisconnectStopsTheLinkAndJoinsItsThreads) {
@@ -157,8 +161,11 @@ TEST_F(ConnectorCommandsTest, ConnectReplacesARunningLink) {
     connect_to(second);
     EXPECT_TRUE(first.wait_for_end_of_stream());
     const std::vector<std::string> lines = log->list.items();
-    auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
-    EXPECT_LT(at("Socket client already running, reinitializing..."), at("Socket shutdown successfully on attempt 1."));
+    auto at = [&](const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) - lines.begin();
+    };
+    EXPECT_LT(at("Socket client already running, reinitializing..."),
+              at("Socket shutdown successfully on attempt 1."));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Connected to server."), 2);
     // The new link works.
     ASSERT_TRUE(second.send_text(kHandshakeWord).ok());
@@ -175,7 +182,8 @@ TEST_F(ConnectorCommandsTest, AFailedConnectLeavesNoLink) {
     }
     Result<Json> answer = call("connect", {{"port", refused_port}});
     ASSERT_FALSE(answer.ok());
-    EXPECT_EQ(answer.error_text(), "Failed to start socket client: Connection refused (os error 111)");
+    EXPECT_EQ(answer.error_text(),
+              "Failed to start socket client: Connection refused (os error 111)");
     EXPECT_TRUE(plugin.wait_for_end_of_stream());
     EXPECT_EQ(call("disconnect", Json::object()).error_text(), "Socket client is not running.");
     EXPECT_TRUE(log->list.wait_for("Thread joined successfully.", 4));

@@ -6,7 +6,6 @@
 #include <sys/socket.h>
 #endif
 
-
 #include <array>
 #include <stdexcept>
 
@@ -18,7 +17,8 @@ using Clock = std::chrono::steady_clock;
 
 TcpListener FakePlugin::open_listener() {
     Result<TcpListener> listener = TcpListener::listen_loopback();
-    if (!listener) throw std::runtime_error("cannot listen on the loopback: " + listener.error_text());
+    if (!listener)
+        throw std::runtime_error("cannot listen on the loopback: " + listener.error_text());
     return std::move(listener).value();
 }
 
@@ -33,7 +33,9 @@ Status FakePlugin::accept(std::chrono::milliseconds timeout) {
     return {};
 }
 
-Status FakePlugin::send_bytes(std::string_view bytes) { return connection_.write_all(bytes, kTestWait); }
+Status FakePlugin::send_bytes(std::string_view bytes) {
+    return connection_.write_all(bytes, kTestWait);
+}
 
 Status FakePlugin::send_text(std::string_view text) {
     Result<std::string> frame = encode_frame(protocol_, text);
@@ -49,10 +51,13 @@ Result<std::string> FakePlugin::next_text(std::chrono::milliseconds timeout) {
         switch (read.kind) {
             case ReadOutcome::Kind::Data:
                 received_.append(std::string_view(block.data(), read.size));
-                for (auto& frame : received_.take_frames(protocol_)) pending_.push_back(std::move(frame));
+                for (auto& frame : received_.take_frames(protocol_))
+                    pending_.push_back(std::move(frame));
                 break;
-            case ReadOutcome::Kind::Closed: return make_error("closed");
-            case ReadOutcome::Kind::Failed: return make_error(read.failure.text);
+            case ReadOutcome::Kind::Closed:
+                return make_error("closed");
+            case ReadOutcome::Kind::Failed:
+                return make_error(read.failure.text);
             case ReadOutcome::Kind::WouldBlock:
                 if (Clock::now() >= deadline) return make_error("timed out");
                 connection_.wait_readable(std::chrono::milliseconds(50));
@@ -69,7 +74,8 @@ bool FakePlugin::wait_for_end_of_stream(std::chrono::milliseconds timeout) {
     std::array<char, 4096> block;
     for (;;) {
         const ReadOutcome read = connection_.read_some(block);
-        if (read.kind == ReadOutcome::Kind::Closed || read.kind == ReadOutcome::Kind::Failed) return true;
+        if (read.kind == ReadOutcome::Kind::Closed || read.kind == ReadOutcome::Kind::Failed)
+            return true;
         // Pings may still arrive before the end.
         if (read.kind == ReadOutcome::Kind::WouldBlock) {
             if (Clock::now() >= deadline) return false;
@@ -78,7 +84,9 @@ bool FakePlugin::wait_for_end_of_stream(std::chrono::milliseconds timeout) {
     }
 }
 
-void FakePlugin::close_connection() { connection_.close(); }
+void FakePlugin::close_connection() {
+    connection_.close();
+}
 
 void FakePlugin::reset_connection() {
     // A zero linger time makes the close send a reset instead of a FIN.

@@ -20,7 +20,9 @@ std::string bytes(std::initializer_list<int> values) {
     return out;
 }
 
-std::string frame(std::string_view payload) { return encode_frame(kLayout, payload).value(); }
+std::string frame(std::string_view payload) {
+    return encode_frame(kLayout, payload).value();
+}
 
 // A frame whose checksum field is off by one bit.
 std::string frame_with_bad_checksum(std::string_view payload) {
@@ -29,7 +31,9 @@ std::string frame_with_bad_checksum(std::string_view payload) {
     return bad;
 }
 
-std::vector<std::string> texts(std::initializer_list<const char*> list) { return {list.begin(), list.end()}; }
+std::vector<std::string> texts(std::initializer_list<const char*> list) {
+    return {list.begin(), list.end()};
+}
 
 TEST(Crc16, MatchesTheCheckValues) {
     const std::pair<std::string, uint16_t> cases[] = {
@@ -38,8 +42,8 @@ TEST(Crc16, MatchesTheCheckValues) {
 }
 
 TEST(EncodeFrame, WritesTheExactBytes) {
-    EXPECT_EQ(frame("ping"), bytes({0x21, 0x21, 0x4C, 0x3A, 0x00, 0x04, 0x70, 0x69, 0x6E, 0x67, 0x1F, 0x71, 0x45,
-                                    0x21, 0x21}));
+    EXPECT_EQ(frame("ping"), bytes({0x21, 0x21, 0x4C, 0x3A, 0x00, 0x04, 0x70, 0x69, 0x6E, 0x67,
+                                    0x1F, 0x71, 0x45, 0x21, 0x21}));
     EXPECT_EQ(frame(""), bytes({0x21, 0x21, 0x4C, 0x3A, 0x00, 0x00, 0xFF, 0xFF, 0x45, 0x21, 0x21}));
 }
 
@@ -50,9 +54,11 @@ TEST(EncodeFrame, TakesTheLargestPayloadAndRefusesALongerOne) {
     EXPECT_EQ(encoded.substr(4, 2), bytes({0xFF, 0xFF}));
     EXPECT_EQ(parse_frames(kLayout, encoded).value(), std::vector<std::string>{largest});
 
-    const Result<std::string> refused = encode_frame(kLayout, std::string(kMaxFramePayload + 1, 'x'));
+    const Result<std::string> refused =
+        encode_frame(kLayout, std::string(kMaxFramePayload + 1, 'x'));
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error_text(), "message of 65536 bytes is longer than the 65535 bytes a frame can carry");
+    EXPECT_EQ(refused.error_text(),
+              "message of 65536 bytes is longer than the 65535 bytes a frame can carry");
 }
 
 struct ParseCase {
@@ -68,11 +74,14 @@ TEST(ParseFrames, FindsTheCompleteFrames) {
     const ParseCase cases[] = {
         {"one frame", frame("hello"), texts({"hello"})},
         {"two frames", frame("one") + frame("two"), texts({"one", "two"})},
-        {"garbage before and between", "xx!!L" + frame("one") + "zz" + frame("two"), texts({"one", "two"})},
+        {"garbage before and between", "xx!!L" + frame("one") + "zz" + frame("two"),
+         texts({"one", "two"})},
         {"payload holding a start marker", frame(marker_payload), {marker_payload}},
         {"any three end bytes", wrong_end, texts({"abc"})},
         {"frame then a partial one", frame("one") + frame("two").substr(0, 7), texts({"one"})},
-        {"stray marker reaching past the end", bytes({0x21, 0x21, 0x4C, 0x3A, 0x01, 0x00}) + frame("lost"), {}},
+        {"stray marker reaching past the end",
+         bytes({0x21, 0x21, 0x4C, 0x3A, 0x01, 0x00}) + frame("lost"),
+         {}},
         {"exactly one empty frame", frame(""), texts({""})},
         {"ten bytes starting with a marker", frame("").substr(0, 10), {}},
         {"empty buffer", "", {}},
@@ -103,16 +112,18 @@ TEST(Utf8ErrorText, NamesTheFirstBadSequence) {
         {"caf\xC3\xA9 \xF0\x9F\x98\x80", std::nullopt},
         {"a\x80", "invalid utf-8 sequence of 1 bytes from index 1"},
         {"ab\xE2\x82X", "invalid utf-8 sequence of 2 bytes from index 2"},
-        {"\xC0\xAF", "invalid utf-8 sequence of 1 bytes from index 0"},           // overlong
-        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},       // surrogate
-        {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},   // past U+10FFFF
+        {"\xC0\xAF", "invalid utf-8 sequence of 1 bytes from index 0"},          // overlong
+        {"\xED\xA0\x80", "invalid utf-8 sequence of 1 bytes from index 0"},      // surrogate
+        {"\xF4\x90\x80\x80", "invalid utf-8 sequence of 1 bytes from index 0"},  // past U+10FFFF
         {"xy\xF0\x9F\x98", "incomplete utf-8 byte sequence from index 2"},
     };
-    for (const auto& [input, expected] : cases) EXPECT_EQ(utf8_error_text(input), expected) << input;
+    for (const auto& [input, expected] : cases)
+        EXPECT_EQ(utf8_error_text(input), expected) << input;
 }
 
 TEST(ScanFrames, DropsOnlyTheBadFrames) {
-    const std::string buffer = frame("a") + frame_with_bad_checksum("b") + frame("c") + frame("\xFF") + frame("d");
+    const std::string buffer =
+        frame("a") + frame_with_bad_checksum("b") + frame("c") + frame("\xFF") + frame("d");
     FrameScan scan = scan_frames(kLayout, buffer);
     ASSERT_EQ(scan.frames.size(), 5u);
     EXPECT_EQ(*scan.frames[0], "a");
@@ -126,7 +137,8 @@ TEST(ScanFrames, DropsOnlyTheBadFrames) {
 TEST(ScanFrames, AStrayMarkerDoesNotSwallowTheFramesBehindIt) {
     // The stray marker announces 20 bytes: they cover the real frame, whose bytes then fail the
     // checksum without an end marker in place, so the scan resumes right after the marker.
-    const std::string buffer = bytes({0x21, 0x21, 0x4C, 0x3A, 0x00, 0x14}) + frame("real") + std::string(20, '.');
+    const std::string buffer =
+        bytes({0x21, 0x21, 0x4C, 0x3A, 0x00, 0x14}) + frame("real") + std::string(20, '.');
     FrameScan scan = scan_frames(kLayout, buffer);
     std::vector<std::string> good;
     for (auto& found : scan.frames)
@@ -139,7 +151,8 @@ TEST(ReceiveBuffer, KeepsAFrameSplitAtEveryCutPoint) {
     for (size_t cut = 0; cut <= stream.size(); ++cut) {
         ReceiveBuffer buffer;
         std::vector<std::string> got;
-        for (std::string_view part : {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)}) {
+        for (std::string_view part :
+             {std::string_view(stream).substr(0, cut), std::string_view(stream).substr(cut)}) {
             buffer.append(part);
             for (auto& found : buffer.take_frames(kLayout)) {
                 ASSERT_TRUE(found.ok()) << "cut " << cut;
@@ -181,8 +194,15 @@ TEST(ReceiveBuffer, GoesOnAfterABadFrameAndStaysBounded) {
 // bounds (run under the sanitizers), parse and scan agree on clean input, and the bound holds.
 TEST(ScanFrames, SurvivesRandomBuffers) {
     std::mt19937 random(12345);
-    const std::string pieces[] = {frame("ping"), frame(""), frame_with_bad_checksum("x"), "!!L:", "E!!",
-                                  bytes({0xFF, 0xFF}), "!!L:\x00", std::string(1, '\0'), frame(std::string(300, 'q'))};
+    const std::string pieces[] = {frame("ping"),
+                                  frame(""),
+                                  frame_with_bad_checksum("x"),
+                                  "!!L:",
+                                  "E!!",
+                                  bytes({0xFF, 0xFF}),
+                                  "!!L:\x00",
+                                  std::string(1, '\0'),
+                                  frame(std::string(300, 'q'))};
     for (int round = 0; round < 3000; ++round) {
         std::string buffer;
         const int count = static_cast<int>(random() % 12);

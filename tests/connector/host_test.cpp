@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 // One file descriptor, closed once.
 class Fd {
-public:
+  public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -39,17 +39,18 @@ public:
         fd_ = fd;
     }
 
-private:
+  private:
     int fd_;
 };
 
 // wrenfold-host with its standard input and output on pipes and its folders in a temp folder.
 class HostProcess {
-public:
+  public:
     explicit HostProcess(const std::filesystem::path& home) {
         int input[2];
         int output[2];
-        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+        if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0)
+            throw std::runtime_error("pipe");
         to_host_.reset(input[1]);
         from_host_.reset(output[0]);
         posix_spawn_file_actions_t actions;
@@ -84,7 +85,8 @@ public:
 
     void send(const Json& line) {
         const std::string text = to_compact_text(line) + "\n";
-        ASSERT_EQ(::write(to_host_.get(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ASSERT_EQ(::write(to_host_.get(), text.data(), text.size()),
+                  static_cast<ssize_t>(text.size()));
     }
 
     // The next protocol line, or none after the time-out or at the end of output.
@@ -96,7 +98,8 @@ public:
                 buffer_.erase(0, end + 1);
                 return Json::parse(line);
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd entry{from_host_.get(), POLLIN, 0};
             if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -124,7 +127,7 @@ public:
         return std::nullopt;
     }
 
-private:
+  private:
     pid_t pid_ = -1;
     Fd to_host_;
     Fd from_host_;
@@ -139,7 +142,9 @@ TEST(WrenfoldHost, ConnectHandshakeSendAndDisconnect) {
     {
         HostProcess host(home);
         host.send({{"id", 1}, {"cmd", "connect"}, {"args", {{"port", plugin.port()}}}});
-        EXPECT_EQ(host.next_line(), Json({{"id", 1}, {"ok", true}, {"value", "Socket client started successfully."}}));
+        EXPECT_EQ(
+            host.next_line(),
+            Json({{"id", 1}, {"ok", true}, {"value", "Socket client started successfully."}}));
         ASSERT_TRUE(plugin.accept().ok());
         ASSERT_TRUE(plugin.send_text(kHandshakeWord).ok());
         EXPECT_EQ(host.next_line(), Json({{"event", "host-connected"}, {"payload", "{}"}}));
@@ -157,12 +162,16 @@ TEST(WrenfoldHost, ConnectHandshakeSendAndDisconnect) {
             R"({"dcc":"houdini","renderer":"karma","asset_type":"hdri","path_to_asset":"/lib/hdris/H7","triplanar":false,"tags":["sky"]})";
         EXPECT_EQ(plugin.next_text().value(), message);
         EXPECT_EQ(host.next_line(), Json({{"event", "message-received"}, {"payload", message}}));
-        EXPECT_EQ(host.next_line(), Json({{"id", 2}, {"ok", true}, {"value", "Message sent successfully."}}));
+        EXPECT_EQ(host.next_line(),
+                  Json({{"id", 2}, {"ok", true}, {"value", "Message sent successfully."}}));
 
         host.send({{"id", 3}, {"cmd", "disconnect"}, {"args", Json::object()}});
         EXPECT_EQ(host.next_line(), Json({{"event", "connection-closed"}, {"payload", "{}"}}));
-        EXPECT_EQ(host.next_line(),
-                  Json({{"id", 3}, {"ok", true}, {"value", "Socket client stopped successfully and connection is closed."}}));
+        EXPECT_EQ(
+            host.next_line(),
+            Json({{"id", 3},
+                  {"ok", true},
+                  {"value", "Socket client stopped successfully and connection is closed."}}));
         EXPECT_TRUE(plugin.wait_for_end_of_stream());
         EXPECT_EQ(host.finish(), std::optional<int>(0));
     }

@@ -15,7 +15,9 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakePlugin;
 
-std::string frame(std::string_view payload) { return encode_frame(FrameProtocol{}, payload).value(); }
+std::string frame(std::string_view payload) {
+    return encode_frame(FrameProtocol{}, payload).value();
+}
 
 // Short pauses so the tests run fast; the watchdog and the ping stay out of the way unless a
 // test brings them in.
@@ -32,7 +34,7 @@ LinkTimings fast_timings() {
 }
 
 class LinkTest : public ::testing::Test {
-protected:
+  protected:
     void start(LinkTimings timings = fast_timings()) {
         auto started = start_socket_client(plugin.port(), *state, events, timings, log);
         ASSERT_TRUE(started.ok()) << started.error_text();
@@ -83,12 +85,13 @@ TEST_F(LinkTest, MissingHandshakeTimesOutAndTheLinkStaysUp) {
 
 TEST_F(LinkTest, RecognisedWordsAndMessages) {
     start();
-    for (std::string_view text : {kPongWord, kErrorWord, kGoodbyeWord, std::string_view("{\"a\":1}"),
-                                  std::string_view("")})
+    for (std::string_view text :
+         {kPongWord, kErrorWord, kGoodbyeWord, std::string_view("{\"a\":1}"), std::string_view("")})
         ASSERT_TRUE(plugin.send_text(text).ok());
     ASSERT_TRUE(events->list.wait_for("message-received "));
     EXPECT_EQ(events->list.items(),
-              (std::vector<std::string>{"host-disconnected {}", "message-received {\"a\":1}", "message-received "}));
+              (std::vector<std::string>{"host-disconnected {}", "message-received {\"a\":1}",
+                                        "message-received "}));
     for (const char* line : {"Pong message", "Error sending message", "Plugin Disconnected",
                              "Received message: {\"a\":1}", "Received message: "})
         EXPECT_EQ(log->list.count(line), 1u) << line;
@@ -104,8 +107,9 @@ TEST_F(LinkTest, FramesSplitOrSharedAcrossWritesAreAllDelivered) {
     ASSERT_TRUE(events->list.wait_for("message-received second"));
     ASSERT_TRUE(plugin.send_bytes(third.substr(9)).ok());
     ASSERT_TRUE(events->list.wait_for("message-received third, split"));
-    EXPECT_EQ(events->list.items(), (std::vector<std::string>{"message-received first", "message-received second",
-                                                              "message-received third, split"}));
+    EXPECT_EQ(events->list.items(),
+              (std::vector<std::string>{"message-received first", "message-received second",
+                                        "message-received third, split"}));
 }
 
 TEST_F(LinkTest, ABadFrameIsDroppedWithoutPoisoningTheLink) {
@@ -117,7 +121,9 @@ TEST_F(LinkTest, ABadFrameIsDroppedWithoutPoisoningTheLink) {
     EXPECT_EQ(log->list.count("Error processing message: CRCException"), 1u);
     ASSERT_TRUE(plugin.send_bytes(frame("\xFF") + frame("later")).ok());
     ASSERT_TRUE(events->list.wait_for("message-received later"));
-    EXPECT_EQ(log->list.count("Error processing message: invalid utf-8 sequence of 1 bytes from index 0"), 1u);
+    EXPECT_EQ(
+        log->list.count("Error processing message: invalid utf-8 sequence of 1 bytes from index 0"),
+        1u);
     EXPECT_EQ(log->list.count("Error processing message: CRCException"), 1u);
 }
 
@@ -138,8 +144,9 @@ TEST_F(LinkTest, PeerResetIsReportedWithItsKind) {
     start();
     plugin.reset_connection();
     ASSERT_TRUE(events->list.wait_for("host-disconnected {}"));
-    EXPECT_TRUE(log->list.wait_for(
-        "stderr: Failed to read from socket: Connection reset by peer (os error 104) (ConnectionReset)"));
+    EXPECT_TRUE(
+        log->list.wait_for("stderr: Failed to read from socket: Connection reset by peer (os error "
+                           "104) (ConnectionReset)"));
 }
 
 TEST_F(LinkTest, PingsAtEveryInterval) {
@@ -159,8 +166,10 @@ TEST_F(LinkTest, AStoppedLinkEmitsNothingMore) {
     stop_and_join();
     EXPECT_TRUE(plugin.wait_for_end_of_stream());
     EXPECT_EQ(events->list.items(), std::vector<std::string>{});
-    for (const char* line : {"Socket shutdown successfully on attempt 1.", "Message handler thread stopping as stop flag is set.",
-                             "Message handler thread exiting.", "Ping thread exiting.", "Message consumer thread exiting."})
+    for (const char* line :
+         {"Socket shutdown successfully on attempt 1.",
+          "Message handler thread stopping as stop flag is set.", "Message handler thread exiting.",
+          "Ping thread exiting.", "Message consumer thread exiting."})
         EXPECT_EQ(log->list.count(line), 1u) << line;
     EXPECT_EQ(log->list.count("Plugin Connection Timeout"), 0u);
     EXPECT_EQ(log->list.count("Connection closed"), 0u);
@@ -178,7 +187,8 @@ TEST_F(LinkTest, SendTextWritesOneFrame) {
     EXPECT_EQ(plugin.next_text().value(), "{\"dcc\":\"x\"}");
     const Status too_long = send_text(*client, *state->frame_protocol, std::string(70000, 'x'));
     ASSERT_FALSE(too_long.ok());
-    EXPECT_EQ(too_long.error_text(), "message of 70000 bytes is longer than the 65535 bytes a frame can carry");
+    EXPECT_EQ(too_long.error_text(),
+              "message of 70000 bytes is longer than the 65535 bytes a frame can carry");
 }
 
 TEST_F(LinkTest, AWriteToAPeerThatStopsReadingTimesOut) {
@@ -187,7 +197,8 @@ TEST_F(LinkTest, AWriteToAPeerThatStopsReadingTimesOut) {
     start(timings);
     const std::string text(60000, 'x');
     Status sent;
-    for (int i = 0; i < 5000 && sent.ok(); ++i) sent = send_text(*client, *state->frame_protocol, text);
+    for (int i = 0; i < 5000 && sent.ok(); ++i)
+        sent = send_text(*client, *state->frame_protocol, text);
     ASSERT_FALSE(sent.ok());
     EXPECT_EQ(sent.error_text(), "Connection timed out (os error 110)");
 }
@@ -200,9 +211,11 @@ TEST(StartSocketClient, ARefusedPortStartsNothing) {
     }
     auto state = ConnectionState::create();
     auto log = std::make_shared<test::RecordingLog>();
-    auto started = start_socket_client(port, *state, std::make_shared<test::RecordingEvents>(), fast_timings(), log);
+    auto started = start_socket_client(port, *state, std::make_shared<test::RecordingEvents>(),
+                                       fast_timings(), log);
     ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error_text(), "Failed to start socket client: Connection refused (os error 111)");
+    EXPECT_EQ(started.error_text(),
+              "Failed to start socket client: Connection refused (os error 111)");
     EXPECT_EQ(log->list.items(), std::vector<std::string>{"Failed to connect after 1 retries."});
 }
 

@@ -31,7 +31,9 @@ TEST(WindowsConnectorLink, LoopbackRoundTrip) {
 
     std::string bad = encode_frame(FrameProtocol{}, "bad").value();
     bad[7] ^= 0x01;
-    ASSERT_TRUE(plugin.send_bytes(encode_frame(FrameProtocol{}, std::string(kHandshakeWord)).value() + bad).ok());
+    ASSERT_TRUE(
+        plugin.send_bytes(encode_frame(FrameProtocol{}, std::string(kHandshakeWord)).value() + bad)
+            .ok());
     ASSERT_TRUE(plugin.send_text("{\"from\":\"plugin\"}").ok());
     ASSERT_TRUE(events->list.wait_for("host-connected {}"));
     ASSERT_TRUE(events->list.wait_for("message-received {\"from\":\"plugin\"}"));
@@ -59,10 +61,11 @@ TEST(WindowsConnectorLink, RefusedPort) {
         port = closed.port();
     }
     auto state = ConnectionState::create();
-    auto started = start_socket_client(port, *state, std::make_shared<test::RecordingEvents>(), LinkTimings{},
-                                       std::make_shared<test::RecordingLog>());
+    auto started = start_socket_client(port, *state, std::make_shared<test::RecordingEvents>(),
+                                       LinkTimings{}, std::make_shared<test::RecordingLog>());
     ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error_text().rfind("Failed to start socket client: ", 0), 0u) << started.error_text();
+    EXPECT_EQ(started.error_text().rfind("Failed to start socket client: ", 0), 0u)
+        << started.error_text();
 }
 
 }  // namespace
