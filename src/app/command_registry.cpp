@@ -1,12 +1,14 @@
 #include "app/command_registry.h"
 
 #include "app/app_commands.h"
+#include "connector/connector_commands.h"
 
 namespace wf {
 
 std::shared_ptr<const CommandTable> make_command_table() {
     auto table = std::make_shared<CommandTable>();
     register_app_commands(*table);
+    register_connector_commands(*table);
     return table;
 }
 
