@@ -33,7 +33,8 @@ void claim_standard_output() {
 }
 
 // Answers and events share the protocol stream; each is one whole line.
-void write_line(const wf::Json& line) {
+template <typename JsonLine>
+void write_line(const JsonLine& line) {
     const std::string text = wf::to_compact_text(line) + "\n";
     std::scoped_lock lock(output_mutex);
     std::fwrite(text.data(), 1, text.size(), protocol_out);
