@@ -6,10 +6,10 @@
 namespace {
 
 using wf::Json;
-using wf::testing::HostProcess;
+using wf::test::HostProcess;
 
 TEST(HostProcess, AnswersGetVersionExactly) {
-    HostProcess host;
+    HostProcess host(WF_HOST_PATH);
     host.send_line(R"({"id":1,"cmd":"get_version","args":{}})");
     auto line = host.read_line();
     ASSERT_TRUE(line);
@@ -18,7 +18,7 @@ TEST(HostProcess, AnswersGetVersionExactly) {
 }
 
 TEST(HostProcess, BadLinesAreAnsweredAndTheHostGoesOn) {
-    HostProcess host;
+    HostProcess host(WF_HOST_PATH);
     host.send_line("not json");
     host.send_line(R"({"cmd":"get_version"})");
     host.send_line(R"({"id":7})");
@@ -41,7 +41,7 @@ TEST(HostProcess, BadLinesAreAnsweredAndTheHostGoesOn) {
 }
 
 TEST(HostProcess, QuitEndsAtOnceWithZeroAndNoAnswer) {
-    HostProcess host;
+    HostProcess host(WF_HOST_PATH);
     host.call(1, "get_version");
     ASSERT_TRUE(host.answer(1));
     host.call(2, "quit_wrenfold");
@@ -51,7 +51,7 @@ TEST(HostProcess, QuitEndsAtOnceWithZeroAndNoAnswer) {
 }
 
 TEST(HostProcess, UnknownPluginCallIsNotFound) {
-    HostProcess host;
+    HostProcess host(WF_HOST_PATH);
     host.call("p", "plugin:nothing|here");
     auto answer = host.answer("p");
     ASSERT_TRUE(answer);

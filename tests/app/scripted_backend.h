@@ -9,7 +9,7 @@
 
 #include "shell/application.h"
 
-namespace wf::testing {
+namespace wf::test {
 
 class ScriptedBackend final : public ShellBackend, public MainDispatcher {
 public:
@@ -61,4 +61,4 @@ public:
 };
 
 
-}  // namespace wf::testing
+}  // namespace wf::test

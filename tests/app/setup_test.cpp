@@ -15,7 +15,7 @@
 namespace {
 
 using namespace wf;
-using wf::testing::ScriptedBackend;
+using wf::test::ScriptedBackend;
 
 struct RecordingSink final : PageEventSink {
     Status deliver(std::string_view event, const Json& payload) override {

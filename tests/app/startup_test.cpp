@@ -12,7 +12,7 @@
 namespace {
 
 using namespace wf;
-using wf::testing::ScriptedBackend;
+using wf::test::ScriptedBackend;
 
 TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     ScriptedBackend backend;

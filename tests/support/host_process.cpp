@@ -11,13 +11,9 @@
 #include <sstream>
 #include <stdexcept>
 
-#ifndef WRENFOLD_HOST_PATH
-#error "WRENFOLD_HOST_PATH must name the wrenfold-host executable"
-#endif
+namespace wf::test {
 
-namespace wf::testing {
-
-HostProcess::HostProcess(std::vector<std::string> flags,
+HostProcess::HostProcess(std::string program, std::vector<std::string> flags,
                          std::vector<std::pair<std::string, std::string>> environment) {
     char pattern[] = "/tmp/wrenfold-host-test.XXXXXX";
     if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
@@ -39,7 +35,6 @@ HostProcess::HostProcess(std::vector<std::string> flags,
         setenv("XDG_CACHE_HOME", (home_ / "cache").c_str(), 1);
         for (const auto& [key, value] : environment) setenv(key.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
-        std::string program = WRENFOLD_HOST_PATH;
         argv.push_back(program.data());
         for (std::string& flag : flags) argv.push_back(flag.data());
         argv.push_back(nullptr);
@@ -75,13 +70,19 @@ void HostProcess::call(const Json& id, const std::string& command, const Json& a
 }
 
 std::optional<Json> HostProcess::read_line(std::chrono::milliseconds timeout) {
+    auto line = read_raw_line(timeout);
+    if (!line) return std::nullopt;
+    return Json::parse(*line);
+}
+
+std::optional<std::string> HostProcess::read_raw_line(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (true) {
         const size_t newline = pending_.find('\n');
         if (newline != std::string::npos) {
             std::string line = pending_.substr(0, newline);
             pending_.erase(0, newline + 1);
-            return Json::parse(line);
+            return line;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -90,7 +91,13 @@ std::optional<Json> HostProcess::read_line(std::chrono::milliseconds timeout) {
         if (poll(&fd, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
         char buffer[4096];
         const ssize_t n = read(stdout_fd_, buffer, sizeof buffer);
-        if (n <= 0) return std::nullopt;
+        if (n <= 0) {
+            // The end: a last line without a line break still counts.
+            if (pending_.empty()) return std::nullopt;
+            std::string line;
+            line.swap(pending_);
+            return line;
+        }
         pending_.append(buffer, static_cast<size_t>(n));
     }
 }
@@ -124,8 +131,7 @@ int HostProcess::finish(std::chrono::milliseconds timeout) {
             return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         }
         // Keep draining standard output so the child never blocks on a full pipe.
-        if (auto line = read_line(std::chrono::milliseconds(20)); line && line->contains("event"))
-            events_.push_back(*line);
+        if (auto line = read_raw_line(std::chrono::milliseconds(20))) unread_.push_back(*line);
     }
     return -1;
 }
@@ -137,4 +143,24 @@ std::string HostProcess::standard_error() const {
     return text.str();
 }
 
-}  // namespace wf::testing
+HostRun run_host(const std::string& host_path, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment,
+                 const std::vector<std::string>& input_lines) {
+    std::vector<std::pair<std::string, std::string>> variables;
+    for (const std::string& entry : environment) {
+        const size_t equals = entry.find('=');
+        variables.emplace_back(entry.substr(0, equals),
+                               equals == std::string::npos ? "" : entry.substr(equals + 1));
+    }
+    HostProcess host(host_path, arguments, variables);
+    for (const std::string& line : input_lines) host.send_line(line);
+    HostRun run;
+    run.exit_code = host.finish(std::chrono::seconds(60));
+    run.output_lines = host.take_unread_lines();
+    while (auto line = host.read_raw_line(std::chrono::milliseconds(100)))
+        run.output_lines.push_back(*line);
+    run.error_output = host.standard_error();
+    return run;
+}
+
+}  // namespace wf::test
