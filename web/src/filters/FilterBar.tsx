@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useRef, useState, type CSSProperties } from "react";
 import { useFilterSort, type FilterGroup, type FilterOption } from "@/state/filterSort";
 import { SecondaryButton } from "@/ui/Buttons";
 import { CheckIcon, ChevronDownIcon } from "@/ui/icons";
@@ -56,10 +56,10 @@ function GroupDropdown({ group, disabled, onChoose }: { group: FilterGroup; disa
   );
 }
 
-export function FilterBar({ className = "" }: { className?: string }) {
+export function FilterBar({ className = "", style }: { className?: string; style?: CSSProperties }) {
   const { filters, sorting, disabled, onFilter, onSorting, onClear } = useFilterSort();
   return (
-    <div className={`flex items-center gap-3 bg-gray-950 px-4 py-2 ${className}`} data-testid="filter-bar">
+    <div className={`flex items-center gap-3 bg-gray-950 px-4 py-2 ${className}`} style={style} data-testid="filter-bar">
       <GroupDropdown group={filters} disabled={disabled} onChoose={onFilter} />
       <GroupDropdown group={sorting} disabled={disabled} onChoose={onSorting} />
       {(filters.value || sorting.value) && (

@@ -113,7 +113,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           )}
           {flyout && !openSidebar && <SidebarFlyout flyout={flyout} top={headerHeight} />}
           <main className="relative min-w-0 flex-1 select-none">
-            {isFilterBarOpen && <FilterBar className="fixed right-0 left-0 z-10" />}
+            {isFilterBarOpen && <FilterBar className="fixed right-0 z-10" style={{ top: headerHeight, left: openSidebar ? 240 : 50 }} />}
             <div style={{ paddingTop: isFilterBarOpen ? (wide ? 44 : 50) : 0 }}>{children}</div>
             <div className="fixed right-4" style={{ top: headerHeight + (isFilterBarOpen ? 48 : 0), left: small ? 50 : undefined }}>
               <NotificationStack />

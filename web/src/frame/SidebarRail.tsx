@@ -43,7 +43,7 @@ export function SidebarRail({ flyout, onFlyout, hasIndustry, hasStyle, top }: Ra
     ));
 
   return (
-    <aside aria-label="Rail" className="sticky flex w-[50px] shrink-0 flex-col items-center gap-1 py-2" style={{ top, height: `calc(100vh - ${top}px)` }}>
+    <aside aria-label="Rail" className="sticky z-[35] flex w-[50px] shrink-0 flex-col items-center gap-1 py-2" style={{ top, height: `calc(100vh - ${top}px)` }}>
       <LogoMark />
       {itemButtons(MAIN_NAV_ITEMS)}
       <RailButton name="Asset Type" icon={<LayersIcon />} active={path.startsWith("/assets") && !industryRoute && !styleRoute} onClick={() => toggle("categories")} />
