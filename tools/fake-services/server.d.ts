@@ -21,11 +21,20 @@ export interface RecordedRequest {
 export interface FakeServices {
   url: string;
   port: number;
-  data: { assets: Array<Record<string, unknown>>; categories: Array<Record<string, unknown>>; collections: Array<Record<string, unknown>> };
+  data: {
+    assets: Array<Record<string, unknown>>;
+    categories: Array<Record<string, unknown>>;
+    collections: Array<Record<string, unknown>>;
+  };
   requests: RecordedRequest[];
   addFault(fault: Fault): void;
   clearFaults(): void;
   close(): Promise<void>;
 }
 
-export function startFakeServices(options?: { port?: number; basicAuth?: string; allowOrigins?: string[]; quiet?: boolean }): Promise<FakeServices>;
+export function startFakeServices(options?: {
+  port?: number;
+  basicAuth?: string;
+  allowOrigins?: string[];
+  quiet?: boolean;
+}): Promise<FakeServices>;

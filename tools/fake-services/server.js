@@ -24,7 +24,12 @@ export async function startFakeServices(options = {}) {
   const basicAuth = options.basicAuth ?? buildSetting("BASIC_AUTH") ?? "";
   const allowOrigins = new Set([...DEFAULT_ORIGINS, ...(options.allowOrigins ?? [])]);
   const log = options.quiet ? () => undefined : (line) => console.log(line);
-  const data = { categories: makeCategories(), assets: makeAssets(), collections: makeCollections(), customers: new Map() };
+  const data = {
+    categories: makeCategories(),
+    assets: makeAssets(),
+    collections: makeCollections(),
+    customers: new Map(),
+  };
   const requests = [];
   let faults = [];
   let port = 0;
@@ -42,7 +47,8 @@ export async function startFakeServices(options = {}) {
   };
 
   const archiveBytes = (asset) => {
-    if (!archiveCache.has(asset.id)) archiveCache.set(asset.id, makeZip(archiveEntries(asset, imageBytes(`${asset.id}-map`))));
+    if (!archiveCache.has(asset.id))
+      archiveCache.set(asset.id, makeZip(archiveEntries(asset, imageBytes(`${asset.id}-map`))));
     return archiveCache.get(asset.id);
   };
 
@@ -63,18 +69,30 @@ export async function startFakeServices(options = {}) {
       return;
     }
     const bytes = Buffer.isBuffer(body) ? body : Buffer.from(typeof body === "string" ? body : JSON.stringify(body));
-    response.writeHead(status, { "Content-Type": contentType, "Content-Length": bytes.length }).end(bytes);
+    response
+      .writeHead(status, {
+        "Content-Type": contentType,
+        "Content-Length": bytes.length,
+      })
+      .end(bytes);
   }
 
   function apiAnswer(method, path, query, auth, json) {
     const customerPath = path.startsWith("/customers/");
-    if (customerPath && !(auth.scheme === "Bearer" && auth.value)) return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    if (customerPath && !(auth.scheme === "Bearer" && auth.value))
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
     if (!customerPath && !(auth.scheme === "Bearer" || (auth.scheme === "Basic" && auth.value === basicAuth))) {
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
     }
     for (const [routeMethod, pattern, handler] of apiRoutes) {
       const match = routeMethod === method ? pattern.exec(path) : null;
-      if (match) return handler({ params: match.slice(1).map(decodeURIComponent), query, auth, json });
+      if (match)
+        return handler({
+          params: match.slice(1).map(decodeURIComponent),
+          query,
+          auth,
+          json,
+        });
     }
     return { status: 404, body: { error: "Not Found", status: 404 } };
   }
@@ -84,7 +102,12 @@ export async function startFakeServices(options = {}) {
     const path = url.pathname;
     const method = request.method ?? "GET";
 
-    if (path === "/__admin/requests") return send(response, 200, requests.map(({ headers: _h, ...entry }) => entry));
+    if (path === "/__admin/requests")
+      return send(
+        response,
+        200,
+        requests.map(({ headers: _h, ...entry }) => entry),
+      );
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -96,7 +119,11 @@ export async function startFakeServices(options = {}) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
       if (fault.drop) return request.socket.destroy();
       if (fault.raw !== undefined) return send(response, fault.status ?? 200, String(fault.raw), "text/plain");
-      return send(response, fault.status ?? 500, fault.body ?? { error: "Injected fault", status: fault.status ?? 500 });
+      return send(
+        response,
+        fault.status ?? 500,
+        fault.body ?? { error: "Injected fault", status: fault.status ?? 500 },
+      );
     }
 
     if (method === "OPTIONS") return send(response, 204);
@@ -107,15 +134,25 @@ export async function startFakeServices(options = {}) {
         try {
           json = JSON.parse(body.toString("utf8"));
         } catch {
-          return send(response, 400, { error: "Body is not JSON", status: 400 });
+          return send(response, 400, {
+            error: "Body is not JSON",
+            status: 400,
+          });
         }
       }
-      const answer = apiAnswer(method, path.slice(API_PREFIX.length), url.searchParams, parseAuth(request.headers.authorization), json);
+      const answer = apiAnswer(
+        method,
+        path.slice(API_PREFIX.length),
+        url.searchParams,
+        parseAuth(request.headers.authorization),
+        json,
+      );
       return send(response, answer.status ?? 200, answer.body);
     }
 
     const imageMatch = /^\/images\/([A-Za-z0-9._-]+)$/.exec(path);
-    if (imageMatch && method === "GET") return send(response, 200, imageBytes(imageMatch[1].replace(/\.png$/, "")), "image/png");
+    if (imageMatch && method === "GET")
+      return send(response, 200, imageBytes(imageMatch[1].replace(/\.png$/, "")), "image/png");
 
     const archiveMatch = /^\/archives\/([A-Za-z0-9-]+)\.zip$/.exec(path);
     if (archiveMatch && method === "GET") {
@@ -125,7 +162,11 @@ export async function startFakeServices(options = {}) {
     }
 
     if (path === "/files/snapshot.json" && method === "GET") {
-      return send(response, 200, data.assets.filter((a) => a.status === "PUBLISHED"));
+      return send(
+        response,
+        200,
+        data.assets.filter((a) => a.status === "PUBLISHED"),
+      );
     }
 
     return send(response, 404, { error: "Not Found", status: 404 });
@@ -190,7 +231,8 @@ function parseArgs(argv) {
     else if (arg === "--quiet") options.quiet = true;
     else throw new Error(`unknown option ${arg}`);
   }
-  if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535) throw new Error("--port takes 0 to 65535");
+  if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)
+    throw new Error("--port takes 0 to 65535");
   return options;
 }
 

@@ -30,7 +30,11 @@ export async function serveOut(root, port = 0) {
   const server = createServer(async (request, response) => {
     let path = decodeURIComponent(new URL(request.url ?? "/", "http://x").pathname).replace(/\/$/, "");
     path = path === "" ? "index.html" : path.replace(/^\//, "");
-    const hit = (await read(path)) ?? (await read(`${path}.html`)) ?? (await read(`${path}/index.html`)) ?? (await read("index.html"));
+    const hit =
+      (await read(path)) ??
+      (await read(`${path}.html`)) ??
+      (await read(`${path}/index.html`)) ??
+      (await read("index.html"));
     if (!hit) {
       response.writeHead(500).end();
       return;

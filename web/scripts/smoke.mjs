@@ -54,10 +54,15 @@ try {
     return route.abort();
   });
 
-  const categoriesAnswered = page.waitForResponse((r) => r.url().includes("/asset-management-api/v1/categories"), { timeout: 20_000 });
+  const categoriesAnswered = page.waitForResponse((r) => r.url().includes("/asset-management-api/v1/categories"), {
+    timeout: 20_000,
+  });
   await page.goto(`${site.url}/collections/single?collectionId=col-kitchen`);
   await page.getByRole("button", { name: "Sign In" }).waitFor({ timeout: 20_000 });
-  check(await page.getByRole("button", { name: "Create Free Account" }).isEnabled(), "signed-out screen offers Create Free Account");
+  check(
+    await page.getByRole("button", { name: "Create Free Account" }).isEnabled(),
+    "signed-out screen offers Create Free Account",
+  );
   check((await page.locator("html").getAttribute("lang")) === "en", 'document language is "en"');
   const font = await page.evaluate(() => getComputedStyle(document.body).fontFamily);
   check(font.includes("Inter Variable"), `body font is Inter (${font})`);
@@ -65,7 +70,9 @@ try {
   check(background === "rgb(30, 30, 31)", `page background is gray 950 (${background})`);
   await page.waitForFunction(() => document.fonts.status === "loaded");
   check((await categoriesAnswered).status() === 200, "the categories request was answered");
-  const catalogueRead = services.requests.some((r) => r.path === "/api/asset-management-api/v1/categories" && r.authScheme === "Basic");
+  const catalogueRead = services.requests.some(
+    (r) => r.path === "/api/asset-management-api/v1/categories" && r.authScheme === "Basic",
+  );
   check(catalogueRead, "the page read the demo catalogue's categories from the fake services");
 
   mkdirSync(artifacts, { recursive: true });
@@ -74,7 +81,10 @@ try {
   console.log(`screenshot: ${shot}`);
 
   // This build has no identity provider wiring yet, so the start fails and the buttons come back.
-  const failedStart = page.waitForEvent("console", { predicate: (m) => m.text().startsWith("Failed to start signin:"), timeout: 10_000 });
+  const failedStart = page.waitForEvent("console", {
+    predicate: (m) => m.text().startsWith("Failed to start signin:"),
+    timeout: 10_000,
+  });
   await page.getByRole("button", { name: "Sign In" }).click();
   await failedStart;
   check(await page.getByRole("button", { name: "Sign In" }).isEnabled(), "Sign In is usable again");

@@ -35,9 +35,24 @@ const signedIn: AuthValue = {
   accessToken: "t",
 };
 
-const metadataWith = (categories: Category[]): CatalogueMetadata => ({ renderers: [], textureResolutions: [], assetTypes: [], categories });
+const metadataWith = (categories: Category[]): CatalogueMetadata => ({
+  renderers: [],
+  textureResolutions: [],
+  assetTypes: [],
+  categories,
+});
 
-function Frame({ auth, metadata = metadataWith([]), store = {}, children }: { auth: AuthValue; metadata?: CatalogueMetadata; store?: StoreState; children?: ReactNode }) {
+function Frame({
+  auth,
+  metadata = metadataWith([]),
+  store = {},
+  children,
+}: {
+  auth: AuthValue;
+  metadata?: CatalogueMetadata;
+  store?: StoreState;
+  children?: ReactNode;
+}) {
   return (
     <AuthContext.Provider value={auth}>
       <StoreProvider initialState={store}>
@@ -120,7 +135,9 @@ describe("SignedOutScreen", () => {
     fakeBridge().answer("plugin:shell|open", null);
     renderAt(<Frame auth={signedOut} />);
     await userEvent.click(screen.getByRole("button", { name: "Create Free Account" }));
-    expect(fakeBridge().callsOf("plugin:shell|open")).toEqual([{ cmd: "plugin:shell|open", args: { path: "https://site.example.test/register" } }]);
+    expect(fakeBridge().callsOf("plugin:shell|open")).toEqual([
+      { cmd: "plugin:shell|open", args: { path: "https://site.example.test/register" } },
+    ]);
   });
 });
 
@@ -131,7 +148,11 @@ describe("open-external-url", () => {
     await waitFor(() => expect(fakeBridge().listenerCount("open-external-url")).toBe(1));
     act(() => fakeBridge().fire("open-external-url", { url: "" }));
     act(() => fakeBridge().fire("open-external-url", { url: "https://docs.example.test/" }));
-    expect(fakeBridge().callsOf("plugin:shell|open").map((c) => c.args)).toEqual([{ path: "https://docs.example.test/" }]);
+    expect(
+      fakeBridge()
+        .callsOf("plugin:shell|open")
+        .map((c) => c.args),
+    ).toEqual([{ path: "https://docs.example.test/" }]);
   });
 });
 
@@ -169,7 +190,10 @@ describe("sidebar, rail and flyout", () => {
   it("shows the open sidebar on wide windows and collapses it to the rail", async () => {
     renderAt(<Frame auth={signedIn} metadata={metadataWith(categories)} store={{ user: { id: "u" } }} />);
     expect(screen.getByRole("navigation", { name: "Sidebar" })).toBeInTheDocument();
-    expect(screen.getByRole("link", { name: "My Downloads" })).toHaveAttribute("href", "/downloaded?sort=publishedAt%2Cname");
+    expect(screen.getByRole("link", { name: "My Downloads" })).toHaveAttribute(
+      "href",
+      "/downloaded?sort=publishedAt%2Cname",
+    );
     await userEvent.click(screen.getByRole("button", { name: "Collapse sidebar" }));
     expect(screen.queryByRole("navigation", { name: "Sidebar" })).not.toBeInTheDocument();
     expect(screen.getByRole("complementary", { name: "Rail" })).toBeInTheDocument();
@@ -186,7 +210,11 @@ describe("sidebar, rail and flyout", () => {
     await userEvent.click(screen.getByRole("button", { name: "Help" }));
     await userEvent.click(screen.getByRole("menuitem", { name: "Wrenfold Connectors" }));
     await userEvent.click(screen.getByRole("button", { name: "Settings" }));
-    expect(fakeBridge().callsOf("plugin:shell|open").map((c) => c.args)).toEqual([{ path: "https://site.example.test/wrenfold-download" }]);
+    expect(
+      fakeBridge()
+        .callsOf("plugin:shell|open")
+        .map((c) => c.args),
+    ).toEqual([{ path: "https://site.example.test/wrenfold-download" }]);
     expect(fakeBridge().emitted).toEqual([{ event: "open-preferences", payload: { dcc: "BLENDER" } }]);
   });
 });
@@ -194,7 +222,11 @@ describe("sidebar, rail and flyout", () => {
 describe("randomize", () => {
   it.each([
     ["", 0.5, "/assets/random?seed=i"],
-    ["?assetType=HDRI&sort=publishedAt%2Cname&searchTerm=x", 0.25, "/assets/random?seed=9&assetType=HDRI&sort=publishedAt%2Cname"],
+    [
+      "?assetType=HDRI&sort=publishedAt%2Cname&searchTerm=x",
+      0.25,
+      "/assets/random?seed=9&assetType=HDRI&sort=publishedAt%2Cname",
+    ],
   ])("from %j", (search, random, target) => {
     expect(randomizeTarget(search, random)).toBe(target);
   });
@@ -202,13 +234,19 @@ describe("randomize", () => {
 
 describe("RootLayout", () => {
   it("renders every route inside the one frame; signed out shows the sign-in screen", async () => {
-    vi.stubGlobal("fetch", vi.fn(async () => new Response("[]", { headers: { "Content-Type": "application/json" } })));
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response("[]", { headers: { "Content-Type": "application/json" } })),
+    );
     try {
       const router = createMemoryRouter(routes, { initialEntries: ["/collections/single?collectionId=x"] });
       render(<RouterProvider router={router} />);
       expect(await screen.findByRole("button", { name: "Sign In" })).toBeInTheDocument();
       await waitFor(() =>
-        expect(fetch).toHaveBeenCalledWith(expect.stringMatching(/\/asset-management-api\/v1\/categories\?size=2048$/), expect.anything()),
+        expect(fetch).toHaveBeenCalledWith(
+          expect.stringMatching(/\/asset-management-api\/v1\/categories\?size=2048$/),
+          expect.anything(),
+        ),
       );
     } finally {
       vi.unstubAllGlobals();

@@ -9,14 +9,41 @@ import { USER_NAV_ITEMS } from "@/frame/navItems";
 import type { Category } from "@/services";
 import { LocationProbe, renderAt } from "./render";
 
-const shape = (nodes: TreeNode[]): unknown => nodes.map((n) => [n.id, n.depth, ...(n.categories.length ? [shape(n.categories)] : [])]);
-const cat = (path: string | undefined, categoryType = "ASSETS", status = "PUBLISHED"): Category => ({ name: path ?? "", path, categoryType, status });
+const shape = (nodes: TreeNode[]): unknown =>
+  nodes.map((n) => [n.id, n.depth, ...(n.categories.length ? [shape(n.categories)] : [])]);
+const cat = (path: string | undefined, categoryType = "ASSETS", status = "PUBLISHED"): Category => ({
+  name: path ?? "",
+  path,
+  categoryType,
+  status,
+});
 const panel = (key: string) => NAVIGATION_PANELS.find((p) => p.key === key)!;
 
 describe("buildCategoryTree", () => {
   it.each<[string, Array<string | undefined>, unknown]>([
-    ["siblings share one parent; a later parent record adds nothing", ["A_B", "A_C", "A"], [["A", 0, [["A_B", 1], ["A_C", 1]]]]],
-    ["top-level nodes keep first appearance order", ["Z", "A_B", "M"], [["Z", 0], ["A", 0, [["A_B", 1]]], ["M", 0]]],
+    [
+      "siblings share one parent; a later parent record adds nothing",
+      ["A_B", "A_C", "A"],
+      [
+        [
+          "A",
+          0,
+          [
+            ["A_B", 1],
+            ["A_C", 1],
+          ],
+        ],
+      ],
+    ],
+    [
+      "top-level nodes keep first appearance order",
+      ["Z", "A_B", "M"],
+      [
+        ["Z", 0],
+        ["A", 0, [["A_B", 1]]],
+        ["M", 0],
+      ],
+    ],
     ["records without a path are skipped", [undefined, "A"], [["A", 0]]],
     ["an empty segment yields an unnamed node", ["A__B"], [["A", 0, [["A_", 1, [["A__B", 2]]]]]]],
   ])("%s", (_name, paths, expected) => {
@@ -58,7 +85,13 @@ describe("navigation panels", () => {
 
   it.each<[string, unknown]>([
     ["categories", [["Materials", 0, [["Materials_Wood", 1]]]]],
-    ["industryCategories", [["Industry_Auto", 1], ["Industry_Food", 1]]],
+    [
+      "industryCategories",
+      [
+        ["Industry_Auto", 1],
+        ["Industry_Food", 1],
+      ],
+    ],
     ["styleCategories", [["Style_Minimal", 1]]],
     ["collectionCategories", [["Interiors", 0, [["Interiors_Kitchen", 1]]]]],
   ])("%s panel filters and post-processes its records", (key, expected) => {
@@ -106,7 +139,13 @@ describe("NavigationList links", () => {
 });
 
 describe("NavigationProvider with the sidebar panels", () => {
-  const categories = [cat("Materials_Wood_Oak"), cat("Materials_Metal"), cat("Models"), cat("Industry_Auto"), cat("Interiors_Kitchen", "COLLECTIONS")];
+  const categories = [
+    cat("Materials_Wood_Oak"),
+    cat("Materials_Metal"),
+    cat("Models"),
+    cat("Industry_Auto"),
+    cat("Interiors_Kitchen", "COLLECTIONS"),
+  ];
   function Flags() {
     const nav = useNavigationContext();
     return <output data-testid="flags">{`${nav.isAssetsPath}/${nav.isIndustryPath}/${nav.selected}`}</output>;
@@ -127,7 +166,10 @@ describe("NavigationProvider with the sidebar panels", () => {
     expect(screen.getByRole("button", { name: "Asset Type" })).toHaveAttribute("aria-expanded", "true");
     await userEvent.click(screen.getByRole("button", { name: "Industry" }));
     expect(screen.getByRole("button", { name: "Asset Type" })).toHaveAttribute("aria-expanded", "false");
-    expect(screen.getByRole("link", { name: "Auto" })).toHaveAttribute("href", "/assets?categoryPathPrefix=Industry_Auto");
+    expect(screen.getByRole("link", { name: "Auto" })).toHaveAttribute(
+      "href",
+      "/assets?categoryPathPrefix=Industry_Auto",
+    );
   });
 
   it("expands from the route prefix, and a click on an expanded node collapses it and still navigates", async () => {

@@ -22,16 +22,78 @@ describe("platform bridge (fake)", () => {
   });
 
   it.each<[string, () => Promise<unknown>, string, unknown]>([
-    ["save_user_preferences", () => platform.saveUserPreferences({ user_assets_path: "/l", dcc: "", renderer: "", image_type: "", ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 } }), "save_user_preferences", { prefs: { user_assets_path: "/l", dcc: "", renderer: "", image_type: "", ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 } } }],
-    ["download_file", () => platform.downloadFile("u", "f", "e", { assetCode: "A", type: "HDRI", productCode: "P" }), "download_file", { url: "u", filePath: "f", extractPath: "e", asset: { assetCode: "A", type: "HDRI", productCode: "P" } }],
-    ["download_asset_snapshot", () => platform.downloadAssetSnapshot("u", [1, 2], true), "download_asset_snapshot", { url: "u", key: [1, 2], forceDownload: true }],
-    ["load_manifests", () => platform.loadManifests("/lib", 100), "load_manifests", { pathToTraverse: "/lib", batchSize: 100 }],
+    [
+      "save_user_preferences",
+      () =>
+        platform.saveUserPreferences({
+          user_assets_path: "/l",
+          dcc: "",
+          renderer: "",
+          image_type: "",
+          ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 },
+        }),
+      "save_user_preferences",
+      {
+        prefs: {
+          user_assets_path: "/l",
+          dcc: "",
+          renderer: "",
+          image_type: "",
+          ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 },
+        },
+      },
+    ],
+    [
+      "download_file",
+      () => platform.downloadFile("u", "f", "e", { assetCode: "A", type: "HDRI", productCode: "P" }),
+      "download_file",
+      { url: "u", filePath: "f", extractPath: "e", asset: { assetCode: "A", type: "HDRI", productCode: "P" } },
+    ],
+    [
+      "download_asset_snapshot",
+      () => platform.downloadAssetSnapshot("u", [1, 2], true),
+      "download_asset_snapshot",
+      { url: "u", key: [1, 2], forceDownload: true },
+    ],
+    [
+      "load_manifests",
+      () => platform.loadManifests("/lib", 100),
+      "load_manifests",
+      { pathToTraverse: "/lib", batchSize: 100 },
+    ],
     ["connect", () => platform.connect(8910), "connect", { port: 8910 }],
-    ["send_message", () => platform.sendMessage({ dcc: "BLENDER", renderer: "", assetType: "HDRI", pathToAsset: "/a.hdr", triplanar: false }), "send_message", { dcc: "BLENDER", renderer: "", assetType: "HDRI", pathToAsset: "/a.hdr", triplanar: false }],
+    [
+      "send_message",
+      () =>
+        platform.sendMessage({
+          dcc: "BLENDER",
+          renderer: "",
+          assetType: "HDRI",
+          pathToAsset: "/a.hdr",
+          triplanar: false,
+        }),
+      "send_message",
+      { dcc: "BLENDER", renderer: "", assetType: "HDRI", pathToAsset: "/a.hdr", triplanar: false },
+    ],
     ["clipboard", () => platform.writeClipboardText("hi"), "plugin:clipboard-manager|write_text", { text: "hi" }],
-    ["shell open", () => platform.openExternal("https://example.test"), "plugin:shell|open", { path: "https://example.test" }],
-    ["dialog open", () => platform.openDialog({ directory: true }), "plugin:dialog|open", { options: { directory: true } }],
-    ["path", () => platform.resolveDirectory(platform.BaseDirectory.AppData, "x"), "plugin:path|resolve_directory", { directory: 14, path: "x" }],
+    [
+      "shell open",
+      () => platform.openExternal("https://example.test"),
+      "plugin:shell|open",
+      { path: "https://example.test" },
+    ],
+    [
+      "dialog open",
+      () => platform.openDialog({ directory: true }),
+      "plugin:dialog|open",
+      { options: { directory: true } },
+    ],
+    [
+      "path",
+      () => platform.resolveDirectory(platform.BaseDirectory.AppData, "x"),
+      "plugin:path|resolve_directory",
+      { directory: 14, path: "x" },
+    ],
   ])("sends %s by its bridge name and keys", async (_label, call, cmd, args) => {
     fakeBridge().answer(cmd, null);
     await call();
@@ -44,7 +106,10 @@ describe("platform bridge (fake)", () => {
       fakeBridge().post(id, { result: "Dropped", cursorPos: { x: 1, y: 2 } });
       return null;
     });
-    await expect(platform.startDrag(["/a.png"], "/icon.png")).resolves.toEqual({ result: "Dropped", cursorPos: { x: 1, y: 2 } });
+    await expect(platform.startDrag(["/a.png"], "/icon.png")).resolves.toEqual({
+      result: "Dropped",
+      cursorPos: { x: 1, y: 2 },
+    });
     const [call] = fakeBridge().callsOf("plugin:drag|start_drag");
     expect(call.args).toMatchObject({ item: ["/a.png"], image: "/icon.png", options: { mode: "copy" } });
     expect(String((call.args as Record<string, unknown>).onEvent)).toMatch(/^__CHANNEL__:\d+$/);

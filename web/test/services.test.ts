@@ -39,13 +39,21 @@ const lastRequest = () => services.requests[services.requests.length - 1];
 
 describe("asset query", () => {
   it.each<[string, Parameters<typeof assetQueryText>[0], string]>([
-    ["no sort: name, ascending, every key present", {}, "renderer=&resolution=&assetType=&sort=name&direction=ASC&searchTerm=&assetCollection=&categoryPathPrefix=&page=&size="],
+    [
+      "no sort: name, ascending, every key present",
+      {},
+      "renderer=&resolution=&assetType=&sort=name&direction=ASC&searchTerm=&assetCollection=&categoryPathPrefix=&page=&size=",
+    ],
     [
       "newest first",
       { sort: "publishedAt,name", searchTerm: "red car,oak", size: "12", freeOnly: true, other: "x" },
       "renderer=&resolution=&assetType=&sort=publishedAt%2Cname&direction=DESC%2CASC&searchTerm=red%20car%2Coak&assetCollection=&categoryPathPrefix=&page=&size=12&freeOnly=true",
     ],
-    ["collections and renderers renamed", { assetCollections: "col-1", renderers: "REDSHIFT", resolutions: "R4K", page: "2" }, "renderer=REDSHIFT&resolution=R4K&assetType=&sort=name&direction=ASC&searchTerm=&assetCollection=col-1&categoryPathPrefix=&page=2&size="],
+    [
+      "collections and renderers renamed",
+      { assetCollections: "col-1", renderers: "REDSHIFT", resolutions: "R4K", page: "2" },
+      "renderer=REDSHIFT&resolution=R4K&assetType=&sort=name&direction=ASC&searchTerm=&assetCollection=col-1&categoryPathPrefix=&page=2&size=",
+    ],
   ])("%s", (_name, query, text) => {
     expect(assetQueryText(query)).toBe(text);
   });
@@ -58,7 +66,10 @@ describe("catalogue reads", () => {
     expect(assets.every((asset) => asset.assetType === "HDRI")).toBe(true);
     expect(lastRequest().headers.authorization).toBe(`Basic ${BASIC}`);
     const [first] = assets;
-    expect(first.thumbnailImage).toMatchObject({ imageType: "THUMBNAIL", path: `https://images.example.test/${first.id}-thumbnail` });
+    expect(first.thumbnailImage).toMatchObject({
+      imageType: "THUMBNAIL",
+      path: `https://images.example.test/${first.id}-thumbnail`,
+    });
     expect(first.previewImage).toMatchObject({ imageType: "PREVIEW" });
     expect(first.images?.every((image) => image.path.startsWith("https://images.example.test/"))).toBe(true);
   });
@@ -124,9 +135,16 @@ describe("customer data", () => {
 
   it("creates a download link under the organisation's id and records the download", async () => {
     const asset = services.data.assets[3] as { id: string; assetCode: string; productCode: string };
-    const link = await getDownloadLink(asset.assetCode, asset.productCode, "user-1", "tok", { id: "org-9", name: "Org" });
+    const link = await getDownloadLink(asset.assetCode, asset.productCode, "user-1", "tok", {
+      id: "org-9",
+      name: "Org",
+    });
     expect(link.url).toMatch(new RegExp(`/archives/${asset.assetCode}\\.zip\\?signature=`));
-    expect(lastRequest()).toMatchObject({ method: "POST", path: "/api/customers/v3/customers/org-9/download-links", body: "{}" });
+    expect(lastRequest()).toMatchObject({
+      method: "POST",
+      path: "/api/customers/v3/customers/org-9/download-links",
+      body: "{}",
+    });
     expect(lastRequest().query).toBe(`?assetCode=${asset.assetCode}&productCode=${asset.productCode}`);
     await expect(fetchDownloadHistoryMap("org-9", "tok")).resolves.toEqual({ [asset.id]: 1 });
     const archive = await fetch(link.url);
@@ -139,8 +157,14 @@ describe("customer data", () => {
     ["answer without url", () => getDownloadLink("A", "P", "u", "t"), 404, "{}"],
     ["failing request keeps its status", () => getDownloadLink("A", "P", "u", "t"), 403, "403"],
   ])("getDownloadLink fails on %s", async (_name, call, status, fault) => {
-    if (fault === "{}") services.addFault({ path: "/api/customers/v3/customers/u/download-links", status: 200, body: {} });
-    if (fault === "403") services.addFault({ path: "/api/customers/v3/customers/u/download-links", status: 403, body: { correlationId: "c-7" } });
+    if (fault === "{}")
+      services.addFault({ path: "/api/customers/v3/customers/u/download-links", status: 200, body: {} });
+    if (fault === "403")
+      services.addFault({
+        path: "/api/customers/v3/customers/u/download-links",
+        status: 403,
+        body: { correlationId: "c-7" },
+      });
     const failure = await call().catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(ServiceError);
     expect(failure).toMatchObject({ message: "Error creating download link", status });
@@ -150,7 +174,9 @@ describe("customer data", () => {
         "User ID u,",
         "Correlation ID c-7,",
         "Status 403,",
-        expect.stringMatching(/^API Path http:\/\/127\.0\.0\.1:\d+\/api\/customers\/v3\/customers\/u\/download-links\?/),
+        expect.stringMatching(
+          /^API Path http:\/\/127\.0\.0\.1:\d+\/api\/customers\/v3\/customers\/u\/download-links\?/,
+        ),
       );
     }
   });
@@ -161,7 +187,9 @@ describe("customer data", () => {
     expect(lastRequest()).toMatchObject({ method: "POST", body: JSON.stringify({ assetId: id }) });
     await expect(getFavouritesMap("fav-user", "tok")).resolves.toEqual({ [id]: 1 });
     expect(lastRequest().query).toBe("?resolved=false");
-    await expect(fetchFavouritesList("fav-user", "tok", { sort: "publishedAt,name", size: 48 })).resolves.toHaveLength(1);
+    await expect(fetchFavouritesList("fav-user", "tok", { sort: "publishedAt,name", size: 48 })).resolves.toHaveLength(
+      1,
+    );
     await removeFavouriteAsset(id, "fav-user", "tok");
     expect(lastRequest()).toMatchObject({ method: "DELETE", query: `?assetId=${id}` });
     await expect(getFavouritesMap("fav-user", "tok")).resolves.toEqual({});
@@ -182,11 +210,21 @@ describe("customer data", () => {
   });
 
   it("sends a playlist query's present entries, empty ones included, and no ? when none are present", async () => {
-    services.addFault({ path: "/api/customers/v3/customers/u/playlists/p1", status: 200, body: { id: "p1" }, times: 1 });
+    services.addFault({
+      path: "/api/customers/v3/customers/u/playlists/p1",
+      status: 200,
+      body: { id: "p1" },
+      times: 1,
+    });
     await fetchPlaylist("u", "p1", "tok", { sort: "", size: 48, resolved: true, page: 0 });
     expect(lastRequest().query).toBe("?sort=&size=48&resolved=true&page=0");
     expect(lastRequest().headers).toMatchObject({ authorization: "Bearer tok", "content-type": "application/json" });
-    services.addFault({ path: "/api/customers/v3/customers/u/playlists/p1", status: 200, body: { id: "p1" }, times: 1 });
+    services.addFault({
+      path: "/api/customers/v3/customers/u/playlists/p1",
+      status: 200,
+      body: { id: "p1" },
+      times: 1,
+    });
     await fetchPlaylist("u", "p1", "tok", { sort: undefined, page: null });
     expect(lastRequest().query).toBe("");
     services.addFault({ path: "/api/customers/v3/customers/u/playlists/p1", status: 500 });

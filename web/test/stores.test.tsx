@@ -28,9 +28,17 @@ import { LocationProbe, renderAt } from "./render";
 describe("storeReducer", () => {
   const base: StoreState = { categories: [], user: { id: "u" }, details: { websiteURL: "w" } };
   it.each<[string, Parameters<typeof storeReducer>[1], StoreState]>([
-    ["SET_USER merges shallowly", { type: "SET_USER", payload: { user: { id: "v" }, team: { id: "t" } } }, { ...base, user: { id: "v" }, team: { id: "t" } }],
+    [
+      "SET_USER merges shallowly",
+      { type: "SET_USER", payload: { user: { id: "v" }, team: { id: "t" } } },
+      { ...base, user: { id: "v" }, team: { id: "t" } },
+    ],
     ["SET_USER with an empty payload changes nothing", { type: "SET_USER", payload: {} }, base],
-    ["SET_STATE replaces the whole state", { type: "SET_STATE", payload: { preferences: undefined } }, { preferences: undefined }],
+    [
+      "SET_STATE replaces the whole state",
+      { type: "SET_STATE", payload: { preferences: undefined } },
+      { preferences: undefined },
+    ],
     ["an unknown type changes nothing", { type: "ADD_DOWNLOAD", payload: 1 }, base],
   ])("%s", (_name, action, expected) => {
     expect(storeReducer(base, action)).toEqual(expected);
@@ -110,7 +118,11 @@ describe("ViewStateProvider", () => {
   }
 
   it("stores the card size, starting at 2 with the key written at first start", async () => {
-    renderAt(<ViewStateProvider><CardSize /></ViewStateProvider>);
+    renderAt(
+      <ViewStateProvider>
+        <CardSize />
+      </ViewStateProvider>,
+    );
     expect(screen.getByRole("button")).toHaveTextContent("size 2");
     expect(window.localStorage.getItem(CARD_SIZE_KEY)).toBe("2");
     await userEvent.click(screen.getByRole("button"));
@@ -123,7 +135,11 @@ describe("ViewStateProvider", () => {
     ["9", "size 2"],
   ])("restores a stored %j as %s", (stored, shown) => {
     window.localStorage.setItem(CARD_SIZE_KEY, stored);
-    renderAt(<ViewStateProvider><CardSize /></ViewStateProvider>);
+    renderAt(
+      <ViewStateProvider>
+        <CardSize />
+      </ViewStateProvider>,
+    );
     expect(screen.getByRole("button")).toHaveTextContent(shown);
   });
 
@@ -136,13 +152,25 @@ describe("ViewStateProvider", () => {
       const details = useDetailsAsset();
       return (
         <>
-          <button onClick={() => { setSelected(asset); setDetails(asset); }}>pick</button>
+          <button
+            onClick={() => {
+              setSelected(asset);
+              setDetails(asset);
+            }}
+          >
+            pick
+          </button>
           <output>{`${selected?.id ?? "none"}/${details?.id ?? "none"}`}</output>
           <Link to="/assets?assetType=HDRI">filter</Link>
         </>
       );
     }
-    renderAt(<ViewStateProvider><Selection /></ViewStateProvider>, "/assets");
+    renderAt(
+      <ViewStateProvider>
+        <Selection />
+      </ViewStateProvider>,
+      "/assets",
+    );
     await userEvent.click(screen.getByText("pick"));
     expect(screen.getByRole("status")).toHaveTextContent("a/a");
     await userEvent.click(screen.getByText("filter"));

@@ -19,7 +19,13 @@ describe("front-end vocabulary", () => {
     expect(portKey(Dcc.UNREAL_ENGINE)).toBe("unreal_engine");
     expect(portLabel(Dcc.UNREAL_ENGINE)).toBe("Unreal Engine Port");
     expect(PORT_KEYS).toEqual(["cinema4d", "blender", "houdini", "unreal_engine", "substance_painter"]);
-    expect(DCC_OPTIONS.map((o) => o.label)).toEqual(["Cinema4D", "Blender", "Houdini", "Unreal Engine", "Substance Painter"]);
+    expect(DCC_OPTIONS.map((o) => o.label)).toEqual([
+      "Cinema4D",
+      "Blender",
+      "Houdini",
+      "Unreal Engine",
+      "Substance Painter",
+    ]);
     expect(SEND_ASSET_DCCS).toEqual([Dcc.CINEMA4D, Dcc.BLENDER, Dcc.HOUDINI]);
   });
 

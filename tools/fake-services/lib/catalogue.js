@@ -3,13 +3,26 @@
 
 const CATEGORY_PATHS = {
   ASSETS: [
-    "Materials", "Materials_Wood", "Materials_Metal", "Materials_Stone",
-    "Models", "Models_Furniture", "Models_Plants",
-    "Textures", "Textures_Fabric", "Textures_Decals",
-    "HDRIs", "HDRIs_Outdoor", "HDRIs_Studio",
-    "Gobos", "Bokeh",
-    "Industry_Automotive", "Industry_Food", "Industry_Architecture",
-    "Style_Minimal", "Style_Rustic",
+    "Materials",
+    "Materials_Wood",
+    "Materials_Metal",
+    "Materials_Stone",
+    "Models",
+    "Models_Furniture",
+    "Models_Plants",
+    "Textures",
+    "Textures_Fabric",
+    "Textures_Decals",
+    "HDRIs",
+    "HDRIs_Outdoor",
+    "HDRIs_Studio",
+    "Gobos",
+    "Bokeh",
+    "Industry_Automotive",
+    "Industry_Food",
+    "Industry_Architecture",
+    "Style_Minimal",
+    "Style_Rustic",
   ],
   COLLECTIONS: ["New", "Featured", "Free", "Interiors", "Interiors_Kitchen", "Nature", "Nature_Forest", "Urban"],
   PLAYLISTS: ["Playlists"],
@@ -36,7 +49,14 @@ export function makeCategories() {
     }
   }
   // One retired category, which the front end must not show.
-  categories.push({ id: "cat-retired", name: "Retired", path: "Materials_Retired", status: "UNPUBLISHED", categoryType: "ASSETS", images: [] });
+  categories.push({
+    id: "cat-retired",
+    name: "Retired",
+    path: "Materials_Retired",
+    status: "UNPUBLISHED",
+    categoryType: "ASSETS",
+    images: [],
+  });
   return categories;
 }
 
@@ -96,8 +116,19 @@ const COLLECTION_SPECS = [
   ["col-free", "Free Starter Pack", ["Free"], [0, 5, 10, 15, 20, 25]],
 ];
 
-const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, "-").replace(/^-|-$/g, "");
-const TYPE_CODES = { MATERIAL: "MAT", MODEL: "MOD", TEXTURE: "TEX", HDRI: "HDR", GOBO: "GOB", BOKEH_MAPS: "BOK" };
+const slug = (text) =>
+  text
+    .toLowerCase()
+    .replace(/[^a-z0-9]+/g, "-")
+    .replace(/^-|-$/g, "");
+const TYPE_CODES = {
+  MATERIAL: "MAT",
+  MODEL: "MOD",
+  TEXTURE: "TEX",
+  HDRI: "HDR",
+  GOBO: "GOB",
+  BOKEH_MAPS: "BOK",
+};
 
 export function makeAssets() {
   const base = Date.UTC(2025, 0, 1);
@@ -143,17 +174,43 @@ export function makeCollections() {
 /** The files of an asset's archive: the manifest "<name>.zqva" and a few content files. */
 export function archiveEntries(asset, png) {
   const folder = asset.slug;
-  const manifest = JSON.stringify({ assetCode: asset.assetCode, type: asset.assetType, productCode: asset.productCode });
+  const manifest = JSON.stringify({
+    assetCode: asset.assetCode,
+    type: asset.assetType,
+    productCode: asset.productCode,
+  });
   const entries = [{ name: `${folder}/${folder}.zqva`, data: manifest }];
   if (asset.assetType === "MODEL") {
-    entries.push({ name: `${folder}/${folder}.fbx`, data: `Kaydara FBX Binary demo model ${asset.name}\n` });
-    entries.push({ name: `${folder}/textures/${folder}_basecolor.png`, data: png, store: true });
+    entries.push({
+      name: `${folder}/${folder}.fbx`,
+      data: `Kaydara FBX Binary demo model ${asset.name}\n`,
+    });
+    entries.push({
+      name: `${folder}/textures/${folder}_basecolor.png`,
+      data: png,
+      store: true,
+    });
   } else if (asset.assetType === "HDRI") {
-    entries.push({ name: `${folder}/${folder}.hdr`, data: `#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\u0080\u0080\u0080\u0080` });
-    entries.push({ name: `${folder}/${folder}_preview.png`, data: png, store: true });
+    entries.push({
+      name: `${folder}/${folder}.hdr`,
+      data: `#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 1 +X 1\n\u0080\u0080\u0080\u0080`,
+    });
+    entries.push({
+      name: `${folder}/${folder}_preview.png`,
+      data: png,
+      store: true,
+    });
   } else {
-    entries.push({ name: `${folder}/${folder}_basecolor.png`, data: png, store: true });
-    entries.push({ name: `${folder}/${folder}_roughness.png`, data: png, store: true });
+    entries.push({
+      name: `${folder}/${folder}_basecolor.png`,
+      data: png,
+      store: true,
+    });
+    entries.push({
+      name: `${folder}/${folder}_roughness.png`,
+      data: png,
+      store: true,
+    });
   }
   return entries;
 }

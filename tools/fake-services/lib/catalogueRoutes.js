@@ -17,7 +17,9 @@ export function filterAssets(assets, query) {
   if (resolution) list = list.filter((asset) => resolution.split(",").some((r) => asset.resolutions.includes(r)));
   const words = get("searchTerm").split(",").map(lower).filter(Boolean);
   if (words.length) {
-    list = list.filter((asset) => words.every((word) => lower(asset.name).includes(word) || asset.tags.some((tag) => lower(tag).includes(word))));
+    list = list.filter((asset) =>
+      words.every((word) => lower(asset.name).includes(word) || asset.tags.some((tag) => lower(tag).includes(word))),
+    );
   }
   if (query.get("freeOnly") === "true") list = list.filter((asset) => asset.isFree);
   return sortAndPage(list, query);
@@ -50,8 +52,18 @@ export function catalogueRoutes(data, baseUrl) {
       /^\/asset-management-api\/v1\/collections$/,
       ({ query }) => {
         const prefix = lower(query.get("categoryPathPrefix"));
-        const list = data.collections.filter((c) => !prefix || c.categories.some((name) => lower(name).startsWith(prefix)));
-        return { body: sortAndPage(list, new URLSearchParams({ size: query.get("size") ?? "", page: query.get("page") ?? "" })) };
+        const list = data.collections.filter(
+          (c) => !prefix || c.categories.some((name) => lower(name).startsWith(prefix)),
+        );
+        return {
+          body: sortAndPage(
+            list,
+            new URLSearchParams({
+              size: query.get("size") ?? "",
+              page: query.get("page") ?? "",
+            }),
+          ),
+        };
       },
     ],
     [
@@ -67,7 +79,12 @@ export function catalogueRoutes(data, baseUrl) {
       /^\/asset-management-api\/v1\/snapshots$/,
       ({ auth }) =>
         auth.scheme === "Bearer"
-          ? { body: { id: "snapshot-1", assets: `${baseUrl()}/files/snapshot.json` } }
+          ? {
+              body: {
+                id: "snapshot-1",
+                assets: `${baseUrl()}/files/snapshot.json`,
+              },
+            }
           : { status: 401, body: { error: "Unauthorized", status: 401 } },
     ],
   ];

@@ -2,7 +2,7 @@
 import { crc32, deflateRawSync } from "node:zlib";
 
 const DOS_TIME = 0; // 00:00:00
-const DOS_DATE = (2024 - 1980) << 9 | 1 << 5 | 1; // 2024-01-01
+const DOS_DATE = ((2024 - 1980) << 9) | (1 << 5) | 1; // 2024-01-01
 
 /** entries: [{ name, data: Buffer|string, store?: boolean }] -> Buffer */
 export function makeZip(entries) {

@@ -34,25 +34,43 @@ describe("fake services", () => {
 
   it("pages and sorts newest first", async () => {
     const query = "sort=publishedAt%2Cname&direction=DESC%2CASC&size=5";
-    const first = await (await api(`/asset-management-api/v1/assets?${query}&page=0`, { headers: basic })).json();
-    const second = await (await api(`/asset-management-api/v1/assets?${query}&page=1`, { headers: basic })).json();
+    const first = await (
+      await api(`/asset-management-api/v1/assets?${query}&page=0`, {
+        headers: basic,
+      })
+    ).json();
+    const second = await (
+      await api(`/asset-management-api/v1/assets?${query}&page=1`, {
+        headers: basic,
+      })
+    ).json();
     assert.equal(first.length, 5);
     assert.ok(first[4].publishedAt > second[0].publishedAt);
   });
 
   it("refuses a wrong Basic credential and customer data without a token", async () => {
-    assert.equal((await api("/asset-management-api/v1/categories", { headers: { Authorization: "Basic d3Jvbmc=" } })).status, 401);
+    assert.equal(
+      (
+        await api("/asset-management-api/v1/categories", {
+          headers: { Authorization: "Basic d3Jvbmc=" },
+        })
+      ).status,
+      401,
+    );
     assert.equal((await api("/customers/v3/customers/u", { headers: basic })).status, 401);
     assert.equal((await api("/customers/v3/customers/u", { headers: bearer })).status, 200);
   });
 
   it("hands out download links to real ZIP archives holding the manifest", async () => {
     const asset = services.data.assets.find((a) => a.assetType === "MODEL");
-    const answer = await api(`/customers/v3/customers/u/download-links?assetCode=${asset.assetCode}&productCode=${asset.productCode}`, {
-      method: "POST",
-      headers: { ...bearer, "Content-Type": "application/json" },
-      body: "{}",
-    });
+    const answer = await api(
+      `/customers/v3/customers/u/download-links?assetCode=${asset.assetCode}&productCode=${asset.productCode}`,
+      {
+        method: "POST",
+        headers: { ...bearer, "Content-Type": "application/json" },
+        body: "{}",
+      },
+    );
     const { url } = await answer.json();
     const bytes = Buffer.from(await (await fetch(url)).arrayBuffer());
     const dir = mkdtempSync(join(tmpdir(), "fake-archive-"));
@@ -60,8 +78,14 @@ describe("fake services", () => {
       const file = join(dir, "a.zip");
       writeFileSync(file, bytes);
       execFileSync("unzip", ["-tq", file]);
-      const manifest = JSON.parse(execFileSync("unzip", ["-p", file, `${asset.slug}/${asset.slug}.zqva`], { encoding: "utf8" }));
-      assert.deepEqual(manifest, { assetCode: asset.assetCode, type: "MODEL", productCode: asset.productCode });
+      const manifest = JSON.parse(
+        execFileSync("unzip", ["-p", file, `${asset.slug}/${asset.slug}.zqva`], { encoding: "utf8" }),
+      );
+      assert.deepEqual(manifest, {
+        assetCode: asset.assetCode,
+        type: "MODEL",
+        productCode: asset.productCode,
+      });
     } finally {
       rmSync(dir, { recursive: true, force: true });
     }
@@ -72,7 +96,11 @@ describe("fake services", () => {
     const preflight = (origin) =>
       fetch(`${services.url}/api/asset-management-api/v1/assets`, {
         method: "OPTIONS",
-        headers: { Origin: origin, "Access-Control-Request-Method": "GET", "Access-Control-Request-Headers": "authorization" },
+        headers: {
+          Origin: origin,
+          "Access-Control-Request-Method": "GET",
+          "Access-Control-Request-Headers": "authorization",
+        },
       });
     const allowed = await preflight("wrenfold://localhost");
     assert.equal(allowed.status, 204);
@@ -82,7 +110,14 @@ describe("fake services", () => {
   });
 
   it("logs requests without credentials and applies fault switches over HTTP", async () => {
-    await fetch(`${services.url}/__admin/faults`, { method: "POST", body: JSON.stringify({ path: "/api/asset-management-api/v1/categories", status: 503, times: 1 }) });
+    await fetch(`${services.url}/__admin/faults`, {
+      method: "POST",
+      body: JSON.stringify({
+        path: "/api/asset-management-api/v1/categories",
+        status: 503,
+        times: 1,
+      }),
+    });
     assert.equal((await api("/asset-management-api/v1/categories", { headers: basic })).status, 503);
     assert.equal((await api("/asset-management-api/v1/categories", { headers: basic })).status, 200);
     const log = await (await fetch(`${services.url}/__admin/requests`)).json();
@@ -94,7 +129,9 @@ describe("fake services", () => {
 
   it("takes its port from --port and prints the address", async () => {
     const server = fileURLToPath(new URL("../server.js", import.meta.url));
-    const child = spawn(process.execPath, [server, "--port", "0", "--quiet"], { stdio: ["ignore", "pipe", "inherit"] });
+    const child = spawn(process.execPath, [server, "--port", "0", "--quiet"], {
+      stdio: ["ignore", "pipe", "inherit"],
+    });
     try {
       const line = await new Promise((resolve, reject) => {
         child.stdout.once("data", (chunk) => resolve(String(chunk)));

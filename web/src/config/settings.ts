@@ -66,5 +66,7 @@ export function settings(): Settings {
 
 /** Replaces settings for a test; pass nothing to go back to the build-time values. */
 export function overrideSettings(overrides?: Partial<Settings>): void {
-  current = overrides ? { ...settingsFrom(typeof __WF_SETTINGS__ === "undefined" ? {} : __WF_SETTINGS__), ...overrides } : undefined;
+  current = overrides
+    ? { ...settingsFrom(typeof __WF_SETTINGS__ === "undefined" ? {} : __WF_SETTINGS__), ...overrides }
+    : undefined;
 }

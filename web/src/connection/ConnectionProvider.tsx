@@ -14,7 +14,13 @@ export const ConnectionContext = createContext<ConnectionValue | undefined>(unde
 
 export function ConnectionProvider({ children }: { children?: ReactNode }) {
   const value = useMemo<ConnectionValue>(
-    () => ({ isConnected: false, isPending: false, error: null, connect: async () => undefined, disconnect: async () => undefined }),
+    () => ({
+      isConnected: false,
+      isPending: false,
+      error: null,
+      connect: async () => undefined,
+      disconnect: async () => undefined,
+    }),
     [],
   );
   return <ConnectionContext.Provider value={value}>{children}</ConnectionContext.Provider>;

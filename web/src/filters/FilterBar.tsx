@@ -3,7 +3,15 @@ import { useFilterSort, type FilterGroup, type FilterOption } from "@/state/filt
 import { SecondaryButton } from "@/ui/Buttons";
 import { CheckIcon, ChevronDownIcon } from "@/ui/icons";
 
-function GroupDropdown({ group, disabled, onChoose }: { group: FilterGroup; disabled: boolean; onChoose: (group: FilterGroup, option: FilterOption) => void }) {
+function GroupDropdown({
+  group,
+  disabled,
+  onChoose,
+}: {
+  group: FilterGroup;
+  disabled: boolean;
+  onChoose: (group: FilterGroup, option: FilterOption) => void;
+}) {
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
   const current = group.options.find((option) => option.value === group.value) ?? group.options[0];
@@ -34,7 +42,10 @@ function GroupDropdown({ group, disabled, onChoose }: { group: FilterGroup; disa
         <ChevronDownIcon />
       </button>
       {open && (
-        <ul role="listbox" className="absolute top-9 left-0 z-30 w-[240px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg">
+        <ul
+          role="listbox"
+          className="absolute top-9 left-0 z-30 w-[240px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
+        >
           {group.options.map((option) => (
             <li
               key={option.name}
@@ -59,7 +70,11 @@ function GroupDropdown({ group, disabled, onChoose }: { group: FilterGroup; disa
 export function FilterBar({ className = "", style }: { className?: string; style?: CSSProperties }) {
   const { filters, sorting, disabled, onFilter, onSorting, onClear } = useFilterSort();
   return (
-    <div className={`flex items-center gap-3 bg-gray-950 px-4 py-2 ${className}`} style={style} data-testid="filter-bar">
+    <div
+      className={`flex items-center gap-3 bg-gray-950 px-4 py-2 ${className}`}
+      style={style}
+      data-testid="filter-bar"
+    >
       <GroupDropdown group={filters} disabled={disabled} onChoose={onFilter} />
       <GroupDropdown group={sorting} disabled={disabled} onChoose={onSorting} />
       {(filters.value || sorting.value) && (

@@ -109,17 +109,33 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
               <SidebarFooter />
             </div>
           ) : (
-            <SidebarRail flyout={flyout} onFlyout={setFlyout} hasIndustry={hasIndustry} hasStyle={hasStyle} top={headerHeight} />
+            <SidebarRail
+              flyout={flyout}
+              onFlyout={setFlyout}
+              hasIndustry={hasIndustry}
+              hasStyle={hasStyle}
+              top={headerHeight}
+            />
           )}
           {flyout && !openSidebar && <SidebarFlyout flyout={flyout} top={headerHeight} />}
           <main className="relative min-w-0 flex-1 select-none">
-            {isFilterBarOpen && <FilterBar className="fixed right-0 z-10" style={{ top: headerHeight, left: openSidebar ? 240 : 50 }} />}
+            {isFilterBarOpen && (
+              <FilterBar className="fixed right-0 z-10" style={{ top: headerHeight, left: openSidebar ? 240 : 50 }} />
+            )}
             <div style={{ paddingTop: isFilterBarOpen ? (wide ? 44 : 50) : 0 }}>{children}</div>
-            <div className="fixed right-4" style={{ top: headerHeight + (isFilterBarOpen ? 48 : 0), left: small ? 50 : undefined }}>
+            <div
+              className="fixed right-4"
+              style={{ top: headerHeight + (isFilterBarOpen ? 48 : 0), left: small ? 50 : undefined }}
+            >
               <NotificationStack />
             </div>
             {flyout && (
-              <div data-testid="flyout-layer" className="fixed right-0 bottom-0 z-20" style={{ top: headerHeight, left: 50 }} onClick={() => setFlyout("")} />
+              <div
+                data-testid="flyout-layer"
+                className="fixed right-0 bottom-0 z-20"
+                style={{ top: headerHeight, left: 50 }}
+                onClick={() => setFlyout("")}
+              />
             )}
           </main>
         </div>

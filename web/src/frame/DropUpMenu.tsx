@@ -31,7 +31,10 @@ export function DropUpMenu({ button, label, entries }: { button: ReactNode; labe
         {button}
       </button>
       {open && (
-        <ul role="menu" className="absolute bottom-10 left-0 z-40 w-[224px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg">
+        <ul
+          role="menu"
+          className="absolute bottom-10 left-0 z-40 w-[224px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
+        >
           {entries.map((entry) => (
             <li key={entry.label} className={entry.separatorAfter ? "border-b border-gray-800 pb-1 mb-1" : ""}>
               <button

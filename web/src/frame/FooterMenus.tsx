@@ -57,7 +57,9 @@ export function SettingsButton() {
     <IconButton
       aria-label="Settings"
       onClick={() => {
-        emit("open-preferences", state.preferences ?? null).catch((error: unknown) => console.error("Failed to open settings", error));
+        emit("open-preferences", state.preferences ?? null).catch((error: unknown) =>
+          console.error("Failed to open settings", error),
+        );
       }}
     >
       <SettingsIcon />

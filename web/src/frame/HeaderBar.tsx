@@ -12,7 +12,14 @@ export interface HeaderBarProps {
   onRandomize: () => void;
 }
 
-export function HeaderBar({ wide, sidebarOpen, onToggleSidebar, isFilterBarOpen, onToggleFilterBar, onRandomize }: HeaderBarProps) {
+export function HeaderBar({
+  wide,
+  sidebarOpen,
+  onToggleSidebar,
+  isFilterBarOpen,
+  onToggleFilterBar,
+  onRandomize,
+}: HeaderBarProps) {
   const navigate = useNavigate();
   return (
     <div className={`flex h-14 shrink-0 items-center gap-1 px-2 ${wide ? "w-[240px]" : "w-full"}`}>

@@ -1,7 +1,17 @@
 import { useEffect, useRef, useState, type ReactNode } from "react";
 
 /** 32 px icon button that shows its name after the pointer rests on it for 500 ms. */
-export function RailButton({ name, icon, active = false, onClick }: { name: string; icon: ReactNode; active?: boolean; onClick?: () => void }) {
+export function RailButton({
+  name,
+  icon,
+  active = false,
+  onClick,
+}: {
+  name: string;
+  icon: ReactNode;
+  active?: boolean;
+  onClick?: () => void;
+}) {
   const [expanded, setExpanded] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   useEffect(() => () => clearTimeout(timer.current), []);

@@ -11,7 +11,13 @@ export interface SearchHeaderProps {
   onRandomize: () => void;
 }
 
-export function SearchHeader({ wide, isFilterBarOpen, onToggleFilterBar, canRandomize, onRandomize }: SearchHeaderProps) {
+export function SearchHeader({
+  wide,
+  isFilterBarOpen,
+  onToggleFilterBar,
+  canRandomize,
+  onRandomize,
+}: SearchHeaderProps) {
   return (
     <div className="flex h-14 flex-1 items-center gap-2 px-3">
       <div className="h-10 flex-1 rounded-md border border-gray-800 bg-gray-900" data-testid="search-field" />

@@ -43,15 +43,38 @@ export function SidebarRail({ flyout, onFlyout, hasIndustry, hasStyle, top }: Ra
     ));
 
   return (
-    <aside aria-label="Rail" className="sticky z-[35] flex w-[50px] shrink-0 flex-col items-center gap-1 py-2" style={{ top, height: `calc(100vh - ${top}px)` }}>
+    <aside
+      aria-label="Rail"
+      className="sticky z-[35] flex w-[50px] shrink-0 flex-col items-center gap-1 py-2"
+      style={{ top, height: `calc(100vh - ${top}px)` }}
+    >
       <LogoMark />
       {itemButtons(MAIN_NAV_ITEMS)}
-      <RailButton name="Asset Type" icon={<LayersIcon />} active={path.startsWith("/assets") && !industryRoute && !styleRoute} onClick={() => toggle("categories")} />
-      <RailButton name="Collections" icon={<FolderIcon />} active={path.startsWith("/collections")} onClick={() => toggle("collections")} />
-      {hasIndustry && <RailButton name="Industry" icon={<FactoryIcon />} active={industryRoute} onClick={() => toggle("industry")} />}
-      {hasStyle && <RailButton name="Style" icon={<PaletteIcon />} active={styleRoute} onClick={() => toggle("style")} />}
+      <RailButton
+        name="Asset Type"
+        icon={<LayersIcon />}
+        active={path.startsWith("/assets") && !industryRoute && !styleRoute}
+        onClick={() => toggle("categories")}
+      />
+      <RailButton
+        name="Collections"
+        icon={<FolderIcon />}
+        active={path.startsWith("/collections")}
+        onClick={() => toggle("collections")}
+      />
+      {hasIndustry && (
+        <RailButton name="Industry" icon={<FactoryIcon />} active={industryRoute} onClick={() => toggle("industry")} />
+      )}
+      {hasStyle && (
+        <RailButton name="Style" icon={<PaletteIcon />} active={styleRoute} onClick={() => toggle("style")} />
+      )}
       <div className="my-1 h-px w-8 bg-gray-850" />
-      <RailButton name="My Playlists" icon={<PlaylistIcon />} active={path.startsWith("/playlists")} onClick={() => toggle("playlists")} />
+      <RailButton
+        name="My Playlists"
+        icon={<PlaylistIcon />}
+        active={path.startsWith("/playlists")}
+        onClick={() => toggle("playlists")}
+      />
       {itemButtons(USER_NAV_ITEMS)}
       <div className="mt-auto flex flex-col items-center gap-1">
         <AccountMenu condensed />

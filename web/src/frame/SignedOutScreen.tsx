@@ -37,12 +37,20 @@ export function SignedOutScreen() {
         <PrimaryButton size="lg" className="w-[250px]" disabled={signingIn} onClick={signIn}>
           Sign In
         </PrimaryButton>
-        <SecondaryButton size="lg" className="w-[250px]" disabled={signingIn} onClick={() => openInBrowser(sitePage("/register"))}>
+        <SecondaryButton
+          size="lg"
+          className="w-[250px]"
+          disabled={signingIn}
+          onClick={() => openInBrowser(sitePage("/register"))}
+        >
           Create Free Account
         </SecondaryButton>
       </div>
       {signingIn && (
-        <div role="status" className="fixed bottom-[38px] left-1/2 flex w-[259px] -translate-x-1/2 items-center gap-2 rounded-md bg-gray-850 px-3 py-2 text-label-sm text-gray-100 shadow-lg">
+        <div
+          role="status"
+          className="fixed bottom-[38px] left-1/2 flex w-[259px] -translate-x-1/2 items-center gap-2 rounded-md bg-gray-850 px-3 py-2 text-label-sm text-gray-100 shadow-lg"
+        >
           <span className="flex-1">Signing in via your web browser.</span>
           <IconButton aria-label="Close" onClick={() => setSigningIn(false)}>
             <CloseIcon />

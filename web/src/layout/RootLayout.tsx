@@ -20,7 +20,12 @@ import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
 import { LoadingView } from "./LoadingView";
 import { requestCacheOptions } from "./requestCache";
 
-export const EMPTY_METADATA: CatalogueMetadata = { renderers: [], textureResolutions: [], assetTypes: [], categories: [] };
+export const EMPTY_METADATA: CatalogueMetadata = {
+  renderers: [],
+  textureResolutions: [],
+  assetTypes: [],
+  categories: [],
+};
 
 const NOT_ALLOWED_PATHS = ["/"];
 
@@ -69,7 +74,12 @@ function ProvidersWithMetadata({ children }: { children?: ReactNode }) {
                 <ViewStateProvider>
                   <SnapshotLoader>
                     <PlaylistProvider userId={userId} token={accessToken}>
-                      <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={NOT_ALLOWED_PATHS}>
+                      <FilterSortProvider
+                        filterParam="assetType"
+                        sortParam="sort"
+                        assetPath="/assets"
+                        notAllowedPaths={NOT_ALLOWED_PATHS}
+                      >
                         <NotificationProvider>
                           <AppUpdaterProvider requestHeaders={updateHeaders}>
                             <AppShell metadata={metadata}>{children}</AppShell>

@@ -17,7 +17,14 @@ interface PanelSpec {
 }
 
 export const CATALOG_PANELS: readonly PanelSpec[] = [
-  { key: "categories", title: "Asset Type", icon: <LayersIcon />, path: (n) => n.assetsPath, isCurrent: (n) => n.isAssetsPath, basePath: "/assets?categoryPathPrefix=" },
+  {
+    key: "categories",
+    title: "Asset Type",
+    icon: <LayersIcon />,
+    path: (n) => n.assetsPath,
+    isCurrent: (n) => n.isAssetsPath,
+    basePath: "/assets?categoryPathPrefix=",
+  },
   {
     key: "collectionCategories",
     title: "Collections",
@@ -28,11 +35,33 @@ export const CATALOG_PANELS: readonly PanelSpec[] = [
     urls: { 0: { path: "/collections?categoryPathPrefix=" }, 1: { path: "/collections/category?categoryPathPrefix=" } },
     depthLimit: 1,
   },
-  { key: "industryCategories", title: "Industry", icon: <FactoryIcon />, path: (n) => n.industryPath, isCurrent: (n) => n.isIndustryPath, basePath: "/assets?categoryPathPrefix=" },
-  { key: "styleCategories", title: "Style", icon: <PaletteIcon />, path: (n) => n.stylePath, isCurrent: (n) => n.isStylePath, basePath: "/assets?categoryPathPrefix=" },
+  {
+    key: "industryCategories",
+    title: "Industry",
+    icon: <FactoryIcon />,
+    path: (n) => n.industryPath,
+    isCurrent: (n) => n.isIndustryPath,
+    basePath: "/assets?categoryPathPrefix=",
+  },
+  {
+    key: "styleCategories",
+    title: "Style",
+    icon: <PaletteIcon />,
+    path: (n) => n.stylePath,
+    isCurrent: (n) => n.isStylePath,
+    basePath: "/assets?categoryPathPrefix=",
+  },
 ];
 
-export function CatalogPanels({ only, hideRoot = false, onNavigate }: { only?: PanelKey; hideRoot?: boolean; onNavigate?: () => void }) {
+export function CatalogPanels({
+  only,
+  hideRoot = false,
+  onNavigate,
+}: {
+  only?: PanelKey;
+  hideRoot?: boolean;
+  onNavigate?: () => void;
+}) {
   const nav = useNavigationContext();
   return (
     <>

@@ -43,7 +43,14 @@ export function CategoryMenuItem({ node, expansions, onExpand, onSelect, ...link
       {showChildren && (
         <ul className="ml-[9px] border-l border-gray-800 pl-[5px]">
           {children.map((child) => (
-            <CategoryMenuItem key={child.id} node={child} expansions={expansions} onExpand={onExpand} onSelect={onSelect} {...links} />
+            <CategoryMenuItem
+              key={child.id}
+              node={child}
+              expansions={expansions}
+              onExpand={onExpand}
+              onSelect={onSelect}
+              {...links}
+            />
           ))}
         </ul>
       )}

@@ -60,7 +60,13 @@ const EMPTY_TREES: Record<PanelKey, TreeNode[]> = {
   playlists: [],
 };
 
-export function NavigationProvider({ metadata, children }: { metadata: Pick<CatalogueMetadata, "categories">; children?: ReactNode }) {
+export function NavigationProvider({
+  metadata,
+  children,
+}: {
+  metadata: Pick<CatalogueMetadata, "categories">;
+  children?: ReactNode;
+}) {
   const location = useLocation();
   const [params] = useSearchParams();
   const prefix = params.get("categoryPathPrefix") ?? "";

@@ -15,7 +15,13 @@ export interface NavigationPanel {
 }
 
 export const NAVIGATION_PANELS: readonly NavigationPanel[] = [
-  { key: "categories", pathKey: "assets", categoryType: "ASSETS", path: "/assets", excludePrefixes: ["Industry_", "Style_"] },
+  {
+    key: "categories",
+    pathKey: "assets",
+    categoryType: "ASSETS",
+    path: "/assets",
+    excludePrefixes: ["Industry_", "Style_"],
+  },
   {
     key: "collectionCategories",
     pathKey: "collections",
@@ -49,13 +55,19 @@ export function panelRecords(panel: NavigationPanel, records: readonly Category[
     if (record.status !== "PUBLISHED" || record.categoryType !== panel.categoryType) return false;
     const path = record.path ?? "";
     if (panel.includePrefix) return record.path !== undefined && path.startsWith(panel.includePrefix);
-    if (panel.excludePrefixes) return !panel.excludePrefixes.some((prefix) => record.path !== undefined && path.startsWith(prefix));
+    if (panel.excludePrefixes)
+      return !panel.excludePrefixes.some((prefix) => record.path !== undefined && path.startsWith(prefix));
     return true;
   });
 }
 
 /** The tree of one panel; a node shows selected only while the current path is the panel's. */
-export function panelTree(panel: NavigationPanel, records: readonly Category[], selected: string | null, currentPath: string): TreeNode[] {
+export function panelTree(
+  panel: NavigationPanel,
+  records: readonly Category[],
+  selected: string | null,
+  currentPath: string,
+): TreeNode[] {
   const tree = buildCategoryTree(panelRecords(panel, records), {
     selected: currentPath.startsWith(panel.path) ? selected : null,
   });

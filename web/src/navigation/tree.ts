@@ -32,7 +32,13 @@ export function buildCategoryTree(
       const parentId = prefix;
       prefix = depth === 0 ? segment : `${prefix}_${segment}`;
       if (findNode(roots, prefix)) return;
-      const node: TreeNode = { id: prefix, name: segment, depth, selected: prefix === options.selected, categories: [] };
+      const node: TreeNode = {
+        id: prefix,
+        name: segment,
+        depth,
+        selected: prefix === options.selected,
+        categories: [],
+      };
       if (depth === 0) roots.push(node);
       else findNode(roots, parentId)?.categories.push(node);
     });

@@ -3,9 +3,18 @@
 import { useMemo, type ReactNode } from "react";
 import type { StoreState } from "@/state/store";
 
-export function AppDataLoader({ initialState, children }: { initialState: StoreState; children: (state: StoreState) => ReactNode }) {
+export function AppDataLoader({
+  initialState,
+  children,
+}: {
+  initialState: StoreState;
+  children: (state: StoreState) => ReactNode;
+}) {
   const categories = initialState.categories;
   const websiteURL = initialState.details?.websiteURL;
-  const state = useMemo<StoreState>(() => ({ categories: categories ?? [], details: { websiteURL } }), [categories, websiteURL]);
+  const state = useMemo<StoreState>(
+    () => ({ categories: categories ?? [], details: { websiteURL } }),
+    [categories, websiteURL],
+  );
   return <>{children(state)}</>;
 }

@@ -1,6 +1,12 @@
 // Helpers of the download button, the asset tile and the favourite button: each fails with a
 // ServiceError carrying its message and a status.
-import { deleteFavourite, fetchDownloadHistoryMap, fetchFavouritesMap, postFavourite, requestDownloadLink } from "./customers";
+import {
+  deleteFavourite,
+  fetchDownloadHistoryMap,
+  fetchFavouritesMap,
+  postFavourite,
+  requestDownloadLink,
+} from "./customers";
 import { ServiceError } from "./errors";
 import type { AssetIdMap } from "./records";
 

@@ -57,14 +57,25 @@ export function queryWith(search: string, name: string, value: string): string {
   return params.toString();
 }
 
-export function FilterSortProvider({ filterParam, sortParam, assetPath, notAllowedPaths, children }: FilterSortProviderProps) {
+export function FilterSortProvider({
+  filterParam,
+  sortParam,
+  assetPath,
+  notAllowedPaths,
+  children,
+}: FilterSortProviderProps) {
   const location = useLocation();
   const navigate = useNavigate();
   const [isFilterBarOpen, setIsFilterBarOpen] = useState(false);
   const params = useMemo(() => new URLSearchParams(location.search), [location.search]);
   const valueOf = (paramName: string) => params.get(paramName) ?? "";
 
-  const filters: FilterGroup = { name: "Type", paramName: filterParam, options: TYPE_OPTIONS, value: valueOf(filterParam) };
+  const filters: FilterGroup = {
+    name: "Type",
+    paramName: filterParam,
+    options: TYPE_OPTIONS,
+    value: valueOf(filterParam),
+  };
   const sorting: FilterGroup = { name: "Sort", paramName: sortParam, options: SORT_OPTIONS, value: valueOf(sortParam) };
 
   const choose = useCallback(

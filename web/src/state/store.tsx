@@ -46,7 +46,13 @@ const StoreContext = createContext<StoreValue | undefined>(undefined);
 
 const EMPTY_STATE: StoreState = {};
 
-export function StoreProvider({ initialState = EMPTY_STATE, children }: { initialState?: StoreState; children?: ReactNode }) {
+export function StoreProvider({
+  initialState = EMPTY_STATE,
+  children,
+}: {
+  initialState?: StoreState;
+  children?: ReactNode;
+}) {
   const [state, dispatch] = useReducer(storeReducer, initialState);
   // The store mirrors whoever feeds it: each new seed object replaces the whole state.
   useEffect(() => {

@@ -13,7 +13,13 @@ const BASE =
   "inline-flex items-center justify-center gap-2 rounded-md font-medium transition-colors disabled:cursor-not-allowed disabled:opacity-40";
 
 export function PrimaryButton({ size = "md", className = "", ...props }: ButtonProps) {
-  return <button type="button" className={`${BASE} ${SIZES[size]} bg-blue-600 text-white hover:bg-blue-500 ${className}`} {...props} />;
+  return (
+    <button
+      type="button"
+      className={`${BASE} ${SIZES[size]} bg-blue-600 text-white hover:bg-blue-500 ${className}`}
+      {...props}
+    />
+  );
 }
 
 export function SecondaryButton({ size = "md", className = "", ...props }: ButtonProps) {
@@ -27,7 +33,13 @@ export function SecondaryButton({ size = "md", className = "", ...props }: Butto
 }
 
 export function DangerButton({ size = "md", className = "", ...props }: ButtonProps) {
-  return <button type="button" className={`${BASE} ${SIZES[size]} bg-red-600 text-white hover:bg-red-500 ${className}`} {...props} />;
+  return (
+    <button
+      type="button"
+      className={`${BASE} ${SIZES[size]} bg-red-600 text-white hover:bg-red-500 ${className}`}
+      {...props}
+    />
+  );
 }
 
 export function IconButton({ className = "", ...props }: ButtonProps) {
@@ -50,10 +62,20 @@ export function OutlinedIconButton({ className = "", ...props }: ButtonProps) {
   );
 }
 
-const STATUS = { green: "bg-green-700 hover:bg-green-600", yellow: "bg-yellow-600 hover:bg-yellow-400", blue: "bg-blue-600 hover:bg-blue-500" };
+const STATUS = {
+  green: "bg-green-700 hover:bg-green-600",
+  yellow: "bg-yellow-600 hover:bg-yellow-400",
+  blue: "bg-blue-600 hover:bg-blue-500",
+};
 
 export function StatusButton({ tone, className = "", ...props }: ButtonProps & { tone: keyof typeof STATUS }) {
-  return <button type="button" className={`${BASE} h-7 px-2 text-label-sm text-white ${STATUS[tone]} ${className}`} {...props} />;
+  return (
+    <button
+      type="button"
+      className={`${BASE} h-7 px-2 text-label-sm text-white ${STATUS[tone]} ${className}`}
+      {...props}
+    />
+  );
 }
 
 export function OptionButton({ selected, className = "", ...props }: ButtonProps & { selected?: boolean }) {

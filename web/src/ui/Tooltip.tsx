@@ -21,7 +21,15 @@ export function placeTooltip(
 }
 
 /** Floating label above its anchor; opens after the pointer rests 500 ms, closes 100 ms after it leaves. */
-export function Tooltip({ content, children, disabled = false }: { content: ReactNode; children: ReactNode; disabled?: boolean }) {
+export function Tooltip({
+  content,
+  children,
+  disabled = false,
+}: {
+  content: ReactNode;
+  children: ReactNode;
+  disabled?: boolean;
+}) {
   const [open, setOpen] = useState(false);
   const [place, setPlace] = useState<{ left: number; top: number; side: "top" | "bottom" } | null>(null);
   const anchorRef = useRef<HTMLSpanElement>(null);

@@ -53,7 +53,9 @@ export function ConfirmDialog({
                 type="checkbox"
                 checked={box.checked}
                 onChange={() =>
-                  setBoxes((current) => current.map((entry, i) => (i === index ? { ...entry, checked: !entry.checked } : entry)))
+                  setBoxes((current) =>
+                    current.map((entry, i) => (i === index ? { ...entry, checked: !entry.checked } : entry)),
+                  )
                 }
               />
               {box.name}

@@ -24,7 +24,13 @@ export function Modal({ open, version, className = "", onClose, onConfirm, child
   };
 
   return (
-    <Dialog open={shown} onClose={close} initialFocus={onConfirm ? cancelRef : undefined} label="Settings" panelClassName={`w-[650px] max-w-full ${className}`}>
+    <Dialog
+      open={shown}
+      onClose={close}
+      initialFocus={onConfirm ? cancelRef : undefined}
+      label="Settings"
+      panelClassName={`w-[650px] max-w-full ${className}`}
+    >
       <div className="flex max-h-screen flex-col overflow-hidden rounded-lg border border-gray-800 bg-gray-900">
         <div className="flex items-center gap-2 border-b border-gray-800 px-5 py-4">
           <h2 className="text-display-sm font-semibold text-gray-0">Settings</h2>

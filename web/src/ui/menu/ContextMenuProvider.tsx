@@ -1,4 +1,5 @@
 import { createContext, useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import { createPortal } from "react-dom";
 import { requireContext } from "@/state/requireContext";
 import { placeMenu, placeSubmenu, type AnchorRect } from "./placement";
 import { hasSubmenu, isLabelItem, type MenuItem, type OpenMenuOptions } from "./types";
@@ -95,42 +96,45 @@ export function ContextMenuProvider({ children }: { children?: ReactNode }) {
   return (
     <ContextMenuContext.Provider value={{ openMenu, closeMenu }}>
       {children}
-      {open && (
-        <>
-          <div data-testid="context-menu-layer" className="fixed inset-0 z-40" onClick={closeMenu} />
-          <div
-            ref={menuRef}
-            role="menu"
-            className="z-50 min-w-[178px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
-            style={{ position: strategy, top: place.top, left: place.left }}
-            onClick={(event) => event.stopPropagation()}
-          >
-            {items.map((item, index) => (
-              <MenuRow key={index} item={item} onActivate={activate} onPoint={pointAt} showArrow={hasSubmenu(item)} />
-            ))}
-          </div>
-          {submenuItems && (
+      {open &&
+        createPortal(
+          <>
+            <div data-testid="context-menu-layer" className="fixed inset-0 z-40" onClick={closeMenu} />
             <div
-              ref={submenuRef}
+              ref={menuRef}
               role="menu"
-              data-testid="context-submenu"
-              className="thin-scrollbar z-[60] max-h-[200px] min-w-[178px] overflow-x-hidden overflow-y-auto rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
-              style={{
-                position: strategy,
-                top: submenuPosition?.y ?? 0,
-                left: submenuPosition?.x ?? 0,
-                visibility: submenuPosition ? "visible" : "hidden",
-              }}
+              className="z-50 min-w-[178px] rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
+              style={{ position: strategy, top: place.top, left: place.left }}
               onClick={(event) => event.stopPropagation()}
             >
-              {submenuItems.map((item, index) => (
-                // Submenus do not nest: a submenu field in here is ignored.
-                <MenuRow key={index} item={item} onActivate={activate} showArrow={false} />
+              {items.map((item, index) => (
+                <MenuRow key={index} item={item} onActivate={activate} onPoint={pointAt} showArrow={hasSubmenu(item)} />
               ))}
             </div>
-          )}
-        </>
-      )}
+            {submenuItems && (
+              <div
+                ref={submenuRef}
+                role="menu"
+                data-testid="context-submenu"
+                className="thin-scrollbar z-[60] max-h-[200px] min-w-[178px] overflow-x-hidden overflow-y-auto rounded-md border border-gray-800 bg-gray-900 py-1 shadow-lg"
+                style={{
+                  position: strategy,
+                  top: submenuPosition?.y ?? 0,
+                  left: submenuPosition?.x ?? 0,
+                  visibility: submenuPosition ? "visible" : "hidden",
+                }}
+                onClick={(event) => event.stopPropagation()}
+              >
+                {submenuItems.map((item, index) => (
+                  // Submenus do not nest: a submenu field in here is ignored.
+                  <MenuRow key={index} item={item} onActivate={activate} showArrow={false} />
+                ))}
+              </div>
+            )}
+          </>,
+          // On the body, so document coordinates are not shifted by a positioned ancestor.
+          document.body,
+        )}
     </ContextMenuContext.Provider>
   );
 }
@@ -149,7 +153,11 @@ function MenuRow({
   return (
     <div
       role="menuitem"
-      className={isLabelItem(item) ? "flex cursor-pointer items-center gap-2 px-3 py-1.5 text-label-md text-gray-100 hover:bg-gray-800" : ""}
+      className={
+        isLabelItem(item)
+          ? "flex cursor-pointer items-center gap-2 px-3 py-1.5 text-label-md text-gray-100 hover:bg-gray-800"
+          : ""
+      }
       onMouseEnter={(event) => onPoint?.(item, event.currentTarget)}
       onClick={(event) => {
         event.stopPropagation();
