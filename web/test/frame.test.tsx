@@ -1,4 +1,4 @@
-import { act, render, screen, waitFor } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import type { ReactNode } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
@@ -7,6 +7,7 @@ import { overrideSettings } from "@/config/settings";
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
 import { AppShell, frameState } from "@/frame/AppShell";
 import { randomizeTarget } from "@/frame/randomize";
+import { RailButton } from "@/frame/RailButton";
 import { NotificationProvider } from "@/notifications/NotificationProvider";
 import { fakeBridge } from "@/platform";
 import { routes } from "@/routes";
@@ -250,6 +251,25 @@ describe("RootLayout", () => {
       );
     } finally {
       vi.unstubAllGlobals();
+    }
+  });
+});
+
+describe("RailButton", () => {
+  it("shows its name after the pointer rests 500 ms and hides it on leaving", () => {
+    vi.useFakeTimers();
+    try {
+      render(<RailButton name="Collections" icon={<span>icon</span>} />);
+      const button = screen.getByRole("button", { name: "Collections" });
+      fireEvent.mouseEnter(button);
+      act(() => vi.advanceTimersByTime(499));
+      expect(button).not.toHaveTextContent("Collections");
+      act(() => vi.advanceTimersByTime(1));
+      expect(button).toHaveTextContent("Collections");
+      fireEvent.mouseLeave(button);
+      expect(button).not.toHaveTextContent("Collections");
+    } finally {
+      vi.useRealTimers();
     }
   });
 });

@@ -1,4 +1,4 @@
-import { act, fireEvent, render, screen } from "@testing-library/react";
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { useRef } from "react";
 import { fakeBridge } from "@/platform";
@@ -245,5 +245,26 @@ describe("useClipboard", () => {
     await userEvent.click(screen.getByText("paste"));
     expect(error).toHaveBeenCalledWith("Could not paste text: ", "denied");
     expect(screen.getByRole("status")).toHaveTextContent("copied");
+  });
+});
+
+describe("Modal footer", () => {
+  it("Save calls onConfirm and hides the dialog; without onConfirm there is no footer", async () => {
+    const onConfirm = vi.fn();
+    const { rerender } = render(
+      <Modal open onClose={() => undefined} onConfirm={onConfirm}>
+        body
+      </Modal>,
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Save" }));
+    expect(onConfirm).toHaveBeenCalledTimes(1);
+    await waitFor(() => expect(screen.queryByRole("dialog")).not.toBeInTheDocument());
+    rerender(
+      <Modal open onClose={() => undefined}>
+        body
+      </Modal>,
+    );
+    expect(await screen.findByRole("dialog")).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Save" })).not.toBeInTheDocument();
   });
 });
