@@ -88,6 +88,11 @@ try {
   await page.getByRole("button", { name: "Sign In" }).click();
   await failedStart;
   check(await page.getByRole("button", { name: "Sign In" }).isEnabled(), "Sign In is usable again");
+  await page.goto(`${site.url}/index.html?loginComplete=1`);
+  await page.getByRole("button", { name: "Sign In" }).waitFor({ timeout: 20_000 });
+  const landed = await page.evaluate(() => window.location.pathname + window.location.search);
+  check(landed === "/?loginComplete=1", `the start page file opens the "/" route (${landed})`);
+
   check(pageErrors.length === 0, `no uncaught page errors ${pageErrors.join("; ")}`);
 } catch (error) {
   check(false, `smoke run: ${error instanceof Error ? error.message : String(error)}`);

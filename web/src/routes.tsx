@@ -20,9 +20,6 @@ export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string }> = [
   { path: "/logout/callback", title: "Signing Out" },
 ];
 
-// The shell serves a route's page file ("/assets.html") as well as the bare route.
-const withHtmlAliases = (path: string) => (path === "/" ? ["/", "/index.html"] : [path, `${path}.html`]);
-
 export const routes: RouteObject[] = [
   {
     element: (
@@ -31,9 +28,7 @@ export const routes: RouteObject[] = [
       </RootLayout>
     ),
     children: [
-      ...PAGE_ROUTES.flatMap(({ path, title }) =>
-        withHtmlAliases(path).map((alias) => ({ path: alias, element: <RoutePlaceholder title={title} /> })),
-      ),
+      ...PAGE_ROUTES.map(({ path, title }) => ({ path, element: <RoutePlaceholder title={title} /> })),
       { path: "*", element: <NotFoundPage /> },
     ],
   },

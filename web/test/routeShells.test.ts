@@ -4,6 +4,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { ROUTE_FILES, routeShells } from "../build/routeShells";
 import { parseEnvText } from "../build/settings";
+import { canonicalPath } from "@/canonicalPath";
 
 describe("route page shells", () => {
   it("writes a shell and a payload per route, and a noindex 404 page without payload file", () => {
@@ -37,5 +38,18 @@ describe("route page shells", () => {
       C: "",
       D: "x=y",
     });
+  });
+});
+
+describe("canonicalPath", () => {
+  it.each([
+    ["/index.html", "/"],
+    ["/assets.html", "/assets"],
+    ["/collections/single.html", "/collections/single"],
+    ["/login/callback", "/login/callback"],
+    ["/404.html", "/404"],
+    ["/", "/"],
+  ])("%s is the route %s", (path, route) => {
+    expect(canonicalPath(path)).toBe(route);
   });
 });
