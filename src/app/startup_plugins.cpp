@@ -1,5 +1,7 @@
 #include "app/startup_plugins.h"
 
+#include "app/deep_link/deep_link_plugin.h"
+
 namespace wf {
 namespace {
 
@@ -16,10 +18,15 @@ private:
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&) {
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&,
+                                                          const std::vector<std::string>& arguments) {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    for (std::string_view name : kStartupPluginOrder)
-        plugins.push_back(std::make_unique<PlaceholderPlugin>(name));
+    for (std::string_view name : kStartupPluginOrder) {
+        if (name == "deep-link")
+            plugins.push_back(std::make_unique<DeepLinkPlugin>(arguments));
+        else
+            plugins.push_back(std::make_unique<PlaceholderPlugin>(name));
+    }
     return plugins;
 }
 

@@ -119,8 +119,8 @@ public:
                      const nlohmann::detail::exception& error) {
         error_ = describe_syntax_error(error.what(), false);
         lexer_message_ = error.what();
-        // nlohmann counts the characters read, the failing one included.
-        error_offset_ = position > 0 ? position - 1 : 0;
+        // nlohmann counts the characters read, the failing one included: that is the column.
+        error_offset_ = position;
         failed_ = true;
         return false;
     }
@@ -134,10 +134,26 @@ public:
 private:
     size_t offset_now() const { return static_cast<size_t>(*progress_ - begin_); }
     Token& add(TokenKind kind) {
+        size_t end = offset_now();
+        // A number is only known to have ended once the lexer has read the byte after it.
+        if (kind == TokenKind::Unsigned || kind == TokenKind::Integer || kind == TokenKind::Float) {
+            while (end > last_end_ && !is_number_byte(begin_[end - 1])) --end;
+        }
+        size_t start = last_end_;
+        while (start < end && is_separator_byte(begin_[start])) ++start;
         tokens_.emplace_back();
-        tokens_.back().kind = kind;
-        tokens_.back().offset = offset_now();
-        return tokens_.back();
+        Token& token = tokens_.back();
+        token.kind = kind;
+        token.start = start;
+        token.end = end;
+        last_end_ = end;
+        return token;
+    }
+    static bool is_number_byte(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+    static bool is_separator_byte(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
     }
     bool push(TokenKind kind) {
         add(kind);
@@ -156,6 +172,7 @@ private:
     const char* begin_;
     const char* const* progress_;
     std::vector<Token> tokens_;
+    size_t last_end_ = 0;
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
@@ -235,11 +252,11 @@ std::optional<size_t> trailing_comma_at(std::string_view text, size_t offset,
 
 }  // namespace
 
-std::string TokenStream::position_suffix(size_t offset) const {
+std::string TokenStream::position_suffix(size_t consumed) const {
     if (!from_text) return {};
     size_t line = 1;
     size_t column = 0;
-    for (size_t i = 0; i < offset && i < source.size(); ++i) {
+    for (size_t i = 0; i < consumed && i < source.size(); ++i) {
         if (source[i] == '\n') {
             ++line;
             column = 0;
@@ -247,7 +264,6 @@ std::string TokenStream::position_suffix(size_t offset) const {
             ++column;
         }
     }
-    if (offset < source.size() && source[offset] != '\n') ++column;
     return " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
@@ -258,7 +274,7 @@ Result<TokenStream> tokenize_text(std::string_view text) {
 
     // The lexer would skip a byte-order mark silently; a file that starts with one is not JSON.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        return make_error("expected value" + stream.position_suffix(0));
+        return make_error("expected value" + stream.position_suffix(1));
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return make_error("EOF while parsing a value" + stream.position_suffix(text.size()));
 
@@ -272,15 +288,19 @@ Result<TokenStream> tokenize_text(std::string_view text) {
         size_t offset = collector.error_offset();
         if (offset > stream.source.size()) offset = stream.source.size();
         std::string error = collector.error();
-        if (auto closing = trailing_comma_at(stream.source, offset, collector.lexer_message())) {
+        // The offset counts the bytes read, the failing one included.
+        const std::optional<size_t> closing =
+            offset > 0 ? trailing_comma_at(stream.source, offset - 1, collector.lexer_message())
+                       : std::nullopt;
+        if (closing) {
             error = "trailing comma";
-            offset = *closing;
+            offset = *closing + 1;
         }
         return make_error(error + stream.position_suffix(offset));
     }
     stream.tokens = collector.take_tokens();
     Token end_token = make_token(TokenKind::EndOfInput);
-    end_token.offset = stream.source.size();
+    end_token.start = end_token.end = stream.source.size();
     stream.tokens.push_back(std::move(end_token));
     return stream;
 }

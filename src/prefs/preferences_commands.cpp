@@ -6,11 +6,11 @@ namespace wf {
 
 void register_preferences_commands(CommandTable& table) {
     table.add(
-        "load_user_preferences", [](const CommandArgs&, const CommandEnv& env) -> Result<Json> {
+        "load_user_preferences", [](const CommandArgs&, const CommandEnv& env) -> Result<OrderedJson> {
             Result<Preferences> preferences = read_preferences_file(env.app.paths());
             if (!preferences)
                 return make_error("Failed to load user preferences: " + preferences.error_text());
-            return Json(preferences_to_json(*preferences));
+            return preferences_to_json(*preferences);
         });
     table.add("save_user_preferences",
               [](const CommandArgs& args, const CommandEnv& env) -> Result<Json> {

@@ -32,6 +32,7 @@ class PreferencesHostTest : public ::testing::Test {
         EXPECT_EQ(run.exit_code, 0) << run.error_output;
         last_errors_ = run.error_output;
         EXPECT_EQ(run.output_lines.size(), 1u) << run.error_output;
+        last_line_ = run.output_lines.empty() ? "" : run.output_lines.back();
         return run.output_lines.empty() ? Json() : Json::parse(run.output_lines.back());
     }
     std::string stored() const {
@@ -44,6 +45,7 @@ class PreferencesHostTest : public ::testing::Test {
 
     fs::path root_;
     std::string last_errors_;
+    std::string last_line_;
 };
 
 TEST_F(PreferencesHostTest, LoadAndSaveThroughTheBridge) {
@@ -55,6 +57,8 @@ TEST_F(PreferencesHostTest, LoadAndSaveThroughTheBridge) {
     EXPECT_NE(last_errors_.find("Resolved preferences path: " + file().string() + "\n"),
               std::string::npos);
     EXPECT_EQ(stored().size(), 164u);
+    // The answer is the record in its written form: fields in declaration order.
+    EXPECT_EQ(last_line_, R"({"id":1,"ok":true,"value":)" + stored() + "}");
 
     const Json saved =
         call(R"({"id":2,"cmd":"save_user_preferences","args":{"prefs":{"ports":{"cinema4d":1},)"
