@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "common/os_error.h"
@@ -12,27 +13,58 @@
 namespace wf {
 namespace {
 
+// libzip reads the central directory and each local header in pieces of a few dozen bytes; a
+// small window of the file serves those without a system call each.
+constexpr size_t kWindowSize = 64 * 1024;
+
 struct PreadSource {
     UniqueFd file;
     zip_uint64_t size = 0;
     zip_uint64_t offset = 0;
     zip_error_t error;
+    std::unique_ptr<char[]> window = std::make_unique<char[]>(kWindowSize);
+    zip_uint64_t window_start = 0;
+    size_t window_length = 0;
 };
+
+// Reads at `offset` from the file; 0 at its end.
+ssize_t pread_at(PreadSource& source, char* data, size_t length, zip_uint64_t offset) {
+    for (;;) {
+        const ssize_t count = ::pread(source.file.get(), data, length, static_cast<off_t>(offset));
+        if (count >= 0 || errno != EINTR) return count;
+    }
+}
 
 zip_int64_t read_at(PreadSource& source, void* data, zip_uint64_t length) {
     length = std::min(length, source.size - std::min(source.offset, source.size));
-    for (;;) {
-        const ssize_t count =
-            ::pread(source.file.get(), data, length, static_cast<off_t>(source.offset));
-        if (count >= 0) {
+    if (length == 0) return 0;
+    auto* out = static_cast<char*>(data);
+    const zip_uint64_t window_end = source.window_start + source.window_length;
+    if (source.offset < source.window_start || source.offset >= window_end) {
+        if (length >= kWindowSize) {
+            // Entry data in bulk goes straight to the caller.
+            const ssize_t count = pread_at(source, out, length, source.offset);
+            if (count < 0) {
+                zip_error_set(&source.error, ZIP_ER_READ, errno);
+                return -1;
+            }
             source.offset += static_cast<zip_uint64_t>(count);
             return count;
         }
-        if (errno != EINTR) {
+        const ssize_t count = pread_at(source, source.window.get(), kWindowSize, source.offset);
+        if (count < 0) {
             zip_error_set(&source.error, ZIP_ER_READ, errno);
             return -1;
         }
+        source.window_start = source.offset;
+        source.window_length = static_cast<size_t>(count);
+        if (count == 0) return 0;
     }
+    const size_t skip = static_cast<size_t>(source.offset - source.window_start);
+    const size_t count = std::min<size_t>(length, source.window_length - skip);
+    std::memcpy(out, source.window.get() + skip, count);
+    source.offset += count;
+    return static_cast<zip_int64_t>(count);
 }
 
 // libzip's callbacks are C: nothing here throws.

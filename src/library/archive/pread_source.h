@@ -1,7 +1,7 @@
 #pragma once
-// A libzip data source over an open file that reads with pread: seeks cost no system call and
-// the size is known once, which matters for archives of thousands of small entries. Nothing is
-// read ahead or held beyond what libzip asks for.
+// A libzip data source over an open file that reads with pread: seeks cost no system call, the
+// size is known once, and small reads come from a 64 KiB window of the file, which matters for
+// archives of thousands of small entries. Large reads bypass the window; nothing more is held.
 
 #include <zip.h>
 
