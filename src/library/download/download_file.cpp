@@ -72,9 +72,6 @@ class BodyTransfer {
         return {};
     }
 
-    // Kept open until the call ends, like the archive it writes.
-    std::optional<BufferedFileWriter>& writer() { return writer_; }
-
   private:
     bool fail(std::string text) {
         failure_ = Error{std::move(text)};
@@ -109,6 +106,8 @@ class BodyTransfer {
     const DownloadOptions& options_;
     bool head_seen_ = false;
     std::optional<Error> failure_;
+    // The archive stays open until the call ends: through the check, the extraction and the
+    // deletion.
     std::optional<BufferedFileWriter> writer_;
     std::optional<ProgressThrottle> throttle_;
 };
