@@ -1,0 +1,62 @@
+#include "library/folders/library_paths.h"
+
+#include <sys/stat.h>
+
+#include "common/utf8.h"
+
+namespace wf {
+namespace {
+
+// A path with an embedded NUL would be cut short by the system; treat it as malformed.
+bool stat_following_links(std::string_view path, struct stat& info) {
+    if (path.find('\0') != std::string_view::npos) return false;
+    return ::stat(std::string(path).c_str(), &info) == 0;
+}
+
+}  // namespace
+
+bool is_path_separator(char c) {
+#ifdef _WIN32
+    return c == '/' || c == '\\';
+#else
+    return c == '/';
+#endif
+}
+
+bool ends_with_separator(std::string_view path) {
+    return !path.empty() && is_path_separator(path.back());
+}
+
+std::string join_path(std::string_view folder, std::string_view name) {
+    std::string joined(folder);
+    if (!ends_with_separator(folder)) joined += kPathSeparator;
+    joined += name;
+    return joined;
+}
+
+std::string_view last_component(std::string_view path) {
+    size_t end = path.size();
+    while (end > 0 && is_path_separator(path[end - 1])) --end;
+    size_t begin = end;
+    while (begin > 0 && !is_path_separator(path[begin - 1])) --begin;
+    return path.substr(begin, end - begin);
+}
+
+std::string path_as_text(std::string_view path) {
+    return is_valid_utf8(path) ? std::string(path) : std::string();
+}
+
+bool path_exists(std::string_view path) {
+    struct stat info {};
+    return stat_following_links(path, info);
+}
+
+bool is_existing_folder(std::string_view path) { return path_kind(path) == PathKind::Folder; }
+
+PathKind path_kind(std::string_view path) {
+    struct stat info {};
+    if (!stat_following_links(path, info)) return PathKind::Missing;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+}  // namespace wf
