@@ -5,6 +5,7 @@
 #include "library/files/file_commands.h"
 #include "library/folders/folder_commands.h"
 #include "library/scan/manifest_commands.h"
+#include "library/snapshot/snapshot_commands.h"
 
 namespace wf {
 
@@ -15,6 +16,7 @@ std::shared_ptr<const CommandTable> make_command_table() {
     register_folder_commands(*table);
     register_file_commands(*table);
     register_crypto_commands(*table);
+    register_snapshot_commands(*table);
     return table;
 }
 

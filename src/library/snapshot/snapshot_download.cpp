@@ -1,0 +1,79 @@
+#include "library/snapshot/snapshot_download.h"
+
+#include <mutex>
+
+#include "common/utf8.h"
+#include "library/folders/console_lines.h"
+#include "library/folders/library_paths.h"
+#include "library/snapshot/snapshot_storage.h"
+#include "net/http_client.h"
+
+namespace wf {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+
+std::mutex& snapshot_files_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+// The stored pair passes when the checksum file reads as text equal to the snapshot's digest.
+bool stored_snapshot_is_valid(const std::filesystem::path& snapshot,
+                              const std::filesystem::path& checksum) {
+    Result<std::string> expected = read_whole_file(checksum);
+    if (!expected || !is_valid_utf8(*expected)) return false;
+    return verify_file_checksum(snapshot, *expected);
+}
+
+Status announce(const std::filesystem::path& snapshot, const SnapshotReadySink& send_ready) {
+    return send_ready(Json(path_as_text(snapshot.string())));
+}
+
+Result<std::string> fetch_snapshot(const std::string& url) {
+    net::HttpClient client;
+    net::HttpRequest request;
+    request.url = url;
+    request.max_redirects = kMaxRedirects;
+    Result<net::Response> response = client.get_all(request);
+    if (!response) return response.error();
+    const long status = response->head.status;
+    if (status < 200 || status > 299)
+        return make_error("Failed to download snapshot: " + net::status_with_reason(status));
+    return std::move(response->body);
+}
+
+}  // namespace
+
+Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& paths,
+                               const SnapshotReadySink& send_ready) {
+    std::scoped_lock lock(snapshot_files_mutex());
+    Result<std::filesystem::path> snapshot = snapshot_path(paths);
+    if (!snapshot) return snapshot.error();
+    const std::filesystem::path checksum = checksum_path_for(*snapshot);
+
+    if (!request.force_download && stored_snapshot_is_valid(*snapshot, checksum)) {
+        print_status_line("Snapshot file is valid and already exists. Skipping download.");
+        return announce(*snapshot, send_ready);
+    }
+
+    print_status_line("Starting snapshot download...");
+    Result<std::string> body = fetch_snapshot(request.url);
+    if (!body) return body.error();
+    print_status_line("Snapshot downloads complete.");
+
+    const std::string& plaintext = *body;
+    Result<SealedSnapshot> sealed = encrypt_data(
+        {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key);
+    if (!sealed) return sealed.error();
+    // Snapshot first, checksum second: an interruption between the two leaves a pair that does
+    // not match, so the next call downloads again.
+    if (Status written = write_snapshot_file(*snapshot, sealed->base64); !written) return written;
+    if (Status written = write_snapshot_file(checksum, sealed->checksum); !written) return written;
+
+    if (Status sent = announce(*snapshot, send_ready); !sent) return sent;
+    print_status_line("Snapshot save complete.");
+    return {};
+}
+
+}  // namespace wf
