@@ -26,7 +26,10 @@ std::string quote_windows_argument(std::string_view argument) {
 }
 
 std::string windows_command_line(std::string_view program, const std::vector<std::string>& arguments) {
-    std::string line = "\"" + std::string(program) + "\"";
+    std::string line;
+    line += '"';
+    line += program;
+    line += '"';
     for (const std::string& argument : arguments) {
         line += ' ';
         line += quote_windows_argument(argument);
