@@ -29,7 +29,7 @@ std::vector<std::wstring> parse_with_system(const std::string& command_line) {
 
 TEST(ExplorerLaunchTest, TheSystemParserGivesEveryArgumentBack) {
     const std::string program = explorer_program_path();
-    for (const std::string folder :
+    for (const std::string& folder :
          {"C:\\Lib\\models\\Oak", "C:\\My Assets\\Oak", "C:\\My Assets\\Oak\\", "C:\\a \"quoted\" name",
           "C:\\Grüße\\Öl", "\\\\server\\share\\x y"}) {
         const std::vector<std::wstring> arguments =
