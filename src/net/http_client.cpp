@@ -1,5 +1,6 @@
 #include "net/http_client.h"
 
+#include <cctype>
 #include <exception>
 #include <mutex>
 
@@ -25,6 +26,8 @@ struct Transfer {
     CURL* curl = nullptr;
     const HttpClient::HeadCallback* on_head = nullptr;
     const HttpClient::BodyCallback* on_body = nullptr;
+    bool follows_redirects = false;
+    bool location_seen = false;  // in the header block being received
     std::optional<ResponseHead> head;
     bool stopped_by_caller = false;
     std::string callback_failure;
@@ -67,6 +70,35 @@ struct Transfer {
     }
 };
 
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// The head goes out as soon as the final response's header block ends, so that a response whose
+// body then fails is still known as a response. Interim (1xx) answers and redirects that libcurl
+// is about to follow are not final.
+size_t read_header(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (line.starts_with("HTTP/")) {
+        transfer->location_seen = false;
+    } else if (starts_with_ignoring_case(line, "location:")) {
+        transfer->location_seen = true;
+    } else if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+        const bool interim = status >= 100 && status < 200;
+        const bool redirected = transfer->follows_redirects && transfer->location_seen &&
+                                status >= 300 && status < 400 && status != 304;
+        if (!interim && !redirected && !transfer->deliver_head()) return 0;
+    }
+    return bytes;
+}
+
 size_t write_body(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
@@ -107,6 +139,8 @@ Status set_options(CURL* curl, const HttpRequest& request, const CurlHeaderList&
     }
     set(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body));
     set(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer));
+    set(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_header));
+    set(curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer));
     if (code != CURLE_OK) return make_error(curl_easy_strerror(code));
     return {};
 }
@@ -134,6 +168,7 @@ Result<ResponseHead> HttpClient::get(const HttpRequest& request, const HeadCallb
     transfer.curl = curl;
     transfer.on_head = &on_head;
     transfer.on_body = &on_body;
+    transfer.follows_redirects = request.max_redirects > 0;
     char error_buffer[CURL_ERROR_SIZE] = {};
     if (Status set = set_options(curl, request, headers, transfer, error_buffer); !set)
         return set.error();

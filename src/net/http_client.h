@@ -55,7 +55,8 @@ class HttpClient {
     HttpClient(const HttpClient&) = delete;
     HttpClient& operator=(const HttpClient&) = delete;
 
-    // Streams one GET. `on_head` runs once, before the first body byte (also for an empty body);
+    // Streams one GET. `on_head` runs once, as soon as the final response's headers are in
+    // (before the first body byte; also for an empty body or a body that then fails);
     // `on_body` runs per received chunk. Either returning false stops the transfer with
     // kAbortedByCallerText. Other failures carry the client's description ("Operation timed out
     // after 200 milliseconds with 0 bytes received"). Any status counts as a response.

@@ -143,6 +143,26 @@ TEST(HttpClient, ReportsTransportFailures) {
     }
 }
 
+TEST(HttpClient, AResponseWhoseBodyFailsStillHasItsHead) {
+    LoopbackHttpServer server([](const RecordedRequest&, ResponseWriter& out) {
+        out.write(http_head(404, "Not Found", {{"Content-Length", "50"}}));
+    });
+    HttpClient client;
+    std::optional<ResponseHead> head;
+    Result<ResponseHead> result = client.get(
+        request_for(server.url("/")),
+        [&](const ResponseHead& received) {
+            head = received;
+            return true;
+        },
+        [](std::string_view) { return true; });
+    ASSERT_FALSE(result.ok());
+    EXPECT_THAT(result.error_text(), HasSubstr("50 bytes remaining"));
+    ASSERT_TRUE(head.has_value());
+    EXPECT_EQ(head->status, 404);
+    EXPECT_EQ(head->content_length, 50u);
+}
+
 TEST(HttpClient, RefusesAClosedPortAndOtherProtocols) {
     // A port that was just bound and released has no listener.
     int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -183,10 +203,21 @@ TEST(HttpClient, FollowsRedirectsOnlyWhenAskedAndOnlyToHttp) {
     EXPECT_EQ(unfollowed->head.status, 302);
 
     request.max_redirects = 5;
-    Result<Response> followed = client.get_all(request);
+    std::vector<long> heads;
+    std::string body;
+    Result<ResponseHead> followed = client.get(
+        request,
+        [&](const ResponseHead& head) {
+            heads.push_back(head.status);
+            return true;
+        },
+        [&](std::string_view chunk) {
+            body.append(chunk);
+            return true;
+        });
     ASSERT_TRUE(followed.ok()) << followed.error_text();
-    EXPECT_EQ(followed->head.status, 200);
-    EXPECT_EQ(followed->body, "final body");
+    EXPECT_THAT(heads, ::testing::ElementsAre(200));
+    EXPECT_EQ(body, "final body");
 
     request.url = server.url("/to-file");
     Result<Response> to_file = client.get_all(request);
