@@ -21,7 +21,7 @@ std::mutex& snapshot_files_mutex() {
 // The stored pair passes when the checksum file reads as text equal to the snapshot's digest.
 bool stored_snapshot_is_valid(const std::filesystem::path& snapshot,
                               const std::filesystem::path& checksum) {
-    Result<std::string> expected = read_whole_file(checksum);
+    Result<std::string> expected = read_stored_file(checksum);
     if (!expected || !is_valid_utf8(*expected)) return false;
     return verify_file_checksum(snapshot, *expected);
 }

@@ -105,7 +105,7 @@ Status write_snapshot_file(const std::filesystem::path& path, std::string_view b
     return written;
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
+Result<std::string> read_stored_file(const std::filesystem::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0) return make_error(last_os_error_text());
     std::string bytes;
@@ -125,7 +125,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 bool verify_file_checksum(const std::filesystem::path& path, std::string_view expected) {
-    Result<std::string> bytes = read_whole_file(path);
+    Result<std::string> bytes = read_stored_file(path);
     if (!bytes) return false;
     return sha256_hex(as_bytes(*bytes)) == expected;
 }

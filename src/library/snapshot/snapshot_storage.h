@@ -40,6 +40,6 @@ Status write_snapshot_file(const std::filesystem::path& path, std::string_view b
 bool verify_file_checksum(const std::filesystem::path& path, std::string_view expected);
 
 // The whole file, or the system's text.
-Result<std::string> read_whole_file(const std::filesystem::path& path);
+Result<std::string> read_stored_file(const std::filesystem::path& path);
 
 }  // namespace wf
