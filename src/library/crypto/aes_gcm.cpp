@@ -54,18 +54,26 @@ Result<GcmNonce> random_gcm_nonce() {
     return nonce;
 }
 
+Status aes256_gcm_seal_into(std::span<const uint8_t> key, const GcmNonce& nonce,
+                            std::span<const uint8_t> plaintext, std::span<uint8_t> sealed) {
+    if (plaintext.size() > kGcmMaxPlaintext || sealed.size() != plaintext.size() + kGcmTagSize)
+        return make_error(std::string(kSealFailedText));
+    CipherContext context = start_cipher(Direction::Seal, key, nonce);
+    if (!context) return make_error(std::string(kSealFailedText));
+    uint8_t* tag = sealed.data() + plaintext.size();
+    int final_length = 0;
+    if (!run_cipher(context.get(), plaintext, sealed.data()) ||
+        EVP_CipherFinal_ex(context.get(), tag, &final_length) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize, tag) != 1)
+        return make_error(std::string(kSealFailedText));
+    return {};
+}
+
 Result<std::vector<uint8_t>> aes256_gcm_seal(std::span<const uint8_t> key, const GcmNonce& nonce,
                                              std::span<const uint8_t> plaintext) {
     if (plaintext.size() > kGcmMaxPlaintext) return make_error(std::string(kSealFailedText));
-    CipherContext context = start_cipher(Direction::Seal, key, nonce);
-    if (!context) return make_error(std::string(kSealFailedText));
     std::vector<uint8_t> sealed(plaintext.size() + kGcmTagSize);
-    int final_length = 0;
-    if (!run_cipher(context.get(), plaintext, sealed.data()) ||
-        EVP_CipherFinal_ex(context.get(), sealed.data() + plaintext.size(), &final_length) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, kGcmTagSize,
-                            sealed.data() + plaintext.size()) != 1)
-        return make_error(std::string(kSealFailedText));
+    if (Status done = aes256_gcm_seal_into(key, nonce, plaintext, sealed); !done) return done.error();
     return sealed;
 }
 

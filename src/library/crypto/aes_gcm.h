@@ -30,6 +30,10 @@ Result<GcmNonce> random_gcm_nonce();
 // Ciphertext followed by the tag. The key must be 32 bytes.
 Result<std::vector<uint8_t>> aes256_gcm_seal(std::span<const uint8_t> key, const GcmNonce& nonce,
                                              std::span<const uint8_t> plaintext);
+// The same into `sealed`, which must hold exactly plaintext.size() + kGcmTagSize bytes (for
+// callers that put the result inside a larger buffer without copying it).
+Status aes256_gcm_seal_into(std::span<const uint8_t> key, const GcmNonce& nonce,
+                            std::span<const uint8_t> plaintext, std::span<uint8_t> sealed);
 // Opens ciphertext-with-tag; fails with kOpenFailedText when it is shorter than the tag or the
 // tag does not match.
 Result<std::vector<uint8_t>> aes256_gcm_open(std::span<const uint8_t> key, const GcmNonce& nonce,

@@ -1,5 +1,6 @@
 #include "library/snapshot/snapshot_download.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "common/utf8.h"
@@ -12,6 +13,8 @@ namespace wf {
 namespace {
 
 constexpr long kMaxRedirects = 10;
+// An announced length is only trusted this far before any byte has arrived.
+constexpr uint64_t kMaxReserve = uint64_t{1} << 30;
 
 std::mutex& snapshot_files_mutex() {
     static std::mutex mutex;
@@ -30,17 +33,36 @@ Status announce(const std::filesystem::path& snapshot, const SnapshotReadySink& 
     return send_ready(Json(path_as_text(snapshot.string())));
 }
 
+bool is_success(long status) { return status >= 200 && status <= 299; }
+
+// The whole body in memory; room for it is made once when the server announces its length. A
+// refused status ends the transfer at its head.
 Result<std::string> fetch_snapshot(const std::string& url) {
     net::HttpClient client;
     net::HttpRequest request;
     request.url = url;
     request.max_redirects = kMaxRedirects;
-    Result<net::Response> response = client.get_all(request);
-    if (!response) return response.error();
-    const long status = response->head.status;
-    if (status < 200 || status > 299)
-        return make_error("Failed to download snapshot: " + net::status_with_reason(status));
-    return std::move(response->body);
+    std::string body;
+    long refused_status = 0;
+    Result<net::ResponseHead> head = client.get(
+        request,
+        [&](const net::ResponseHead& head) {
+            if (!is_success(head.status)) {
+                refused_status = head.status;
+                return false;
+            }
+            if (head.content_length)
+                body.reserve(static_cast<size_t>(std::min(*head.content_length, kMaxReserve)));
+            return true;
+        },
+        [&body](std::string_view chunk) {
+            body.append(chunk);
+            return true;
+        });
+    if (refused_status != 0)
+        return make_error("Failed to download snapshot: " + net::status_with_reason(refused_status));
+    if (!head) return head.error();
+    return body;
 }
 
 }  // namespace

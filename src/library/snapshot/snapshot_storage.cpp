@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 
@@ -74,12 +75,14 @@ Result<SealedSnapshot> encrypt_data(std::span<const uint8_t> plaintext, const Se
     if (key.size() != kAesKeySize) return make_error(std::string(kKeyLengthText));
     Result<GcmNonce> nonce = random_gcm_nonce();
     if (!nonce) return make_error("Encryption error: " + nonce.error_text());
-    Result<std::vector<uint8_t>> sealed = aes256_gcm_seal(key.bytes(), *nonce, plaintext);
-    if (!sealed) return make_error("Encryption error: " + sealed.error_text());
-    std::vector<uint8_t> file_bytes;
-    file_bytes.reserve(nonce->size() + sealed->size());
-    file_bytes.insert(file_bytes.end(), nonce->begin(), nonce->end());
-    file_bytes.insert(file_bytes.end(), sealed->begin(), sealed->end());
+    if (plaintext.size() > kGcmMaxPlaintext) return make_error("Encryption error: " + std::string(kSealFailedText));
+    // Nonce, then ciphertext and tag, sealed in place: the snapshot may be tens of megabytes.
+    std::vector<uint8_t> file_bytes(kGcmNonceSize + plaintext.size() + kGcmTagSize);
+    std::copy(nonce->begin(), nonce->end(), file_bytes.begin());
+    if (Status sealed = aes256_gcm_seal_into(key.bytes(), *nonce, plaintext,
+                                             std::span<uint8_t>(file_bytes).subspan(kGcmNonceSize));
+        !sealed)
+        return make_error("Encryption error: " + sealed.error_text());
     SealedSnapshot snapshot;
     snapshot.base64 = encode_base64(file_bytes);
     snapshot.checksum = sha256_hex(as_bytes(snapshot.base64));
