@@ -29,9 +29,10 @@ std::vector<std::wstring> parse_with_system(const std::string& command_line) {
 
 TEST(ExplorerLaunchTest, TheSystemParserGivesEveryArgumentBack) {
     const std::string program = explorer_program_path();
-    for (const std::string& folder :
+    for (const char* folder_text :
          {"C:\\Lib\\models\\Oak", "C:\\My Assets\\Oak", "C:\\My Assets\\Oak\\", "C:\\a \"quoted\" name",
           "C:\\Grüße\\Öl", "\\\\server\\share\\x y"}) {
+        const std::string folder = folder_text;
         const std::vector<std::wstring> arguments =
             parse_with_system(windows_command_line(program, {folder}));
         ASSERT_EQ(arguments.size(), 2u) << folder;
