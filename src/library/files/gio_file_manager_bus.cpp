@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <memory>
+#include <string>
 
 #include "library/files/desktop_folder_revealer.h"
 
@@ -58,14 +59,36 @@ bool is_file_manager_present(GDBusConnection* bus) {
     return found;
 }
 
+// The session bus's address from the environment, or the per-user bus socket. Never
+// autolaunch a bus daemon just to open a folder.
+std::string session_bus_address() {
+    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    const char* runtime_dir = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime_dir || !*runtime_dir) return {};
+    GText socket(g_build_filename(runtime_dir, "bus", nullptr));
+    if (!g_file_test(socket.get(), G_FILE_TEST_EXISTS)) return {};
+    GText escaped(g_dbus_address_escape_value(socket.get()));
+    return std::string("unix:path=") + escaped.get();
+}
+
+// A private connection: unlike the shared one of g_bus_get, losing it never ends the process.
+BusConnection connect_session_bus() {
+    const std::string address = session_bus_address();
+    if (address.empty()) return nullptr;
+    GError* raw_error = nullptr;
+    BusConnection bus(g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &raw_error));
+    ErrorHolder error(raw_error);
+    return bus;
+}
+
 class SessionFileManagerBus final : public FileManagerBus {
 public:
     bool show_folder(const std::string& folder) override {
-        GError* raw_error = nullptr;
-        // No session bus (a bare console) simply means the fallback is used.
-        if (!g_getenv("DBUS_SESSION_BUS_ADDRESS")) return false;
-        BusConnection bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
-        ErrorHolder error(raw_error);
+        BusConnection bus = connect_session_bus();
         if (!bus || !is_file_manager_present(bus.get())) return false;
 
         GError* uri_error = nullptr;
@@ -77,7 +100,9 @@ public:
         g_dbus_connection_call(bus.get(), kFileManagerName, "/org/freedesktop/FileManager1",
                                kFileManagerName, "ShowFolders", g_variant_new("(^ass)", uris, ""),
                                nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-        return g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+        const bool sent = g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+        g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
+        return sent;
     }
 };
 
