@@ -4,6 +4,8 @@
 
 namespace wf {
 
-Status setup_app(Application&) { return {}; }
+Status setup_app(Application&) {
+    return {};
+}
 
 }  // namespace wf

@@ -12,8 +12,8 @@ namespace wf {
 class ShellBackend;
 
 inline constexpr std::string_view kStartupPluginOrder[] = {
-    "single-instance", "deep-link", "fs", "process", "shell",
-    "dialog", "os", "drag", "clipboard-manager", "updater",
+    "single-instance", "deep-link", "fs",   "process",           "shell",
+    "dialog",          "os",        "drag", "clipboard-manager", "updater",
 };
 
 std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& backend);

@@ -7,7 +7,9 @@
 namespace wf {
 namespace {
 
-std::vector<uint8_t> bytes_of(std::string_view hex) { return decode_hex(hex).value(); }
+std::vector<uint8_t> bytes_of(std::string_view hex) {
+    return decode_hex(hex).value();
+}
 
 GcmNonce nonce_of(std::string_view hex) {
     GcmNonce nonce{};
@@ -37,7 +39,8 @@ TEST(AesGcmTest, KnownAnswerVectors) {
     };
     for (const Vector& v : vectors) {
         const std::vector<uint8_t> key = bytes_of(v.key);
-        Result<std::vector<uint8_t>> sealed = aes256_gcm_seal(key, nonce_of(v.iv), bytes_of(v.plaintext));
+        Result<std::vector<uint8_t>> sealed =
+            aes256_gcm_seal(key, nonce_of(v.iv), bytes_of(v.plaintext));
         ASSERT_TRUE(sealed.ok());
         EXPECT_EQ(to_lower_hex(*sealed), std::string(v.ciphertext) + std::string(v.tag));
 
@@ -50,7 +53,8 @@ TEST(AesGcmTest, KnownAnswerVectors) {
 TEST(AesGcmTest, OpeningFailsWithOneTextForEveryCause) {
     const std::vector<uint8_t> key(32, 7);
     const GcmNonce nonce{};
-    std::vector<uint8_t> sealed = aes256_gcm_seal(key, nonce, std::vector<uint8_t>{1, 2, 3}).value();
+    std::vector<uint8_t> sealed =
+        aes256_gcm_seal(key, nonce, std::vector<uint8_t>{1, 2, 3}).value();
 
     std::vector<uint8_t> other_key(32, 8);
     std::vector<uint8_t> altered = sealed;

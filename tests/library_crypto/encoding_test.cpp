@@ -15,12 +15,15 @@ TEST(EncodingTest, HexIsWrittenLowercaseAndReadInEitherCase) {
     EXPECT_EQ(to_lower_hex(data), "00ab7fff");
     EXPECT_EQ(decode_hex("00AB7fFf"), data);
     EXPECT_EQ(decode_hex(""), std::vector<uint8_t>{});
-    for (std::string_view bad : {"0", "0g", "zz", "0 ", "-1", "00\n"}) EXPECT_FALSE(decode_hex(bad)) << bad;
+    for (std::string_view bad : {"0", "0g", "zz", "0 ", "-1", "00\n"})
+        EXPECT_FALSE(decode_hex(bad)) << bad;
 }
 
 TEST(EncodingTest, Sha256HexKnownAnswers) {
-    EXPECT_EQ(sha256_hex(bytes("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
-    EXPECT_EQ(sha256_hex(bytes("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(sha256_hex(bytes("")),
+              "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex(bytes("abc")),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 TEST(EncodingTest, Base64IsStandardPaddedAndOnOneLine) {

@@ -90,7 +90,8 @@ TEST(TextEncryptionTest, PlaintextThatIsNotUtf8GivesTheEmptyText) {
     const GcmNonce nonce{};
     const std::vector<uint8_t> invalid{0xff, 0xfe, 0x41};
     const std::string encrypted =
-        to_lower_hex(nonce) + "-" + to_lower_hex(aes256_gcm_seal(key.bytes(), nonce, invalid).value());
+        to_lower_hex(nonce) + "-" +
+        to_lower_hex(aes256_gcm_seal(key.bytes(), nonce, invalid).value());
     Result<std::string> decrypted = decrypt_text(encrypted, key);
     ASSERT_TRUE(decrypted.ok());
     EXPECT_EQ(*decrypted, "");

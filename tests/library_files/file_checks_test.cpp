@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class RecordingRevealer final : public FolderRevealer {
-public:
+  public:
     Status reveal(const std::string& folder) override {
         folders.push_back(folder);
         return failure;
@@ -24,7 +24,7 @@ public:
 };
 
 class FileChecksTest : public testing::Test {
-protected:
+  protected:
     FileChecksTest() {
         fs::create_directories(folder_);
         std::ofstream(file_) << "png";
@@ -46,8 +46,9 @@ TEST_F(FileChecksTest, EveryPathMustExistAndTheFirstMissingOneIsNamed) {
 
     const fs::path missing1 = temp_.path() / "missing1.png";
     const fs::path missing2 = temp_.path() / "missing2.png";
-    EXPECT_EQ(check_file_paths_exist({content(file_), content(missing1), content(missing2)}).error_text(),
-              "File does not exist: " + missing1.string());
+    EXPECT_EQ(
+        check_file_paths_exist({content(file_), content(missing1), content(missing2)}).error_text(),
+        "File does not exist: " + missing1.string());
     EXPECT_EQ(check_file_paths_exist({content(dangling_)}).error_text(),
               "File does not exist: " + dangling_.string());
     EXPECT_EQ(check_file_paths_exist({AssetContent{"", ""}}).error_text(), "File does not exist: ");
@@ -107,12 +108,15 @@ TEST(ParentFolderTest, ParentsByPathSyntax) {
         {"/lib/a\\b.png", PathStyle::Posix, "/lib"},
     };
     for (const Case& test_case : cases)
-        EXPECT_EQ(parent_folder_path(test_case.path, test_case.style), test_case.parent) << test_case.path;
+        EXPECT_EQ(parent_folder_path(test_case.path, test_case.style), test_case.parent)
+            << test_case.path;
 }
 
 TEST(ParentFolderTest, TheWindowsFolderTextUsesBackslashesOnly) {
-    EXPECT_EQ(file_browser_folder_text("C:/Lib/models/Oak", PathStyle::Windows), "C:\\Lib\\models\\Oak");
-    EXPECT_EQ(file_browser_folder_text("C:/My Assets/Oak/", PathStyle::Windows), "C:\\My Assets\\Oak\\");
+    EXPECT_EQ(file_browser_folder_text("C:/Lib/models/Oak", PathStyle::Windows),
+              "C:\\Lib\\models\\Oak");
+    EXPECT_EQ(file_browser_folder_text("C:/My Assets/Oak/", PathStyle::Windows),
+              "C:\\My Assets\\Oak\\");
     EXPECT_EQ(file_browser_folder_text("/lib/Oak", PathStyle::Posix), "/lib/Oak");
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // A bus daemon on a socket of its own; ended (by its process id) when the test ends.
 class PrivateSessionBus {
-public:
+  public:
     PrivateSessionBus() {
         int pipe_fds[2];
         if (::pipe(pipe_fds) != 0) return;
@@ -30,7 +30,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
         char* argv[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                        const_cast<char*>("--nofork"), const_cast<char*>("--print-address"), nullptr};
+                        const_cast<char*>("--nofork"), const_cast<char*>("--print-address"),
+                        nullptr};
         if (::posix_spawnp(&pid_, "dbus-daemon", &actions, nullptr, argv, environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipe_fds[1]);
@@ -46,7 +47,7 @@ public:
     }
     const std::string& address() const { return address_; }
 
-private:
+  private:
     pid_t pid_ = 0;
     std::string address_;
 };
@@ -58,7 +59,7 @@ constexpr const char* kInterfaceXml = R"(<node><interface name="org.freedesktop.
 // Owns org.freedesktop.FileManager1 on the bus and records every ShowFolders call; its own
 // main loop runs on its own thread.
 class StandInFileManager {
-public:
+  public:
     explicit StandInFileManager(const std::string& address) {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
@@ -74,13 +75,16 @@ public:
                 nullptr, nullptr, nullptr);
             if (connection_) {
                 GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kInterfaceXml, nullptr);
-                static const GDBusInterfaceVTable vtable{&StandInFileManager::on_call, nullptr, nullptr, {}};
+                static const GDBusInterfaceVTable vtable{
+                    &StandInFileManager::on_call, nullptr, nullptr, {}};
                 g_dbus_connection_register_object(connection_, "/org/freedesktop/FileManager1",
-                                                  node->interfaces[0], &vtable, this, nullptr, nullptr);
+                                                  node->interfaces[0], &vtable, this, nullptr,
+                                                  nullptr);
                 g_dbus_node_info_unref(node);
                 GVariant* reply = g_dbus_connection_call_sync(
-                    connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                    "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
+                    connection_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                    "org.freedesktop.DBus", "RequestName",
+                    g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
                     G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
                 if (reply) g_variant_unref(reply);
             }
@@ -110,9 +114,10 @@ public:
         return uris_;
     }
 
-private:
-    static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* method,
-                        GVariant* parameters, GDBusMethodInvocation* invocation, gpointer self_pointer) {
+  private:
+    static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                        const gchar* method, GVariant* parameters,
+                        GDBusMethodInvocation* invocation, gpointer self_pointer) {
         auto* self = static_cast<StandInFileManager*>(self_pointer);
         if (g_strcmp0(method, "ShowFolders") == 0) {
             GVariantIter* iter = nullptr;
@@ -141,7 +146,7 @@ private:
 };
 
 class FileManagerBusTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start";
         if (const char* previous = g_getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = previous;
@@ -165,7 +170,8 @@ TEST_F(FileManagerBusTest, WithoutAFileManagerOnTheBusTheFallbackIsUsed) {
 TEST_F(FileManagerBusTest, TheFileManagerIsAskedToShowTheFolderAsAUri) {
     StandInFileManager file_manager(bus_.address());
     EXPECT_TRUE(make_session_file_manager_bus()->show_folder("/lib/My Assets/Öl"));
-    EXPECT_EQ(file_manager.wait_for_call(), std::vector<std::string>{"file:///lib/My%20Assets/%C3%96l"});
+    EXPECT_EQ(file_manager.wait_for_call(),
+              std::vector<std::string>{"file:///lib/My%20Assets/%C3%96l"});
 }
 
 }  // namespace

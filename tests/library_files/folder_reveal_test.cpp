@@ -21,30 +21,31 @@ struct Launch {
 };
 
 class FakeLauncher final : public ProcessLauncher {
-public:
+  public:
     explicit FakeLauncher(std::vector<Launch>& launches, std::vector<std::string> missing)
         : launches_(launches), missing_(std::move(missing)) {}
-    Status start_detached(const std::string& program, const std::vector<std::string>& arguments) override {
+    Status start_detached(const std::string& program,
+                          const std::vector<std::string>& arguments) override {
         launches_.push_back({program, arguments});
         if (std::find(missing_.begin(), missing_.end(), program) != missing_.end())
             return make_error("No such file or directory (os error 2)");
         return {};
     }
 
-private:
+  private:
     std::vector<Launch>& launches_;
     std::vector<std::string> missing_;
 };
 
 class FakeBus final : public FileManagerBus {
-public:
+  public:
     FakeBus(bool present, std::vector<std::string>& shown) : present_(present), shown_(shown) {}
     bool show_folder(const std::string& folder) override {
         if (present_) shown_.push_back(folder);
         return present_;
     }
 
-private:
+  private:
     bool present_;
     std::vector<std::string>& shown_;
 };
@@ -62,13 +63,18 @@ TEST(DesktopFolderRevealerTest, TheFileManagerServiceComesFirstThenGioThenXdgOpe
         {true, {}, {folder}, {}, true},
         {false, {}, {}, {{"gio", {"open", "--", folder}}}, true},
         {false, {"gio"}, {}, {{"gio", {"open", "--", folder}}, {"xdg-open", {folder}}}, true},
-        {false, {"gio", "xdg-open"}, {}, {{"gio", {"open", "--", folder}}, {"xdg-open", {folder}}}, false},
+        {false,
+         {"gio", "xdg-open"},
+         {},
+         {{"gio", {"open", "--", folder}}, {"xdg-open", {folder}}},
+         false},
     };
     for (const Case& test_case : cases) {
         std::vector<std::string> shown;
         std::vector<Launch> launches;
-        DesktopFolderRevealer revealer(std::make_unique<FakeBus>(test_case.bus_present, shown),
-                                       std::make_unique<FakeLauncher>(launches, test_case.missing_programs));
+        DesktopFolderRevealer revealer(
+            std::make_unique<FakeBus>(test_case.bus_present, shown),
+            std::make_unique<FakeLauncher>(launches, test_case.missing_programs));
         Status revealed = revealer.reveal(folder);
         EXPECT_EQ(revealed.ok(), test_case.ok);
         EXPECT_EQ(shown, test_case.shown_on_bus);

@@ -16,7 +16,8 @@ TEST(WindowsCommandLineTest, QuotesOnlyWhatNeedsQuotingAndEscapesQuotes) {
         {"a\\\"b", "a\\\\\\\"b"},
         {"\\\\server\\share", "\\\\server\\share"},
     };
-    for (const auto& [argument, quoted] : cases) EXPECT_EQ(quote_windows_argument(argument), quoted) << argument;
+    for (const auto& [argument, quoted] : cases)
+        EXPECT_EQ(quote_windows_argument(argument), quoted) << argument;
 }
 
 TEST(WindowsCommandLineTest, TheProgramIsQuotedAndArgumentsFollow) {

@@ -41,10 +41,12 @@ Captured capture(Fn&& fn) {
     return captured;
 }
 
-void touch(const fs::path& path) { std::ofstream(path) << "x"; }
+void touch(const fs::path& path) {
+    std::ofstream(path) << "x";
+}
 
 class LibraryFoldersTest : public testing::Test {
-protected:
+  protected:
     test::TempFolder temp_;
     std::string chosen_ = (temp_.path() / "Assets").string();
 };
@@ -100,7 +102,8 @@ TEST_F(LibraryFoldersTest, OnlyRealFoldersNamedExactlyMatch) {
              fs::create_directory_symlink(c.parent_path() / "elsewhere", c / "models");
          },
          false},
-        {"two levels down", [](const fs::path& c) { fs::create_directories(c / "Old" / "models"); }, false},
+        {"two levels down", [](const fs::path& c) { fs::create_directories(c / "Old" / "models"); },
+         false},
         {"a real folder", [](const fs::path& c) { fs::create_directories(c / "textures"); }, true},
     };
     for (const Case& test_case : cases) {
@@ -152,11 +155,11 @@ TEST_F(LibraryFoldersTest, CreateSubfoldersMakesTheBaseWithItsParents) {
     Status created;
     const Captured lines = capture([&] { created = create_subfolders(base); });
     ASSERT_TRUE(created.ok()) << created.error_text();
-    EXPECT_THAT(lines.out, ElementsAre("Created base path: " + base,
-                                       "Created subfolder: " + base + "/models",
-                                       "Created subfolder: " + base + "/materials",
-                                       "Created subfolder: " + base + "/hdris",
-                                       "Created subfolder: " + base + "/textures"));
+    EXPECT_THAT(lines.out,
+                ElementsAre("Created base path: " + base, "Created subfolder: " + base + "/models",
+                            "Created subfolder: " + base + "/materials",
+                            "Created subfolder: " + base + "/hdris",
+                            "Created subfolder: " + base + "/textures"));
     // An existing base prints no base line.
     const Captured again = capture([&] { created = create_subfolders(base); });
     ASSERT_TRUE(created.ok());

@@ -14,9 +14,12 @@ TEST(LibraryPathsTest, JoinAddsOneSeparatorOnlyWhenMissing) {
 }
 
 TEST(LibraryPathsTest, LastComponentIgnoresTrailingSeparators) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {"/lib/textures", "textures"}, {"/lib/textures/", "textures"}, {"textures", "textures"},
-        {"/", ""}, {"", ""}, {"/lib//x//", "x"}};
+    const std::pair<std::string_view, std::string_view> cases[] = {{"/lib/textures", "textures"},
+                                                                   {"/lib/textures/", "textures"},
+                                                                   {"textures", "textures"},
+                                                                   {"/", ""},
+                                                                   {"", ""},
+                                                                   {"/lib//x//", "x"}};
     for (const auto& [path, expected] : cases) EXPECT_EQ(last_component(path), expected) << path;
 }
 

@@ -24,7 +24,7 @@ struct Session {
 };
 
 class LibraryHostTest : public testing::Test {
-protected:
+  protected:
     Session run(const std::vector<Json>& calls) {
         std::vector<std::string> lines;
         for (const Json& call : calls) lines.push_back(to_compact_text(call));
@@ -65,8 +65,9 @@ protected:
 TEST_F(LibraryHostTest, ManifestsArriveInBatchesBeforeTheAnswer) {
     const fs::path library = temp_.path() / "library";
     for (std::string code : {"A", "B", "C"}) write_manifest(library / "models" / code, code);
-    Session session = run({call(1, "load_manifests", {{"pathToTraverse", library.string()}, {"batchSize", 2}}),
-                           call(2, "load_manifests", {{"pathToTraverse", library.string()}, {"batchSize", -1}})});
+    Session session =
+        run({call(1, "load_manifests", {{"pathToTraverse", library.string()}, {"batchSize", 2}}),
+             call(2, "load_manifests", {{"pathToTraverse", library.string()}, {"batchSize", -1}})});
     EXPECT_EQ(session.answers[1], (Json{{"id", 1}, {"ok", true}, {"value", nullptr}}));
     EXPECT_EQ(session.answers[2]["error"],
               "invalid args `batchSize` for command `load_manifests`: invalid value: integer `-1`, "
@@ -86,11 +87,13 @@ TEST_F(LibraryHostTest, LibraryFoldersAreSetUpAndReported) {
                            call(3, "create_subfolders", {})});
     EXPECT_EQ(session.answers[1]["value"], (chosen / "Quorvane").string());
     EXPECT_EQ(session.answers[2]["value"], nullptr);
-    EXPECT_EQ(session.answers[3]["error"],
-              "invalid args `pathToCreate` for command `create_subfolders`: command create_subfolders "
-              "missing required key pathToCreate");
+    EXPECT_EQ(
+        session.answers[3]["error"],
+        "invalid args `pathToCreate` for command `create_subfolders`: command create_subfolders "
+        "missing required key pathToCreate");
     EXPECT_TRUE(fs::is_directory(base / "textures"));
-    EXPECT_THAT(session.errors, HasSubstr("Created root subfolder: " + (chosen / "Quorvane").string() + "\n"));
+    EXPECT_THAT(session.errors,
+                HasSubstr("Created root subfolder: " + (chosen / "Quorvane").string() + "\n"));
     EXPECT_THAT(session.errors, HasSubstr("Created base path: " + base.string() + "\n"));
 }
 
@@ -98,7 +101,8 @@ TEST_F(LibraryHostTest, FileChecksAnswerInline) {
     const fs::path file = temp_.path() / "oak.png";
     std::ofstream(file) << "png";
     const Json present{{"filePath", file.string()}, {"fileExtension", "png"}};
-    const Json missing{{"filePath", (temp_.path() / "gone.png").string()}, {"fileExtension", "png"}};
+    const Json missing{{"filePath", (temp_.path() / "gone.png").string()},
+                       {"fileExtension", "png"}};
     Session session = run({
         call(1, "check_file_paths_exist", {{"contents", Json::array({present})}}),
         call(2, "check_file_paths_exist", {{"contents", Json::array({present, missing})}}),
@@ -106,11 +110,14 @@ TEST_F(LibraryHostTest, FileChecksAnswerInline) {
         call(4, "show_in_file_browser", {{"path", (temp_.path() / "gone").string()}}),
     });
     EXPECT_EQ(session.answers[1]["value"], true);
-    EXPECT_EQ(session.answers[2]["error"], "File does not exist: " + missing["filePath"].get<std::string>());
+    EXPECT_EQ(session.answers[2]["error"],
+              "File does not exist: " + missing["filePath"].get<std::string>());
     EXPECT_EQ(session.answers[3]["error"],
-              "invalid args `contents` for command `check_file_paths_exist`: missing field `fileExtension`");
-    EXPECT_EQ(session.answers[4]["error"],
-              "Asset not found on disk|File may have been moved/deleted since Wrenfold was opened.");
+              "invalid args `contents` for command `check_file_paths_exist`: missing field "
+              "`fileExtension`");
+    EXPECT_EQ(
+        session.answers[4]["error"],
+        "Asset not found on disk|File may have been moved/deleted since Wrenfold was opened.");
 }
 
 TEST_F(LibraryHostTest, EncryptedTextsDecryptInALaterRun) {
@@ -142,13 +149,15 @@ TEST_F(LibraryHostTest, TheSnapshotIsStoredAndAnnounced) {
     const fs::path snapshot = temp_.path() / "data" / "com.quorvane.wrenfold" / "assets.json.enc";
     EXPECT_EQ(session.answers[1]["value"], nullptr) << session.answers[1];
     ASSERT_EQ(session.events.size(), 1u);
-    EXPECT_EQ(session.events[0], (Json{{"event", "snapshot_ready"}, {"payload", snapshot.string()}}));
+    EXPECT_EQ(session.events[0],
+              (Json{{"event", "snapshot_ready"}, {"payload", snapshot.string()}}));
     EXPECT_TRUE(fs::exists(snapshot.parent_path() / "assets.json.checksum"));
 
     Session again = run({call(1, "download_asset_snapshot", args)});
     EXPECT_EQ(again.events.size(), 1u);
     EXPECT_EQ(server.requests().size(), 1u);
-    EXPECT_THAT(again.errors, HasSubstr("Snapshot file is valid and already exists. Skipping download.\n"));
+    EXPECT_THAT(again.errors,
+                HasSubstr("Snapshot file is valid and already exists. Skipping download.\n"));
 }
 
 }  // namespace

@@ -16,10 +16,11 @@ using testing::UnorderedElementsAre;
 
 std::vector<std::string> walk(const std::string& start) {
     std::vector<std::string> seen;
-    EXPECT_TRUE(walk_directory_tree(start, [&](const std::string& path, std::string_view) -> Status {
-                    seen.push_back(path);
-                    return {};
-                }).ok());
+    EXPECT_TRUE(
+        walk_directory_tree(start, [&](const std::string& path, std::string_view) -> Status {
+            seen.push_back(path);
+            return {};
+        }).ok());
     return seen;
 }
 
@@ -57,10 +58,11 @@ TEST(DirectoryWalkTest, AVisitorFailureStopsTheWalk) {
     test::TempFolder temp;
     fs::create_directories(temp.path() / "a");
     int visits = 0;
-    Status walked = walk_directory_tree(temp.path().string(), [&](const std::string&, std::string_view) {
-        ++visits;
-        return Status(make_error("stop"));
-    });
+    Status walked =
+        walk_directory_tree(temp.path().string(), [&](const std::string&, std::string_view) {
+            ++visits;
+            return Status(make_error("stop"));
+        });
     EXPECT_EQ(walked.error_text(), "stop");
     EXPECT_EQ(visits, 1);
 }

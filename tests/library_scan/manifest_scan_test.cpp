@@ -53,7 +53,7 @@ struct Recorder {
 };
 
 class ManifestScanTest : public testing::Test {
-protected:
+  protected:
     void add_assets(int count) {
         for (int i = 0; i < count; ++i) {
             const std::string code = "A" + std::to_string(i);
@@ -75,12 +75,8 @@ TEST_F(ManifestScanTest, BatchesCarryBatchSizeManifestsAndTheLastOneTheRest) {
         std::vector<size_t> sizes;
     };
     const Case cases[] = {
-        {250, 100, {100, 100, 50}},
-        {100, 100, {100}},
-        {3, 0, {1, 1, 1}},
-        {3, 1, {1, 1, 1}},
-        {3, 100, {3}},
-        {0, 100, {}},
+        {250, 100, {100, 100, 50}}, {100, 100, {100}}, {3, 0, {1, 1, 1}},
+        {3, 1, {1, 1, 1}},          {3, 100, {3}},     {0, 100, {}},
     };
     for (const Case& test_case : cases) {
         fs::remove_all(root_);
@@ -107,13 +103,14 @@ TEST_F(ManifestScanTest, AManifestDescribesItsFolderOneLevelDeep) {
     const Json& manifest = recorder.batches[0][0];
     const std::string folder = oak.string();
     EXPECT_EQ(manifest["rootPath"], folder);
-    EXPECT_EQ(manifest["asset"], (Json{{"assetCode", "OAK"}, {"type", "models"}, {"productCode", "P"}}));
-    EXPECT_THAT(manifest["contents"],
-                UnorderedElementsAre(
-                    Json{{"filePath", folder + "/oak.zqva"}, {"fileExtension", "zqva"}},
-                    Json{{"filePath", folder + "/oak.png"}, {"fileExtension", "png"}},
-                    Json{{"filePath", folder + "/README"}, {"fileExtension", ""}},
-                    Json{{"filePath", folder + "/maps"}, {"fileExtension", ""}}));
+    EXPECT_EQ(manifest["asset"],
+              (Json{{"assetCode", "OAK"}, {"type", "models"}, {"productCode", "P"}}));
+    EXPECT_THAT(
+        manifest["contents"],
+        UnorderedElementsAre(Json{{"filePath", folder + "/oak.zqva"}, {"fileExtension", "zqva"}},
+                             Json{{"filePath", folder + "/oak.png"}, {"fileExtension", "png"}},
+                             Json{{"filePath", folder + "/README"}, {"fileExtension", ""}},
+                             Json{{"filePath", folder + "/maps"}, {"fileExtension", ""}}));
     EXPECT_EQ(to_compact_text(manifests_loaded_payload({})), R"({"manifests":[]})");
 }
 
@@ -128,9 +125,10 @@ TEST_F(ManifestScanTest, OnlyExactLowercaseExtensionsAreManifestsAndDotFoldersAr
     EXPECT_THAT(recorder.codes(), UnorderedElementsAre("ZQVM", "HIDDEN"));
 
     const std::pair<std::string_view, bool> names[] = {
-        {"a.zqva", true}, {"a.zqvm", true}, {".zqva", false}, {"a.ZQVA", false},
+        {"a.zqva", true}, {"a.zqvm", true},      {".zqva", false},  {"a.ZQVA", false},
         {"zqva", false},  {"a.zqva.bak", false}, {".a.zqva", true}, {"a.", false}};
-    for (const auto& [name, is_manifest] : names) EXPECT_EQ(is_manifest_name(name), is_manifest) << name;
+    for (const auto& [name, is_manifest] : names)
+        EXPECT_EQ(is_manifest_name(name), is_manifest) << name;
 }
 
 TEST_F(ManifestScanTest, UnreadableAndInvalidManifestsArePrintedAndPassedOver) {
@@ -149,8 +147,10 @@ TEST_F(ManifestScanTest, UnreadableAndInvalidManifestsArePrintedAndPassedOver) {
     EXPECT_THAT(recorder.codes(), UnorderedElementsAre("A0", "A1", "INSIDE"));
     EXPECT_EQ(recorder.sizes(), (std::vector<size_t>{2, 1}));
     EXPECT_THAT(errors, HasSubstr("Failed to parse manifest JSON: "));
-    EXPECT_THAT(errors, HasSubstr("Failed to parse manifest JSON: missing field `productCode` at line 1"));
-    EXPECT_THAT(errors, HasSubstr("Failed to read manifest file: stream did not contain valid UTF-8"));
+    EXPECT_THAT(errors,
+                HasSubstr("Failed to parse manifest JSON: missing field `productCode` at line 1"));
+    EXPECT_THAT(errors,
+                HasSubstr("Failed to read manifest file: stream did not contain valid UTF-8"));
     EXPECT_THAT(errors, HasSubstr("Failed to read manifest file: Is a directory (os error 21)"));
 }
 
@@ -196,7 +196,8 @@ TEST_F(ManifestScanTest, AManifestFolderThatCannotBeListedEndsTheScan) {
     Recorder recorder;
     Status scanned = load_manifests("solo.zqva", 100, recorder.sink());
     fs::current_path(previous);
-    EXPECT_EQ(scanned.error_text(), "Failed to read directory: No such file or directory (os error 2)");
+    EXPECT_EQ(scanned.error_text(),
+              "Failed to read directory: No such file or directory (os error 2)");
     EXPECT_TRUE(recorder.batches.empty());
 }
 
@@ -210,7 +211,8 @@ TEST_F(ManifestScanTest, EmitFailuresEndTheScanWithTheirTexts) {
     add_assets(1);
     Recorder final_batch;
     final_batch.fail_with = make_error("window closed");
-    EXPECT_EQ(scan(2, final_batch).error_text(), "Failed to emit final batch loaded event: window closed");
+    EXPECT_EQ(scan(2, final_batch).error_text(),
+              "Failed to emit final batch loaded event: window closed");
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 class SnapshotDownloadTest : public testing::Test {
-public:
+  public:
     struct Outcome {
         Status status;
         std::vector<std::string> printed;
@@ -44,11 +44,12 @@ public:
                                 SecretBytes(std::vector<uint8_t>(key_length, 9)), force};
         Outcome outcome;
         testing::internal::CaptureStdout();
-        outcome.status = download_asset_snapshot(request, paths_, [&](const Json& payload) -> Status {
-            if (!emit_failure_.ok()) return emit_failure_;
-            outcome.events.push_back(payload);
-            return {};
-        });
+        outcome.status =
+            download_asset_snapshot(request, paths_, [&](const Json& payload) -> Status {
+                if (!emit_failure_.ok()) return emit_failure_;
+                outcome.events.push_back(payload);
+                return {};
+            });
         outcome.printed = lines_of(testing::internal::GetCapturedStdout());
         return outcome;
     }
@@ -61,8 +62,11 @@ public:
     size_t new_requests() const { return server_.requests().size() - requests_before_; }
     std::string snapshot_text() const { return test::read_file(snapshot_); }
     std::string checksum_text() const { return test::read_file(checksum_); }
-    bool pair_matches() const { return sha256_hex(std::span<const uint8_t>(
-        reinterpret_cast<const uint8_t*>(snapshot_text().data()), snapshot_text().size())) == checksum_text(); }
+    bool pair_matches() const {
+        return sha256_hex(std::span<const uint8_t>(
+                   reinterpret_cast<const uint8_t*>(snapshot_text().data()),
+                   snapshot_text().size())) == checksum_text();
+    }
 
     test::TempFolder temp_;
     fs::path data_ = temp_.path() / "data" / "com.quorvane.wrenfold";
@@ -73,10 +77,11 @@ public:
     std::string body_{kCatalogue};
     Status emit_failure_;
     size_t requests_before_ = 0;
-    test::LoopbackHttpServer server_{[this](const test::RecordedRequest&, test::ResponseWriter& out) {
-        const int status = status_.load();
-        out.write(test::http_response(status, status == 200 ? "OK" : "Whatever", {}, body_));
-    }};
+    test::LoopbackHttpServer server_{
+        [this](const test::RecordedRequest&, test::ResponseWriter& out) {
+            const int status = status_.load();
+            out.write(test::http_response(status, status == 200 ? "OK" : "Whatever", {}, body_));
+        }};
 };
 
 TEST_F(SnapshotDownloadTest, AMatchingPairIsConfirmedWithoutARequestOrAKeyCheck) {
@@ -85,7 +90,8 @@ TEST_F(SnapshotDownloadTest, AMatchingPairIsConfirmedWithoutARequestOrAKeyCheck)
     Outcome outcome = run(false, 31);
     ASSERT_TRUE(outcome.status.ok()) << outcome.status.error_text();
     EXPECT_EQ(new_requests(), 0u);
-    EXPECT_THAT(outcome.printed, ElementsAre("Snapshot file is valid and already exists. Skipping download."));
+    EXPECT_THAT(outcome.printed,
+                ElementsAre("Snapshot file is valid and already exists. Skipping download."));
     EXPECT_THAT(outcome.events, ElementsAre(Json(snapshot_.string())));
     EXPECT_EQ(snapshot_text(), stored);
 }
@@ -96,8 +102,9 @@ TEST_F(SnapshotDownloadTest, AForcedDownloadRewritesBothFilesWithANewNonce) {
     Outcome outcome = run(true);
     ASSERT_TRUE(outcome.status.ok());
     EXPECT_EQ(new_requests(), 1u);
-    EXPECT_THAT(outcome.printed, ElementsAre("Starting snapshot download...", "Snapshot downloads complete.",
-                                             "Snapshot save complete."));
+    EXPECT_THAT(outcome.printed,
+                ElementsAre("Starting snapshot download...", "Snapshot downloads complete.",
+                            "Snapshot save complete."));
     EXPECT_THAT(outcome.events, ElementsAre(Json(snapshot_.string())));
     EXPECT_NE(snapshot_text().substr(0, 16), first.substr(0, 16));
     EXPECT_TRUE(pair_matches());
@@ -112,11 +119,14 @@ TEST_F(SnapshotDownloadTest, AStoredPairThatDoesNotPassLeadsToADownload) {
              std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
              test::write_file(t.checksum_, upper);
          }},
-        {"checksum with a line break", [](SnapshotDownloadTest& t) { test::write_file(t.checksum_, t.checksum_text() + "\n"); }},
-        {"checksum not UTF-8", [](SnapshotDownloadTest& t) { test::write_file(t.checksum_, "\xff\xfe"); }},
+        {"checksum with a line break",
+         [](SnapshotDownloadTest& t) { test::write_file(t.checksum_, t.checksum_text() + "\n"); }},
+        {"checksum not UTF-8",
+         [](SnapshotDownloadTest& t) { test::write_file(t.checksum_, "\xff\xfe"); }},
         {"checksum missing", [](SnapshotDownloadTest& t) { fs::remove(t.checksum_); }},
         {"snapshot missing", [](SnapshotDownloadTest& t) { fs::remove(t.snapshot_); }},
-        {"snapshot altered", [](SnapshotDownloadTest& t) { test::write_file(t.snapshot_, t.snapshot_text() + "A"); }},
+        {"snapshot altered",
+         [](SnapshotDownloadTest& t) { test::write_file(t.snapshot_, t.snapshot_text() + "A"); }},
     };
     for (const auto& [name, spoil] : cases) {
         store_pair();
@@ -136,7 +146,8 @@ TEST_F(SnapshotDownloadTest, AWrongKeyLengthIsRefusedAfterTheDownloadAndTouchesN
     Outcome outcome = run(false, 31);
     EXPECT_EQ(outcome.status.error_text(), "Key must be exactly 32 bytes for AES-256-GCM.");
     EXPECT_EQ(new_requests(), 1u);
-    EXPECT_THAT(outcome.printed, ElementsAre("Starting snapshot download...", "Snapshot downloads complete."));
+    EXPECT_THAT(outcome.printed,
+                ElementsAre("Starting snapshot download...", "Snapshot downloads complete."));
     EXPECT_TRUE(outcome.events.empty());
     EXPECT_EQ(snapshot_text(), snapshot_before);
     EXPECT_EQ(checksum_text(), "stale");
@@ -184,13 +195,15 @@ TEST_F(SnapshotDownloadTest, AFailedEventEndsTheCallWithTheShellsText) {
     EXPECT_EQ(downloaded.status.error_text(), "window is gone");
     // Both files were written before the event: the next unforced call confirms them.
     EXPECT_TRUE(pair_matches());
-    EXPECT_THAT(downloaded.printed, ElementsAre("Starting snapshot download...", "Snapshot downloads complete."));
+    EXPECT_THAT(downloaded.printed,
+                ElementsAre("Starting snapshot download...", "Snapshot downloads complete."));
 }
 
 TEST_F(SnapshotDownloadTest, AnUnresolvableDataFolderFailsFirst) {
     test::FixedAppPaths unresolvable = test::FixedAppPaths::unresolvable();
     SnapshotRequest request{server_.url("/x"), SecretBytes(std::vector<uint8_t>(32, 1)), true};
-    Status status = download_asset_snapshot(request, unresolvable, [](const Json&) { return Status(); });
+    Status status =
+        download_asset_snapshot(request, unresolvable, [](const Json&) { return Status(); });
     EXPECT_EQ(status.error_text(), "Could not resolve app data directory: unknown path");
     EXPECT_TRUE(server_.requests().empty());
 }
@@ -202,7 +215,8 @@ TEST_F(SnapshotDownloadTest, ConcurrentCallsNeverLeaveAHalfWrittenPair) {
     testing::internal::CaptureStdout();
     for (int i = 0; i < 4; ++i) {
         callers.emplace_back([&] {
-            SnapshotRequest request{server_.url("/s"), SecretBytes(std::vector<uint8_t>(32, 3)), true};
+            SnapshotRequest request{server_.url("/s"), SecretBytes(std::vector<uint8_t>(32, 3)),
+                                    true};
             if (download_asset_snapshot(request, paths_, [](const Json&) { return Status(); }).ok())
                 ++succeeded;
         });

@@ -17,7 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::StartsWith;
 
-SecretBytes key_of(size_t length) { return SecretBytes(std::vector<uint8_t>(length, 0x5a)); }
+SecretBytes key_of(size_t length) {
+    return SecretBytes(std::vector<uint8_t>(length, 0x5a));
+}
 
 std::span<const uint8_t> bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};

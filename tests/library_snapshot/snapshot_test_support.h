@@ -23,12 +23,15 @@ inline void write_file(const std::filesystem::path& path, std::string_view text)
 
 inline std::vector<uint8_t> decode_base64(const std::string& text) {
     std::vector<uint8_t> bytes(text.size() / 4 * 3);
-    const int length = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
-                                       static_cast<int>(text.size()));
+    const int length =
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
     if (length < 0) return {};
     size_t padding = 0;
-    if (text.ends_with("==")) padding = 2;
-    else if (text.ends_with("=")) padding = 1;
+    if (text.ends_with("=="))
+        padding = 2;
+    else if (text.ends_with("="))
+        padding = 1;
     bytes.resize(static_cast<size_t>(length) - padding);
     return bytes;
 }

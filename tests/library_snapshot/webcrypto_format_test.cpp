@@ -29,7 +29,8 @@ ProcessOutput run_node(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
     std::vector<char*> argv{const_cast<char*>("node")};
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     const int spawned = ::posix_spawnp(&pid, "node", &actions, nullptr, argv.data(), environ);
@@ -58,10 +59,12 @@ TEST(WebCryptoFormatTest, NodeWebCryptoOpensAWrittenSnapshotFile) {
     const SecretBytes key(key_bytes);
 
     for (const std::string& plaintext : {std::string(R"([{"assetCode":"A1","name":"Öl ✓"}])"),
-                                        std::string(), std::string(100000, 'z')}) {
+                                         std::string(), std::string(100000, 'z')}) {
         const auto path = temp.path() / "assets.json.enc";
-        const SealedSnapshot sealed = encrypt_data(
-            {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, key).value();
+        const SealedSnapshot sealed =
+            encrypt_data({reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()},
+                         key)
+                .value();
         ASSERT_TRUE(write_snapshot_file(path, sealed.base64).ok());
 
         const ProcessOutput output = run_node({WF_WEBCRYPTO_SCRIPT, path.string(), key_hex});

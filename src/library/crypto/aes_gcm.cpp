@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <memory>
 
-
 namespace wf {
 namespace {
 
@@ -21,12 +20,14 @@ constexpr size_t kSlice = size_t{1} << 30;
 
 enum class Direction { Seal, Open };
 
-CipherContext start_cipher(Direction direction, std::span<const uint8_t> key, const GcmNonce& nonce) {
+CipherContext start_cipher(Direction direction, std::span<const uint8_t> key,
+                           const GcmNonce& nonce) {
     if (key.size() != kAesKeySize) return nullptr;
     CipherContext context(EVP_CIPHER_CTX_new());
     if (!context) return nullptr;
     const int encrypt = direction == Direction::Seal ? 1 : 0;
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt) != 1 ||
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr, encrypt) !=
+            1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, kGcmNonceSize, nullptr) != 1 ||
         EVP_CipherInit_ex(context.get(), nullptr, nullptr, key.data(), nonce.data(), encrypt) != 1)
         return nullptr;
@@ -73,7 +74,8 @@ Result<std::vector<uint8_t>> aes256_gcm_seal(std::span<const uint8_t> key, const
                                              std::span<const uint8_t> plaintext) {
     if (plaintext.size() > kGcmMaxPlaintext) return make_error(std::string(kSealFailedText));
     std::vector<uint8_t> sealed(plaintext.size() + kGcmTagSize);
-    if (Status done = aes256_gcm_seal_into(key, nonce, plaintext, sealed); !done) return done.error();
+    if (Status done = aes256_gcm_seal_into(key, nonce, plaintext, sealed); !done)
+        return done.error();
     return sealed;
 }
 

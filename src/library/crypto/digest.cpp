@@ -26,8 +26,9 @@ std::string encode_base64(std::span<const uint8_t> bytes) {
     size_t out = 0;
     while (in < bytes.size()) {
         const size_t count = std::min(kChunk, bytes.size() - in);
-        out += static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + out),
-                                                   bytes.data() + in, static_cast<int>(count)));
+        out +=
+            static_cast<size_t>(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data() + out),
+                                                bytes.data() + in, static_cast<int>(count)));
         in += count;
     }
     text.resize(out);

@@ -9,11 +9,13 @@
 namespace wf {
 
 class SecretBytes {
-public:
+  public:
     SecretBytes() = default;
     explicit SecretBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     ~SecretBytes() { wipe(); }
-    SecretBytes(SecretBytes&& other) noexcept : bytes_(std::move(other.bytes_)) { other.bytes_.clear(); }
+    SecretBytes(SecretBytes&& other) noexcept : bytes_(std::move(other.bytes_)) {
+        other.bytes_.clear();
+    }
     SecretBytes& operator=(SecretBytes&& other) noexcept {
         if (this != &other) {
             wipe();
@@ -28,7 +30,7 @@ public:
     std::span<const uint8_t> bytes() const { return bytes_; }
     size_t size() const { return bytes_.size(); }
 
-private:
+  private:
     void wipe() noexcept;
     std::vector<uint8_t> bytes_;
 };

@@ -8,7 +8,7 @@
 
 namespace wf {
 
-void register_file_commands(CommandTable& table,
-                            std::shared_ptr<FolderRevealer> revealer = make_platform_folder_revealer());
+void register_file_commands(CommandTable& table, std::shared_ptr<FolderRevealer> revealer =
+                                                     make_platform_folder_revealer());
 
 }  // namespace wf

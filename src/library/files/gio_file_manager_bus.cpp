@@ -33,17 +33,18 @@ using GText = std::unique_ptr<gchar, GFree>;
 Variant call_bus_daemon(GDBusConnection* bus, const char* method, GVariant* parameters,
                         const char* reply_type) {
     GError* raw_error = nullptr;
-    Variant reply(g_dbus_connection_call_sync(
-        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        parameters, G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, kQueryTimeoutMs, nullptr,
-        &raw_error));
+    Variant reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus", method, parameters,
+                                              G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE,
+                                              kQueryTimeoutMs, nullptr, &raw_error));
     ErrorHolder error(raw_error);
     return reply;
 }
 
 // Running now, or startable by activation.
 bool is_file_manager_present(GDBusConnection* bus) {
-    if (Variant owned = call_bus_daemon(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName), "(b)")) {
+    if (Variant owned =
+            call_bus_daemon(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName), "(b)")) {
         gboolean has_owner = FALSE;
         g_variant_get(owned.get(), "(b)", &has_owner);
         if (has_owner) return true;
@@ -54,7 +55,8 @@ bool is_file_manager_present(GDBusConnection* bus) {
     g_variant_get(names.get(), "(as)", &iter);
     bool found = false;
     const gchar* name = nullptr;
-    while (!found && g_variant_iter_next(iter, "&s", &name)) found = g_strcmp0(name, kFileManagerName) == 0;
+    while (!found && g_variant_iter_next(iter, "&s", &name))
+        found = g_strcmp0(name, kFileManagerName) == 0;
     g_variant_iter_free(iter);
     return found;
 }
@@ -62,7 +64,8 @@ bool is_file_manager_present(GDBusConnection* bus) {
 // The session bus's address from the environment, or the per-user bus socket. Never
 // autolaunch a bus daemon just to open a folder.
 std::string session_bus_address() {
-    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return address;
+    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return address;
     const char* runtime_dir = g_getenv("XDG_RUNTIME_DIR");
     if (!runtime_dir || !*runtime_dir) return {};
     GText socket(g_build_filename(runtime_dir, "bus", nullptr));
@@ -86,7 +89,7 @@ BusConnection connect_session_bus() {
 }
 
 class SessionFileManagerBus final : public FileManagerBus {
-public:
+  public:
     bool show_folder(const std::string& folder) override {
         BusConnection bus = connect_session_bus();
         if (!bus || !is_file_manager_present(bus.get())) return false;

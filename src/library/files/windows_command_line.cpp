@@ -25,7 +25,8 @@ std::string quote_windows_argument(std::string_view argument) {
     return quoted;
 }
 
-std::string windows_command_line(std::string_view program, const std::vector<std::string>& arguments) {
+std::string windows_command_line(std::string_view program,
+                                 const std::vector<std::string>& arguments) {
     std::string line;
     line += '"';
     line += program;

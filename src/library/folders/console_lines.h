@@ -15,7 +15,11 @@ inline void print_line(std::FILE* stream, std::string_view text) {
     std::fflush(stream);
 }
 
-inline void print_status_line(std::string_view text) { print_line(stdout, text); }
-inline void print_failure_line(std::string_view text) { print_line(stderr, text); }
+inline void print_status_line(std::string_view text) {
+    print_line(stdout, text);
+}
+inline void print_failure_line(std::string_view text) {
+    print_line(stderr, text);
+}
 
 }  // namespace wf

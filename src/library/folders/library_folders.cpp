@@ -33,7 +33,7 @@ bool entry_is_real_folder(const std::string& folder, const dirent& entry) {
 }
 
 class DirHandle {
-public:
+  public:
     explicit DirHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
     ~DirHandle() {
         if (dir_) ::closedir(dir_);
@@ -42,7 +42,7 @@ public:
     DirHandle& operator=(const DirHandle&) = delete;
     DIR* get() const { return dir_; }
 
-private:
+  private:
     DIR* dir_;
 };
 
@@ -95,8 +95,7 @@ Result<std::string> manage_subfolders(const std::string& path_to_manage) {
         root = join_path(path_to_manage, kLibraryRootFolderName);
         if (!path_exists(root)) {
             if (Status made = make_single_folder(root); !made)
-                return failure("Failed to create root subfolder " + root + ": " +
-                               made.error_text())
+                return failure("Failed to create root subfolder " + root + ": " + made.error_text())
                     .error();
             print_status_line("Created root subfolder: " + root);
         }
@@ -110,7 +109,8 @@ Status create_subfolders(const std::string& path_to_create) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path_to_create), error);
         // An empty path creates nothing and reports nothing: it still is no folder.
-        if (!error && path_to_create.empty()) error = std::make_error_code(std::errc::no_such_file_or_directory);
+        if (!error && path_to_create.empty())
+            error = std::make_error_code(std::errc::no_such_file_or_directory);
         if (error)
             return failure("Failed to create base path " + path_to_create + ": " +
                            os_error_text(error));

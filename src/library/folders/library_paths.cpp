@@ -51,7 +51,9 @@ bool path_exists(std::string_view path) {
     return stat_following_links(path, info);
 }
 
-bool is_existing_folder(std::string_view path) { return path_kind(path) == PathKind::Folder; }
+bool is_existing_folder(std::string_view path) {
+    return path_kind(path) == PathKind::Folder;
+}
 
 PathKind path_kind(std::string_view path) {
     struct stat info {};

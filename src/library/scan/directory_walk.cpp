@@ -13,7 +13,7 @@ namespace wf {
 namespace {
 
 class DirHandle {
-public:
+  public:
     explicit DirHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
     ~DirHandle() {
         if (dir_) ::closedir(dir_);
@@ -22,7 +22,7 @@ public:
     DirHandle& operator=(const DirHandle&) = delete;
     DIR* get() const { return dir_; }
 
-private:
+  private:
     DIR* dir_;
 };
 
@@ -68,7 +68,8 @@ Status walk_directory_tree(const std::string& start, const WalkVisitor& visit) {
     if (Status visited = visit(start, last_component(start)); !visited) return visited;
 
     bool enter_start = S_ISDIR(info.st_mode);
-    if (S_ISLNK(info.st_mode)) enter_start = ::stat(start.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (S_ISLNK(info.st_mode))
+        enter_start = ::stat(start.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     if (!enter_start) return {};
 
     std::vector<Frame> stack;

@@ -15,7 +15,7 @@ namespace wf {
 namespace {
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -24,7 +24,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -57,7 +57,9 @@ std::string parent_folder(std::string_view path) {
 }
 
 // Hidden entries are left out only when their name reads as text.
-bool is_visible_entry(std::string_view name) { return !(is_valid_utf8(name) && name.starts_with('.')); }
+bool is_visible_entry(std::string_view name) {
+    return !(is_valid_utf8(name) && name.starts_with('.'));
+}
 
 AssetContent asset_content_from_entry(const std::string& folder, std::string_view name) {
     AssetContent content;
@@ -68,7 +70,7 @@ AssetContent asset_content_from_entry(const std::string& folder, std::string_vie
 }
 
 class ManifestBatcher {
-public:
+  public:
     ManifestBatcher(uint64_t batch_size, const ManifestBatchSink& send)
         : batch_size_(batch_size), send_(send) {}
 
@@ -83,7 +85,7 @@ public:
         return flush("Failed to emit final batch loaded event: ");
     }
 
-private:
+  private:
     Status flush(std::string_view failure_prefix) {
         if (Status sent = send_(manifests_loaded_payload(batch_)); !sent)
             return make_error(std::string(failure_prefix) + sent.error_text());

@@ -17,9 +17,10 @@ void register_snapshot_commands(CommandTable& table) {
                   const SnapshotRequest request{std::move(url).value(),
                                                 SecretBytes(std::move(key).value()), *force};
                   const AppHandle app = env.app;
-                  Status done = download_asset_snapshot(
-                      request, app.paths(),
-                      [&app](const Json& payload) { return app.emit(kSnapshotReadyEvent, payload); });
+                  Status done =
+                      download_asset_snapshot(request, app.paths(), [&app](const Json& payload) {
+                          return app.emit(kSnapshotReadyEvent, payload);
+                      });
                   if (!done) return done.error();
                   return Json(nullptr);
               });

@@ -33,7 +33,9 @@ Status announce(const std::filesystem::path& snapshot, const SnapshotReadySink& 
     return send_ready(Json(path_as_text(snapshot.string())));
 }
 
-bool is_success(long status) { return status >= 200 && status <= 299; }
+bool is_success(long status) {
+    return status >= 200 && status <= 299;
+}
 
 // The whole body in memory; room for it is made once when the server announces its length. A
 // refused status ends the transfer at its head.
@@ -60,7 +62,8 @@ Result<std::string> fetch_snapshot(const std::string& url) {
             return true;
         });
     if (refused_status != 0)
-        return make_error("Failed to download snapshot: " + net::status_with_reason(refused_status));
+        return make_error("Failed to download snapshot: " +
+                          net::status_with_reason(refused_status));
     if (!head) return head.error();
     return body;
 }

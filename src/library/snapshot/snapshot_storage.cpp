@@ -17,7 +17,7 @@ namespace wf {
 namespace {
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() { close(); }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -30,7 +30,7 @@ public:
         return result;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -60,7 +60,8 @@ Result<std::filesystem::path> snapshot_path(const AppPaths& paths) {
     if (::lstat(folder->c_str(), &info) != 0) {
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
-        if (error) return make_error("Failed to create app data directory: " + os_error_text(error));
+        if (error)
+            return make_error("Failed to create app data directory: " + os_error_text(error));
     }
     return *folder / kSnapshotFileName;
 }
@@ -75,7 +76,8 @@ Result<SealedSnapshot> encrypt_data(std::span<const uint8_t> plaintext, const Se
     if (key.size() != kAesKeySize) return make_error(std::string(kKeyLengthText));
     Result<GcmNonce> nonce = random_gcm_nonce();
     if (!nonce) return make_error("Encryption error: " + nonce.error_text());
-    if (plaintext.size() > kGcmMaxPlaintext) return make_error("Encryption error: " + std::string(kSealFailedText));
+    if (plaintext.size() > kGcmMaxPlaintext)
+        return make_error("Encryption error: " + std::string(kSealFailedText));
     // Nonce, then ciphertext and tag, sealed in place: the snapshot may be tens of megabytes.
     std::vector<uint8_t> file_bytes(kGcmNonceSize + plaintext.size() + kGcmTagSize);
     std::copy(nonce->begin(), nonce->end(), file_bytes.begin());
@@ -113,7 +115,8 @@ Result<std::string> read_stored_file(const std::filesystem::path& path) {
     if (file.get() < 0) return make_error(last_os_error_text());
     std::string bytes;
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(file.get(), &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
     char buffer[65536];
     for (;;) {
         const ssize_t count = ::read(file.get(), buffer, sizeof buffer);

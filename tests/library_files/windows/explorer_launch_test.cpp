@@ -1,6 +1,7 @@
 // Under wine: the command line that starts Explorer parses back, with the system's own parser,
 // into exactly the arguments given.
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <gtest/gtest.h>
@@ -30,8 +31,8 @@ std::vector<std::wstring> parse_with_system(const std::string& command_line) {
 TEST(ExplorerLaunchTest, TheSystemParserGivesEveryArgumentBack) {
     const std::string program = explorer_program_path();
     for (const char* folder_text :
-         {"C:\\Lib\\models\\Oak", "C:\\My Assets\\Oak", "C:\\My Assets\\Oak\\", "C:\\a \"quoted\" name",
-          "C:\\Grüße\\Öl", "\\\\server\\share\\x y"}) {
+         {"C:\\Lib\\models\\Oak", "C:\\My Assets\\Oak", "C:\\My Assets\\Oak\\",
+          "C:\\a \"quoted\" name", "C:\\Grüße\\Öl", "\\\\server\\share\\x y"}) {
         const std::string folder = folder_text;
         const std::vector<std::wstring> arguments =
             parse_with_system(windows_command_line(program, {folder}));

@@ -9,9 +9,11 @@ namespace {
 
 std::wstring to_wide(const std::string& text) {
     if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
+                        length);
     return wide;
 }
 
@@ -32,13 +34,14 @@ std::string system_error_text(DWORD code) {
         nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     std::wstring message = length ? std::wstring(buffer, length) : L"Unknown error";
     if (buffer) LocalFree(buffer);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
+    while (!message.empty() &&
+           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
         message.pop_back();
     return to_utf8(message) + " (os error " + std::to_string(code) + ")";
 }
 
 class Handle {
-public:
+  public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
     ~Handle() {
         if (handle_) CloseHandle(handle_);
@@ -46,7 +49,7 @@ public:
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-private:
+  private:
     HANDLE handle_;
 };
 
@@ -71,7 +74,8 @@ Status WindowsProcessLauncher::start_detached(const std::string& program,
 std::string explorer_program_path() {
     wchar_t folder[MAX_PATH];
     const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
-    std::wstring path = (length > 0 && length < MAX_PATH) ? std::wstring(folder, length) : L"C:\\Windows";
+    std::wstring path =
+        (length > 0 && length < MAX_PATH) ? std::wstring(folder, length) : L"C:\\Windows";
     if (path.back() != L'\\') path += L'\\';
     return to_utf8(path + L"explorer.exe");
 }
