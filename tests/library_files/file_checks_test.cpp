@@ -1,4 +1,5 @@
 #include "library/files/file_checks.h"
+#include "library/files/folder_reveal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "library/files/file_commands.h"
 
 #include "library/files/file_checks.h"
+#include "library/files/folder_reveal.h"
 
 namespace wf {
 

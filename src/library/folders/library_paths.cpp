@@ -1,17 +1,38 @@
 #include "library/folders/library_paths.h"
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
+
+#include <filesystem>
+#include <system_error>
 
 #include "common/utf8.h"
 
 namespace wf {
 namespace {
 
-// A path with an embedded NUL would be cut short by the system; treat it as malformed.
-bool stat_following_links(std::string_view path, struct stat& info) {
-    if (path.find('\0') != std::string_view::npos) return false;
-    return ::stat(std::string(path).c_str(), &info) == 0;
+#ifdef _WIN32
+// Paths arrive as UTF-8; the narrow file functions of Windows would read them in the ANSI code
+// page instead.
+PathKind kind_following_links(std::string_view path) {
+    if (path.empty() || path.find('\0') != std::string_view::npos || !is_valid_utf8(path))
+        return PathKind::Missing;
+    std::error_code error;
+    const std::u8string text(path.begin(), path.end());
+    const std::filesystem::file_status status = std::filesystem::status(text, error);
+    if (error || !std::filesystem::exists(status)) return PathKind::Missing;
+    return std::filesystem::is_directory(status) ? PathKind::Folder : PathKind::Other;
 }
+#else
+PathKind kind_following_links(std::string_view path) {
+    // A path with an embedded NUL would be cut short by the system; it counts as malformed.
+    if (path.find('\0') != std::string_view::npos) return PathKind::Missing;
+    struct stat info {};
+    if (::stat(std::string(path).c_str(), &info) != 0) return PathKind::Missing;
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+#endif
 
 }  // namespace
 
@@ -47,8 +68,7 @@ std::string path_as_text(std::string_view path) {
 }
 
 bool path_exists(std::string_view path) {
-    struct stat info {};
-    return stat_following_links(path, info);
+    return path_kind(path) != PathKind::Missing;
 }
 
 bool is_existing_folder(std::string_view path) {
@@ -56,9 +76,7 @@ bool is_existing_folder(std::string_view path) {
 }
 
 PathKind path_kind(std::string_view path) {
-    struct stat info {};
-    if (!stat_following_links(path, info)) return PathKind::Missing;
-    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::Other;
+    return kind_following_links(path);
 }
 
 }  // namespace wf
