@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library/folders/library_paths.h"
+#include "library/fs/library_paths.h"
 #include "support/temp_folder.h"
 
 namespace wf {
@@ -127,6 +127,7 @@ TEST_F(LibraryFoldersTest, TheChosenFolderMatchesByItsOwnNameButNotThroughALink)
     fs::create_directories(plain);
     fs::create_directory_symlink(plain, temp_.path() / "models");
     EXPECT_FALSE(has_type_folder((temp_.path() / "models").string()));
+    EXPECT_FALSE(has_type_folder((temp_.path() / "models").string() + "/"));
     fs::create_directories(plain / "hdris");
     EXPECT_TRUE(has_type_folder((temp_.path() / "models").string()));
 }

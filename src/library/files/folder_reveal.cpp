@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "library/folders/library_paths.h"
+#include "library/fs/library_paths.h"
 
 namespace wf {
 namespace {

@@ -9,8 +9,9 @@
 #include <system_error>
 
 #include "common/os_error.h"
-#include "library/folders/console_lines.h"
-#include "library/folders/library_paths.h"
+#include "library/fs/console_lines.h"
+#include "library/fs/library_paths.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {
@@ -32,20 +33,6 @@ bool entry_is_real_folder(const std::string& folder, const dirent& entry) {
     return is_real_folder(join_path(folder, entry.d_name));
 }
 
-class DirHandle {
-  public:
-    explicit DirHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
-    ~DirHandle() {
-        if (dir_) ::closedir(dir_);
-    }
-    DirHandle(const DirHandle&) = delete;
-    DirHandle& operator=(const DirHandle&) = delete;
-    DIR* get() const { return dir_; }
-
-  private:
-    DIR* dir_;
-};
-
 Status failure(std::string text) {
     print_failure_line(text);
     return make_error(std::move(text));
@@ -61,7 +48,10 @@ Status make_single_folder(const std::string& path) {
 
 bool has_type_folder(const std::string& path_to_manage) {
     if (path_to_manage.find('\0') != std::string::npos) return false;
-    if (is_type_folder_name(last_component(path_to_manage)) && is_real_folder(path_to_manage))
+    // Without its trailing separators, so that a link given as "textures/" is not followed.
+    std::string_view own_path = path_to_manage;
+    while (own_path.size() > 1 && is_path_separator(own_path.back())) own_path.remove_suffix(1);
+    if (is_type_folder_name(last_component(own_path)) && is_real_folder(std::string(own_path)))
         return true;
     // The listing follows the chosen folder when it is a link: its target's entries count.
     DirHandle dir(path_to_manage);

@@ -7,24 +7,11 @@
 #include <cstring>
 
 #include "common/os_error.h"
-#include "library/folders/library_paths.h"
+#include "library/fs/library_paths.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {
-
-class DirHandle {
-  public:
-    explicit DirHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
-    ~DirHandle() {
-        if (dir_) ::closedir(dir_);
-    }
-    DirHandle(const DirHandle&) = delete;
-    DirHandle& operator=(const DirHandle&) = delete;
-    DIR* get() const { return dir_; }
-
-  private:
-    DIR* dir_;
-};
 
 bool is_dot_or_dot_dot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));

@@ -1,48 +1,17 @@
 #include "library/scan/manifest_scan.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "common/os_error.h"
 #include "common/utf8.h"
-#include "library/folders/console_lines.h"
-#include "library/folders/library_paths.h"
+#include "library/fs/console_lines.h"
+#include "library/fs/file_reading.h"
+#include "library/fs/library_paths.h"
 #include "library/scan/directory_walk.h"
 
 namespace wf {
 namespace {
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 Result<std::string> read_text_file(const std::string& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return make_error(last_os_error_text());
-    std::string bytes;
-    char buffer[16384];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return make_error(last_os_error_text());
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-    if (!is_valid_utf8(bytes)) return make_error("stream did not contain valid UTF-8");
+    Result<std::string> bytes = read_file_bytes(path);
+    if (bytes && !is_valid_utf8(*bytes)) return make_error("stream did not contain valid UTF-8");
     return bytes;
 }
 

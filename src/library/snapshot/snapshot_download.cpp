@@ -4,8 +4,9 @@
 #include <mutex>
 
 #include "common/utf8.h"
-#include "library/folders/console_lines.h"
-#include "library/folders/library_paths.h"
+#include "library/fs/console_lines.h"
+#include "library/fs/file_reading.h"
+#include "library/fs/library_paths.h"
 #include "library/snapshot/snapshot_storage.h"
 #include "net/http_client.h"
 
@@ -24,7 +25,7 @@ std::mutex& snapshot_files_mutex() {
 // The stored pair passes when the checksum file reads as text equal to the snapshot's digest.
 bool stored_snapshot_is_valid(const std::filesystem::path& snapshot,
                               const std::filesystem::path& checksum) {
-    Result<std::string> expected = read_stored_file(checksum);
+    Result<std::string> expected = read_file_bytes(checksum);
     if (!expected || !is_valid_utf8(*expected)) return false;
     return verify_file_checksum(snapshot, *expected);
 }

@@ -12,27 +12,11 @@
 #include "library/crypto/aes_gcm.h"
 #include "library/crypto/digest.h"
 #include "library/crypto/text_encryption.h"
+#include "library/fs/file_reading.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {
-
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() { close(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-    // Closing can report a late write error; the caller wants to know.
-    int close() {
-        const int result = fd_ >= 0 ? ::close(fd_) : 0;
-        fd_ = -1;
-        return result;
-    }
-
-  private:
-    int fd_;
-};
 
 Status write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -57,7 +41,7 @@ Result<std::filesystem::path> snapshot_path(const AppPaths& paths) {
     if (!folder) return make_error("Could not resolve app data directory: " + folder.error_text());
     struct stat info {};
     // Whatever already stands there is used as it is.
-    if (::lstat(folder->c_str(), &info) != 0) {
+    if (::stat(folder->c_str(), &info) != 0) {
         std::error_code error;
         std::filesystem::create_directories(*folder, error);
         if (error)
@@ -110,28 +94,8 @@ Status write_snapshot_file(const std::filesystem::path& path, std::string_view b
     return written;
 }
 
-Result<std::string> read_stored_file(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) return make_error(last_os_error_text());
-    std::string bytes;
-    struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return make_error(last_os_error_text());
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
-    }
-    return bytes;
-}
-
 bool verify_file_checksum(const std::filesystem::path& path, std::string_view expected) {
-    Result<std::string> bytes = read_stored_file(path);
+    Result<std::string> bytes = read_file_bytes(path);
     if (!bytes) return false;
     return sha256_hex(as_bytes(*bytes)) == expected;
 }

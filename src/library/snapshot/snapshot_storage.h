@@ -39,7 +39,4 @@ Status write_snapshot_file(const std::filesystem::path& path, std::string_view b
 // True when the file can be read and its digest equals `expected` exactly (case and length).
 bool verify_file_checksum(const std::filesystem::path& path, std::string_view expected);
 
-// The whole file, or the system's text.
-Result<std::string> read_stored_file(const std::filesystem::path& path);
-
 }  // namespace wf

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "library/files/folder_reveal.h"
-#include "library/folders/library_paths.h"
+#include "library/fs/library_paths.h"
 
 namespace wf {
 namespace {

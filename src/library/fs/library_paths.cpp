@@ -1,4 +1,4 @@
-#include "library/folders/library_paths.h"
+#include "library/fs/library_paths.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
