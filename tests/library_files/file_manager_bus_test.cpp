@@ -63,10 +63,7 @@ class StandInFileManager {
     explicit StandInFileManager(const std::string& address) {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
-        std::mutex ready_mutex;
-        std::condition_variable ready_changed;
-        bool ready = false;
-        thread_ = std::thread([&, address] {
+        thread_ = std::thread([this, address] {
             g_main_context_push_thread_default(context_);
             connection_ = g_dbus_connection_new_for_address_sync(
                 address.c_str(),
@@ -89,16 +86,16 @@ class StandInFileManager {
                 if (reply) g_variant_unref(reply);
             }
             {
-                std::scoped_lock lock(ready_mutex);
-                ready = true;
+                std::scoped_lock lock(mutex_);
+                ready_ = true;
             }
-            ready_changed.notify_all();
+            called_.notify_all();
             g_main_loop_run(loop_);
             if (connection_) g_object_unref(connection_);
             g_main_context_pop_thread_default(context_);
         });
-        std::unique_lock lock(ready_mutex);
-        ready_changed.wait(lock, [&] { return ready; });
+        std::unique_lock lock(mutex_);
+        called_.wait(lock, [&] { return ready_; });
     }
     ~StandInFileManager() {
         g_main_loop_quit(loop_);
@@ -141,8 +138,9 @@ class StandInFileManager {
     GDBusConnection* connection_ = nullptr;  // used on thread_ only
     std::thread thread_;
     std::mutex mutex_;
-    std::condition_variable called_;
-    std::vector<std::string> uris_;  // guarded by mutex_
+    std::condition_variable called_;  // the service is ready, or a call came in
+    bool ready_ = false;              // guarded by mutex_
+    std::vector<std::string> uris_;   // guarded by mutex_
 };
 
 class FileManagerBusTest : public testing::Test {
