@@ -13,8 +13,8 @@ namespace wf {
 class ShellBackend;
 
 inline constexpr std::string_view kStartupPluginOrder[] = {
-    "single-instance", "deep-link", "fs", "process", "shell",
-    "dialog", "os", "drag", "clipboard-manager", "updater",
+    "single-instance", "deep-link", "fs",   "process",           "shell",
+    "dialog",          "os",        "drag", "clipboard-manager", "updater",
 };
 
 // `arguments` is the process's command line (the deep-link plug-in handles it at start).
