@@ -29,9 +29,13 @@ DragError DragError::io_from_system(int error_number, std::string_view system_me
 
 std::string DragError::text() const {
     switch (kind_) {
-        case Kind::Windows:
-            if (message_.empty()) return "(" + hresult_text(code_) + ")";
-            return message_ + " (" + hresult_text(code_) + ")";
+        case Kind::Windows: {
+            // Appended piece by piece: g++ 12 warns falsely on "(" + text at -O3.
+            std::string text = message_;
+            if (!text.empty()) text.append(" ");
+            text.append("(").append(hresult_text(code_)).append(")");
+            return text;
+        }
         case Kind::Io:
             return message_;
         case Kind::UnsupportedWindowHandle:
