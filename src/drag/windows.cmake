@@ -9,6 +9,7 @@ target_link_libraries(wf_drag_core_windows PUBLIC wf_common_windows)
 add_library(wf_drag_windows STATIC
     ${WF_ROOT}/src/drag/windows/canonical_path.cpp ${WF_ROOT}/src/drag/windows/drag_image.cpp
     ${WF_ROOT}/src/drag/windows/drop_source.cpp ${WF_ROOT}/src/drag/windows/ole.cpp
+    ${WF_ROOT}/src/drag/windows/ole_drag_backend.cpp
     ${WF_ROOT}/src/drag/windows/shell_items.cpp ${WF_ROOT}/src/drag/windows/windows_drag.cpp
     ${WF_ROOT}/src/drag/windows/windows_error.cpp)
 target_link_libraries(wf_drag_windows PUBLIC wf_drag_core_windows

@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -102,24 +103,29 @@ struct GtkDragBackend::Source {
         gtk_widget_destroy(widget.get());
     }
 
+    // Signal handlers are C callbacks: nothing may be thrown through them.
     static void on_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint,
-                            guint, gpointer data) {
+                            guint, gpointer data) noexcept {
         auto* self = static_cast<Source*>(data);
         if (!self->running) return;
-        std::vector<gchar*> list;
-        for (std::string& uri : self->running->uris) list.push_back(uri.data());
-        list.push_back(nullptr);
-        gtk_selection_data_set_uris(selection, list.data());
+        try {
+            std::vector<gchar*> list;
+            for (std::string& uri : self->running->uris) list.push_back(uri.data());
+            list.push_back(nullptr);
+            gtk_selection_data_set_uris(selection, list.data());
+        } catch (const std::exception&) {
+            // The target then receives no data and the drop fails.
+        }
     }
 
     // No slide-back animation: the page hears of the cancel at once.
-    static gboolean on_failed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) {
+    static gboolean on_failed(GtkWidget*, GdkDragContext*, GtkDragResult, gpointer data) noexcept {
         auto* self = static_cast<Source*>(data);
         if (self->running) self->running->failed = true;
         return TRUE;
     }
 
-    static void on_end(GtkWidget*, GdkDragContext* context, gpointer data) {
+    static void on_end(GtkWidget*, GdkDragContext* context, gpointer data) noexcept {
         auto* self = static_cast<Source*>(data);
         if (!self->running) return;
         Running ended = std::move(*self->running);
@@ -127,8 +133,12 @@ struct GtkDragBackend::Source {
         // The drop status alone is not enough: after an Escape it still reads as a success.
         const bool dropped =
             !ended.failed && gdk_drag_drop_succeeded(context) && !ended.never_drops;
-        ended.done(DragEnd{dropped ? DragResult::Dropped : DragResult::Cancel,
-                           pointer_position(context)});
+        try {
+            ended.done(DragEnd{dropped ? DragResult::Dropped : DragResult::Cancel,
+                               pointer_position(context)});
+        } catch (const std::exception&) {
+            // The caller's answer failed (out of memory); the drag itself is over.
+        }
     }
 
     ObjectRef<GtkWidget> widget;

@@ -8,6 +8,7 @@
 
 #include "drag/file_data_object.h"
 #include "drag/windows/ole.h"
+#include "drag/windows/ole_drag_backend.h"
 #include "drag/windows/shell_items.h"
 #include "drag/windows/windows_drag.h"
 #include "wine_test_support.h"
@@ -50,6 +51,26 @@ TEST(WindowsDrag, ChecksBeforeTheDragReportNothing) {
     EXPECT_EQ(gone.error().kind(), DragError::Kind::Io);
     EXPECT_NE(gone.error().text().find("(os error 2)"), std::string::npos);
     EXPECT_EQ(reported, 0);
+}
+
+TEST(WindowsDrag, TheBackendAnswersThePlugInWithTheDragsError) {
+    testing::ensure_ole();
+    OleDragBackend backend([](std::string_view label) {
+        return label == "main" ? RawWindowHandle{WindowHandleKind::Win32, GetDesktopWindow()}
+                               : RawWindowHandle{};
+    });
+    std::vector<std::string> answers;
+    const DragDone record = [&](DragOutcome<DragEnd> end) {
+        answers.push_back(end ? "ended" : end.error().text());
+    };
+    backend.start_drag({"other", std::vector<std::string>{"C:\\x"}, ImageBytes{}, DragMode::Copy}, record);
+    TempFolder folder;
+    backend.start_drag({"main", std::vector<std::string>{to_utf8(folder.path() + L"\\gone")},
+                        ImageBytes{}, DragMode::Copy},
+                       record);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0], "unsupported window handle");
+    EXPECT_NE(answers[1].find("(os error 2)"), std::string::npos);
 }
 
 TEST(WindowsDrag, ShellDataObjectForRealFiles) {
