@@ -24,6 +24,36 @@
       log(`acl ${error}`);
     }
 
+    // Desktop plug-ins on the real platform.
+    await bridge.invoke('plugin:clipboard-manager|write_text', { text: 'wrenfold clip' });
+    log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
+    await bridge.invoke('plugin:window|set_title', { value: 'Quorvane Wrenfold' });
+    log(`title ${await bridge.invoke('plugin:window|title', { label: 'main' })}`);
+    const size = await bridge.invoke('plugin:window|inner_size', { label: 'main' });
+    log(`inner_size ${size.width}x${size.height}`);
+    const appData = await bridge.invoke('plugin:path|resolve_directory', { directory: 'AppData' });
+    const text = await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/smoke.txt` });
+    log(`read_text_file ${text.trim()}`);
+    try {
+      await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/../outside.txt` });
+    } catch (error) {
+      log(`fs-scope ${String(error).startsWith('forbidden path: ')}`);
+    }
+
+    // A frame of another origin reaches the message handler but not the bridge: refused.
+    const framed = new Promise((resolve) => {
+      window.addEventListener('message', (event) => resolve(event.data), { once: true });
+    });
+    const frame = document.createElement('iframe');
+    frame.src = `data:text/html,<script>
+      window.webkit.messageHandlers.wrenfold
+        .postMessage(JSON.stringify({ cmd: 'get_version', args: {} }))
+        .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
+    </script>`;
+    document.body.appendChild(frame);
+    log(`foreign-frame ${JSON.stringify(await framed)}`);
+    frame.remove();
+
     const previous = localStorage.getItem('wrenfold-smoke-runs');
     log(`storage-before ${previous}`);
     localStorage.setItem('wrenfold-smoke-runs', String(Number(previous ?? 0) + 1));

@@ -63,6 +63,8 @@ void register_app_scheme(WebKitWebContext* context, const EmbeddedFiles& files) 
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    // Not registered as "local": WebKit then treats the page's fetches of its own files (the
+    // route payloads) as cross-origin and refuses them.
 }
 
 }  // namespace wf

@@ -3,6 +3,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
+#include <iostream>
 
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
@@ -126,6 +127,8 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated",
+                     G_CALLBACK(&WebWindow::on_web_process_terminated), this);
 
     window_ = GTK_WINDOW(gtk_application_window_new(application));
     gtk_window_set_title(window_, config.title.c_str());
@@ -186,6 +189,15 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     auto waiting = std::move(window->on_loaded_);
     window->on_loaded_.clear();
     for (auto& done : waiting) done();
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView* view,
+                                          WebKitWebProcessTerminationReason reason, gpointer) {
+    // A crashed page would leave a blank window; the page's state lives in web storage, so a
+    // reload brings the user back. A termination the program asked for is left alone.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    std::cerr << "the web process ended unexpectedly; reloading the page" << std::endl;
+    webkit_web_view_reload(view);
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
