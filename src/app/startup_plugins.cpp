@@ -1,5 +1,7 @@
 #include "app/startup_plugins.h"
 
+#include "shell/plugins/desktop_plugins.h"
+
 namespace wf {
 namespace {
 
@@ -14,12 +16,21 @@ private:
     std::string_view name_;
 };
 
+std::unique_ptr<Plugin> make_startup_plugin(std::string_view name) {
+    if (name == "fs") return make_fs_plugin();
+    if (name == "process") return make_process_plugin();
+    if (name == "shell") return make_shell_plugin();
+    if (name == "dialog") return make_dialog_plugin();
+    if (name == "os") return make_os_plugin();
+    if (name == "clipboard-manager") return make_clipboard_plugin();
+    return std::make_unique<PlaceholderPlugin>(name);
+}
+
 }  // namespace
 
 std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&) {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    for (std::string_view name : kStartupPluginOrder)
-        plugins.push_back(std::make_unique<PlaceholderPlugin>(name));
+    for (std::string_view name : kStartupPluginOrder) plugins.push_back(make_startup_plugin(name));
     return plugins;
 }
 

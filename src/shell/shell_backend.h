@@ -3,6 +3,7 @@
 // the main-thread dispatcher, the folders, the way events reach the page, windows, and the event
 // loop itself.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@
 namespace wf {
 
 class Application;
+class DesktopPlatform;
 
 class ShellBackend {
 public:
@@ -30,6 +32,13 @@ public:
     virtual int run(Application& app, std::function<void()> on_ready) = 0;
     // Ends the loop; run() then returns `code`.
     virtual void quit(int code) = 0;
+    // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none
+    // without a window, and plug-in commands that need them answer "not supported".
+    virtual DesktopPlatform* desktop() { return nullptr; }
+    // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
+    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
+        return make_error("channels are not supported by this shell");
+    }
 };
 
 }  // namespace wf
