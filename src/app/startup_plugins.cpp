@@ -1,5 +1,6 @@
 #include "app/startup_plugins.h"
 
+#include "drag/plugin/startup_drag_plugin.h"
 #include "shell/plugins/desktop_plugins.h"
 
 namespace wf {
@@ -16,7 +17,8 @@ private:
     std::string_view name_;
 };
 
-std::unique_ptr<Plugin> make_startup_plugin(std::string_view name) {
+std::unique_ptr<Plugin> make_startup_plugin(std::string_view name, ShellBackend& shell) {
+    if (name == "drag") return drag::make_startup_drag_plugin(shell);
     if (name == "fs") return make_fs_plugin();
     if (name == "process") return make_process_plugin();
     if (name == "shell") return make_shell_plugin();
@@ -28,9 +30,10 @@ std::unique_ptr<Plugin> make_startup_plugin(std::string_view name) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&) {
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& shell) {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    for (std::string_view name : kStartupPluginOrder) plugins.push_back(make_startup_plugin(name));
+    for (std::string_view name : kStartupPluginOrder)
+        plugins.push_back(make_startup_plugin(name, shell));
     return plugins;
 }
 

@@ -1,9 +1,11 @@
-// A window that accepts dropped files (text/uri-list) and prints what reaches it:
+// A window that accepts dropped files (text/uri-list) and prints what reaches it. Usage:
+// drop_target [X Y] (its screen position, 400 0 by default).
 //   motion              the first pointer motion of a drag over it
 //   received <uri>...   the dropped URIs
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -38,7 +40,8 @@ int main(int argc, char** argv) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(window), "wrenfold-drop-target");
     gtk_window_set_default_size(GTK_WINDOW(window), 300, 300);
-    gtk_window_move(GTK_WINDOW(window), 400, 0);
+    gtk_window_move(GTK_WINDOW(window), argc == 3 ? std::atoi(argv[1]) : 400,
+                    argc == 3 ? std::atoi(argv[2]) : 0);
     GtkWidget* area = gtk_event_box_new();
     gtk_container_add(GTK_CONTAINER(window), area);
     gtk_drag_dest_set(area, GTK_DEST_DEFAULT_ALL, nullptr, 0,
