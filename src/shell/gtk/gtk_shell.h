@@ -46,6 +46,7 @@ public:
     void quit(int code) override;
     DesktopPlatform* desktop() override { return this; }
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
+    Status register_url_schemes(const std::vector<std::string>& schemes) override;
 
 private:
     class Sink;
