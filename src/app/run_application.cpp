@@ -13,6 +13,7 @@
 #include "bridge/invoke_handler.h"
 #include "connector/connection_state.h"
 #include "shell/application.h"
+#include "shell/permissions/resolved_grant.h"
 
 namespace wf {
 namespace {
@@ -74,6 +75,7 @@ int run_application(ShellBackend& backend, const StartupOptions& options) {
         return InvokeHandler(table, env, app.tasks()).handle(std::move(call), std::move(responder));
     });
     builder.setup(&setup_app);
+    builder.plugin_gate([](const PluginCall& call) { return check_plugin_call(compiled_grant(), call); });
 
     Result<AppContext> context = build_context_with_large_stack();
     if (!context) return fail_startup(context.error_text());

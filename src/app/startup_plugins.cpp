@@ -1,6 +1,8 @@
 #include "app/startup_plugins.h"
 
 #include "app/deep_link/deep_link_plugin.h"
+#include "drag/plugin/startup_drag_plugin.h"
+#include "shell/plugins/desktop_plugins.h"
 
 namespace wf {
 namespace {
@@ -16,17 +18,26 @@ private:
     std::string_view name_;
 };
 
+std::unique_ptr<Plugin> make_startup_plugin(std::string_view name, ShellBackend& shell,
+                                            const std::vector<std::string>& arguments) {
+    if (name == "deep-link") return std::make_unique<DeepLinkPlugin>(arguments);
+    if (name == "drag") return drag::make_startup_drag_plugin(shell);
+    if (name == "fs") return make_fs_plugin();
+    if (name == "process") return make_process_plugin();
+    if (name == "shell") return make_shell_plugin();
+    if (name == "dialog") return make_dialog_plugin();
+    if (name == "os") return make_os_plugin();
+    if (name == "clipboard-manager") return make_clipboard_plugin();
+    return std::make_unique<PlaceholderPlugin>(name);
+}
+
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&,
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& shell,
                                                           const std::vector<std::string>& arguments) {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    for (std::string_view name : kStartupPluginOrder) {
-        if (name == "deep-link")
-            plugins.push_back(std::make_unique<DeepLinkPlugin>(arguments));
-        else
-            plugins.push_back(std::make_unique<PlaceholderPlugin>(name));
-    }
+    for (std::string_view name : kStartupPluginOrder)
+        plugins.push_back(make_startup_plugin(name, shell, arguments));
     return plugins;
 }
 

@@ -56,6 +56,8 @@ struct CommandCall {
     std::string name;
     ArgsPayload args = Json::object();
     std::string window_label = "main";
+    // False for a call from a page that is not the application's own (a remote page).
+    bool from_local_page = true;
 };
 
 }  // namespace wf

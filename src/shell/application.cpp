@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "bridge/invoke_handler.h"
+#include "shell/plugins/core_plugins.h"
 
 namespace wf {
 
@@ -34,6 +35,7 @@ void Application::handle_call(CommandCall call, Responder responder) {
     if (split_plugin_command(call.name, plugin_call.plugin, plugin_call.command)) {
         plugin_call.args = std::move(call.args);
         plugin_call.window_label = call.window_label;
+        plugin_call.from_local_page = call.from_local_page;
         if (plugin_gate_) {
             if (Status allowed = plugin_gate_(plugin_call); !allowed) {
                 responder.reject(allowed.error_text());
@@ -95,7 +97,10 @@ ApplicationBuilder& ApplicationBuilder::plugin_gate(PluginCallGate gate) {
 Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext context,
                                                                ShellBackend& backend) {
     auto app = std::make_unique<Application>(std::move(context), backend);
-    app->plugins_ = std::move(plugins_);
+    // The shell's own plug-ins (event, app, path, window) come before the platform plug-ins.
+    app->plugins_ = make_core_plugins();
+    for (auto& plugin : plugins_) app->plugins_.push_back(std::move(plugin));
+    plugins_.clear();
     app->managed_ = std::move(managed_);
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);

@@ -18,6 +18,8 @@ struct PluginCall {
     std::string command;  // "read_text_file"
     ArgsPayload args = Json::object();
     std::string window_label = "main";
+    // False for a call from a page that is not the application's own (a remote page).
+    bool from_local_page = true;
 };
 
 class Plugin {

@@ -3,6 +3,7 @@
 // the main-thread dispatcher, the folders, the way events reach the page, windows, and the event
 // loop itself.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 namespace wf {
 
 class Application;
+class DesktopPlatform;
 
 // The native menu bar as data: submenus of items and separators.
 struct MenuEntry {
@@ -59,6 +61,13 @@ public:
     }
     // Brings the window to the front and gives it the keyboard focus.
     virtual Status focus_window(std::string_view) { return make_error("no window to focus"); }
+    // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none
+    // without a window, and plug-in commands that need them answer "not supported".
+    virtual DesktopPlatform* desktop() { return nullptr; }
+    // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
+    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
+        return make_error("channels are not supported by this shell");
+    }
 };
 
 }  // namespace wf

@@ -50,12 +50,12 @@ TEST(HostProcess, QuitEndsAtOnceWithZeroAndNoAnswer) {
     EXPECT_EQ(host.finish(), 0);
 }
 
-TEST(HostProcess, UnknownPluginCallIsNotFound) {
+TEST(HostProcess, PluginCallOutsideThePermissionSetIsRefused) {
     HostProcess host(WF_HOST_PATH);
     host.call("p", "plugin:nothing|here");
     auto answer = host.answer("p");
     ASSERT_TRUE(answer);
-    EXPECT_EQ((*answer)["error"], "Command plugin:nothing|here not found");
+    EXPECT_EQ((*answer)["error"], "Command plugin:nothing|here not allowed by ACL");
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -48,7 +48,7 @@ Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& co
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
-    Result<UniqueFd> folder = OutputTree::make_folder(*parent_folder, components.back());
+    Result<FileDescriptor> folder = OutputTree::make_folder(*parent_folder, components.back());
     if (!folder) return folder.error();
     return {};
 }
@@ -74,7 +74,7 @@ Result<AssetContent> extract_file_entry(OutputTree& tree, ZipEntryReader& reader
 
 Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
                                               const std::string& destination) {
-    Result<UniqueFd> file = open_archive_file(archive_path);
+    Result<FileDescriptor> file = open_archive_file(archive_path);
     if (!file) return file.error();
     Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
     if (!archive) return archive.error();

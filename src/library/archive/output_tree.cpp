@@ -13,6 +13,8 @@ namespace wf {
 Status OutputTree::open_destination() {
     if (destination_folder_.valid()) return {};
     const std::string path = destination_.empty() ? std::string(".") : destination_;
+    // The system would cut the path short at a NUL and write somewhere else.
+    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) return Error{os_error_text(error)};
@@ -28,9 +30,9 @@ Result<int> OutputTree::open_parent_folder(const std::vector<std::string>& paren
         return cached_folder_.get();
 
     cached_folder_.reset();
-    UniqueFd current;
+    FileDescriptor current;
     for (const std::string& name : parent_components) {
-        Result<UniqueFd> next =
+        Result<FileDescriptor> next =
             make_folder(current.valid() ? current.get() : destination_folder_.get(), name);
         if (!next) return next.error();
         current = std::move(next).value();
@@ -40,9 +42,9 @@ Result<int> OutputTree::open_parent_folder(const std::vector<std::string>& paren
     return cached_folder_.get();
 }
 
-Result<UniqueFd> OutputTree::make_folder(int parent, const std::string& name) {
+Result<FileDescriptor> OutputTree::make_folder(int parent, const std::string& name) {
     constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd folder(::openat(parent, name.c_str(), kFlags));
+    FileDescriptor folder(::openat(parent, name.c_str(), kFlags));
     if (!folder.valid() && errno == ENOENT) {
         if (::mkdirat(parent, name.c_str(), 0777) != 0 && errno != EEXIST)
             return Error{last_os_error_text()};
@@ -53,8 +55,8 @@ Result<UniqueFd> OutputTree::make_folder(int parent, const std::string& name) {
 }
 
 Result<OutputTree::OpenedFile> OutputTree::open_file(int parent, const std::string& name) {
-    UniqueFd file(::openat(parent, name.c_str(),
-                           O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    FileDescriptor file(::openat(parent, name.c_str(),
+                                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!file.valid()) return Error{last_os_error_text()};
     // A fifo or device planted at the target is not a file to extract into.
     struct stat info {};

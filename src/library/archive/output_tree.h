@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/result.h"
-#include "library/archive/unique_fd.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 
@@ -22,10 +22,10 @@ class OutputTree {
     Result<int> open_parent_folder(const std::vector<std::string>& parent_components);
 
     // Creates (when missing) and opens a folder inside `parent`; the system's error text.
-    static Result<UniqueFd> make_folder(int parent, const std::string& name);
+    static Result<FileDescriptor> make_folder(int parent, const std::string& name);
     // Opens a regular file for writing inside `parent`, created when missing, never truncated.
     struct OpenedFile {
-        UniqueFd fd;
+        FileDescriptor fd;
         bool empty = true;  // nothing to truncate
     };
     static Result<OpenedFile> open_file(int parent, const std::string& name);
@@ -34,10 +34,10 @@ class OutputTree {
     Status open_destination();
 
     std::string destination_;
-    UniqueFd destination_folder_;
+    FileDescriptor destination_folder_;
     // Entries come folder by folder: the last parent is kept open for the next entry.
     std::vector<std::string> cached_components_;
-    UniqueFd cached_folder_;
+    FileDescriptor cached_folder_;
 };
 
 }  // namespace wf

@@ -18,7 +18,7 @@ namespace {
 constexpr size_t kWindowSize = 64 * 1024;
 
 struct PreadSource {
-    UniqueFd file;
+    FileDescriptor file;
     zip_uint64_t size = 0;
     zip_uint64_t offset = 0;
     zip_error_t error;
@@ -114,7 +114,7 @@ zip_int64_t pread_source_callback(void* state, void* data, zip_uint64_t length,
 
 }  // namespace
 
-Result<zip_source_t*> make_pread_source(UniqueFd file) {
+Result<zip_source_t*> make_pread_source(FileDescriptor file) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
     auto source = std::make_unique<PreadSource>();

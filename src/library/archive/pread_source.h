@@ -6,11 +6,11 @@
 #include <zip.h>
 
 #include "common/result.h"
-#include "library/archive/unique_fd.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 
 // Takes the file over (it is closed when libzip frees the source, or here on failure).
-Result<zip_source_t*> make_pread_source(UniqueFd file);
+Result<zip_source_t*> make_pread_source(FileDescriptor file);
 
 }  // namespace wf

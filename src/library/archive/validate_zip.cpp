@@ -1,16 +1,13 @@
 #include "library/archive/validate_zip.h"
 
-#include <sys/stat.h>
-
 #include "library/archive/zip_archive.h"
+#include "library/fs/library_paths.h"
 
 namespace wf {
 
 Status validate_zip(const std::string& archive_path) {
-    struct stat info {};
-    if (::stat(archive_path.c_str(), &info) != 0)
-        return Error{"File does not exist: " + archive_path};
-    Result<UniqueFd> file = open_archive_file(archive_path);
+    if (!path_exists(archive_path)) return Error{"File does not exist: " + archive_path};
+    Result<FileDescriptor> file = open_archive_file(archive_path);
     if (!file) return Error{"Failed to open file: " + file.error_text()};
     Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
     if (!archive) return Error{"Failed to read file as a ZIP archive: " + archive.error_text()};

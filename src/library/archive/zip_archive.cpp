@@ -45,8 +45,10 @@ struct FreeZstdStream {
 
 }  // namespace
 
-Result<UniqueFd> open_archive_file(const std::string& path) {
-    UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<FileDescriptor> open_archive_file(const std::string& path) {
+    // The system would cut the path short at a NUL and open another file.
+    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return Error{last_os_error_text()};
     // open() succeeds on a folder; reading it would not.
     struct stat info {};
@@ -117,7 +119,7 @@ Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
                         : state_->read_libzip(buffer, capacity);
 }
 
-Result<ZipArchive> ZipArchive::from_file(UniqueFd file) {
+Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     // libzip takes an empty file for a new, empty archive; as a download it is simply not a ZIP.
     struct stat info {};
     if (::fstat(file.get(), &info) == 0 && info.st_size == 0)

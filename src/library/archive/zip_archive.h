@@ -11,12 +11,12 @@
 #include <string>
 
 #include "common/result.h"
-#include "library/archive/unique_fd.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 
 // Opens the archive file for reading; fails with the system's error text.
-Result<UniqueFd> open_archive_file(const std::string& path);
+Result<FileDescriptor> open_archive_file(const std::string& path);
 
 // Reads an entry's decompressed bytes; the CRC-32 is checked when the end is reached, and a
 // mismatch or corrupt data is a read error with the reader's text.
@@ -45,7 +45,7 @@ class ZipArchive {
   public:
     // Reads the end of central directory and the central directory; no entry data. Takes the
     // file over. Fails with the reader's text.
-    static Result<ZipArchive> from_file(UniqueFd file);
+    static Result<ZipArchive> from_file(FileDescriptor file);
 
     ZipArchive(ZipArchive&&) noexcept = default;
     ZipArchive& operator=(ZipArchive&&) noexcept = default;

@@ -11,7 +11,9 @@
 namespace wf {
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
-    UniqueFd file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // The system would cut the path short at a NUL and write another file.
+    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.valid()) return Error{last_os_error_text()};
     return BufferedFileWriter(std::move(file));
 }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "common/result.h"
-#include "library/archive/unique_fd.h"
+#include "library/fs/posix_handles.h"
 
 namespace wf {
 
@@ -30,13 +30,13 @@ class BufferedFileWriter {
     Status sync();
 
   private:
-    explicit BufferedFileWriter(UniqueFd file) : file_(std::move(file)) {}
+    explicit BufferedFileWriter(FileDescriptor file) : file_(std::move(file)) {}
     Status write_through(std::string_view bytes);
     // Large downloads would otherwise leave the whole file for the final sync.
     void start_writeback();
     static constexpr uint64_t kWritebackStep = 8 * 1024 * 1024;
 
-    UniqueFd file_;
+    FileDescriptor file_;
     uint64_t written_ = 0;
     uint64_t writeback_started_ = 0;
     std::array<char, kBufferSize> buffer_{};

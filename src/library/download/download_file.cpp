@@ -1,9 +1,8 @@
 #include "library/download/download_file.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -12,15 +11,12 @@
 #include "library/archive/validate_zip.h"
 #include "library/download/buffered_file_writer.h"
 #include "library/events/asset_events.h"
+#include "library/fs/console_lines.h"
+#include "library/fs/library_paths.h"
 #include "net/http_client.h"
 
 namespace wf {
 namespace {
-
-void print_line(const std::string& line) {
-    std::fputs((line + "\n").c_str(), stdout);
-    std::fflush(stdout);
-}
 
 Status with_emit_prefix(const Status& emitted, std::string_view event) {
     if (emitted) return {};
@@ -29,9 +25,10 @@ Status with_emit_prefix(const Status& emitted, std::string_view event) {
 
 Status create_parent_folder(const std::string& file_path) {
     const std::filesystem::path parent = std::filesystem::path(file_path).parent_path();
-    if (parent.empty()) return {};
-    struct stat info {};
-    if (::stat(parent.c_str(), &info) == 0) return {};
+    if (parent.empty() || path_exists(parent.native())) return {};
+    // The system would cut the path short at a NUL and create another folder.
+    if (parent.native().find('\0') != std::string::npos)
+        return Error{"Failed to create directory: " + os_error_text(EINVAL)};
     std::error_code error;
     std::filesystem::create_directories(parent, error);
     if (error) return Error{"Failed to create directory: " + os_error_text(error)};
@@ -116,7 +113,7 @@ Status report_download(const DownloadRequest& request, const AppHandle& app) {
     Status progress =
         app.emit(kDownloadProgressEvent, asset_event_payload_count(100, request.asset));
     if (!progress) return Error{"Failed to emit progress event: " + progress.error_text()};
-    print_line("Download complete");
+    print_status_line("Download complete");
     Status complete =
         app.emit(kDownloadCompleteEvent,
                  asset_event_payload_text("Download completed successfully", request.asset));
@@ -124,10 +121,10 @@ Status report_download(const DownloadRequest& request, const AppHandle& app) {
 }
 
 Status install(const DownloadRequest& request, const AppHandle& app) {
-    print_line("Attempting to unzip file at path: " + request.file_path);
+    print_status_line("Attempting to unzip file at path: " + request.file_path);
     if (Status valid = validate_zip(request.file_path); !valid) {
         const std::string message = "File verification failed: " + valid.error_text();
-        print_line(message);
+        print_status_line(message);
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
         if (Status failed = install_error_emit_message(emitted); !failed) return failed;
@@ -137,13 +134,13 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         extract_zip(request.file_path, request.extract_path);
     if (!contents) {
         const std::string message = "Failed to unzip file: " + contents.error_text();
-        print_line(message);
+        print_status_line(message);
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
         if (Status failed = install_error_emit_message(emitted); !failed) return failed;
         return Error{"Failed to unzip file"};
     }
-    print_line("Unzip complete");
+    print_status_line("Unzip complete");
     Status emitted = app.emit(
         kInstallCompleteEvent,
         install_complete_payload("File unzipped successfully to " + request.extract_path,
@@ -152,10 +149,10 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
     if (Status failed = install_complete_emit_message(emitted); !failed) return failed;
 
     if (::unlink(request.file_path.c_str()) != 0) {
-        print_line("Failed to delete ZIP file: " + last_os_error_text());
+        print_status_line("Failed to delete ZIP file: " + last_os_error_text());
         return Error{"Failed to delete ZIP file"};
     }
-    print_line("ZIP file deleted successfully.");
+    print_status_line("ZIP file deleted successfully.");
     return {};
 }
 

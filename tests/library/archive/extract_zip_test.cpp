@@ -211,6 +211,8 @@ TEST_F(ExtractZip, ArchiveErrorsComeFromTheFileAndTheReader) {
     auto missing = extract_zip(temp_ / "missing.zip", destination_);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error_text(), "No such file or directory (os error 2)");
+    const auto with_nul = extract_zip(archive_ + std::string("\0x", 2), destination_);
+    EXPECT_EQ(with_nul.error_text(), "Invalid argument (os error 22)");
     write_file(archive_, "not a zip");
     auto not_zip = extract_zip(archive_, destination_);
     ASSERT_FALSE(not_zip.ok());

@@ -320,6 +320,16 @@ TEST_F(DownloadFile, FileSystemFailuresAnswerTheirSteps) {
     EXPECT_THAT(run(server.url("/oak.zip")).error_text(),
                 StartsWith("Failed to create directory: "));
 
+    // A NUL would cut the path short: nothing is made at the shorter path.
+    file_path_ = temp_ / std::string("cut\0/sub/oak.zip", 16);
+    EXPECT_EQ(run(server.url("/oak.zip")).error_text(),
+              "Failed to create directory: Invalid argument (os error 22)");
+    file_path_ = temp_ / std::string("oak.zip\0.txt", 12);
+    EXPECT_EQ(run(server.url("/oak.zip")).error_text(),
+              "Failed to create file: Invalid argument (os error 22)");
+    EXPECT_FALSE(fs::exists(temp_ / "cut"));
+    EXPECT_FALSE(fs::exists(temp_ / "oak.zip"));
+
     fs::create_directories(temp_ / "is-a-folder.zip");
     file_path_ = temp_ / "is-a-folder.zip";
     EXPECT_EQ(run(server.url("/oak.zip")).error_text(),

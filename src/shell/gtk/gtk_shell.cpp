@@ -1,0 +1,407 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <linux/close_range.h>
+#include <sys/random.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <mutex>
+
+#include "config/build_settings.h"
+#include "shell/application.h"
+#include "shell/gtk/app_scheme.h"
+#include "shell/gtk/test_hooks.h"
+#include "shell/gtk/web_window.h"
+#include "shell/plugins/desktop_plugins.h"
+
+namespace wf {
+
+namespace generated {
+extern const char* const kPageBridgeScript;
+}  // namespace generated
+
+namespace {
+
+void replace_all(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+}
+
+std::string random_token() {
+    unsigned char bytes[16] = {};
+    size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (got > 0) filled += static_cast<size_t>(got);
+    }
+    static const char kHex[] = "0123456789abcdef";
+    std::string token;
+    for (unsigned char byte : bytes) {
+        token.push_back(kHex[byte >> 4]);
+        token.push_back(kHex[byte & 15]);
+    }
+    return token;
+}
+
+// "http://127.0.0.1:8765/api" -> "http://127.0.0.1/*": WebKit's allow-list patterns never match
+// when they carry a port.
+std::optional<std::string> cors_pattern(std::string_view base) {
+    const size_t scheme_end = base.find("://");
+    if (scheme_end == std::string_view::npos) return std::nullopt;
+    const std::string_view scheme = base.substr(0, scheme_end);
+    if (scheme != "http" && scheme != "https") return std::nullopt;
+    std::string_view host = base.substr(scheme_end + 3);
+    host = host.substr(0, host.find_first_of("/?#"));
+    host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);
+    if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
+    if (host.empty()) return std::nullopt;
+    return std::string(scheme) + "://" + std::string(host) + "/*";
+}
+
+std::vector<std::string> service_cors_allowlist() {
+    std::vector<std::string> patterns;
+    for (const char* key :
+         {"CATALOG_API_BASE", "IMAGES_BASE", "IDP_BASE", "SITE_BASE", "SUPPORT_BASE"}) {
+        std::optional<std::string> pattern = cors_pattern(compiled_build_setting(key));
+        if (pattern && std::find(patterns.begin(), patterns.end(), *pattern) == patterns.end())
+            patterns.push_back(*pattern);
+    }
+    return patterns;
+}
+
+std::string json_script_argument(const Json& value) { return to_compact_text(value); }
+
+struct ClipboardRead {
+    std::function<void(Result<std::optional<std::string>>)> done;
+};
+
+void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) {
+    std::unique_ptr<ClipboardRead> read(static_cast<ClipboardRead*>(data));
+    read->done(text ? std::optional<std::string>(text) : std::nullopt);
+}
+
+struct FileDialog {
+    GObjectPtr<GtkFileChooserNative> dialog;
+    std::function<void(Result<std::vector<std::string>>)> done;
+};
+
+void on_file_dialog_response(GtkNativeDialog*, gint response, gpointer data) {
+    std::unique_ptr<FileDialog> job(static_cast<FileDialog*>(data));
+    std::vector<std::string> chosen;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog.get()));
+        for (GSList* item = names; item; item = item->next) {
+            chosen.emplace_back(static_cast<const char*>(item->data));
+            g_free(item->data);
+        }
+        g_slist_free(names);
+    }
+    job->done(std::move(chosen));
+}
+
+Json monitor_json(GdkMonitor* monitor) {
+    if (!monitor) return nullptr;
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    const int scale = gdk_monitor_get_scale_factor(monitor);
+    const char* model = gdk_monitor_get_model(monitor);
+    return Json{{"name", model ? Json(model) : Json(nullptr)},
+                {"position", {{"x", area.x * scale}, {"y", area.y * scale}}},
+                {"scaleFactor", scale},
+                {"size", {{"height", area.height * scale}, {"width", area.width * scale}}}};
+}
+
+}  // namespace
+
+class GtkShell::Sink final : public PageEventSink {
+public:
+    explicit Sink(GtkShell& shell) : shell_(shell) {}
+    Status deliver(std::string_view event, const Json& payload) override {
+        shell_.run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.event(" +
+                                   json_script_argument(Json(std::string(event))) + "," +
+                                   json_script_argument(payload) + ")");
+        return {};
+    }
+
+private:
+    GtkShell& shell_;
+};
+
+GtkShell::GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths)
+    : options_(std::move(options)),
+      paths_(std::move(paths)),
+      files_(std::make_unique<EmbeddedFiles>(*options_.front_end)),
+      sink_(std::make_shared<Sink>(*this)) {}
+
+GtkShell::~GtkShell() { windows_.clear(); }
+
+std::shared_ptr<PageEventSink> GtkShell::page_sink() { return sink_; }
+
+void GtkShell::dispatch(std::function<void()> work) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        new std::function<void()>(std::move(work)),
+        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void GtkShell::run_script_in_pages(std::string script) {
+    dispatch([this, script = std::move(script)] {
+        for (auto& [label, window] : windows_) window->run_script(script);
+    });
+}
+
+Status GtkShell::send_to_channel(uint64_t channel_id, const Json& message) {
+    run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.channel(" +
+                        std::to_string(channel_id) + "," + json_script_argument(message) + ")");
+    return {};
+}
+
+Status GtkShell::create_window(Application& app, const WindowConfig& config) {
+    if (windows_.count(config.label)) return make_error("a window labeled " + config.label + " already exists");
+    Result<std::filesystem::path> data_dir = paths_->app_data_dir();
+    if (!data_dir) return data_dir.error();
+    Result<std::filesystem::path> cache_dir = paths_->app_cache_dir();
+    if (!cache_dir) return cache_dir.error();
+
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
+                 config.theme == "dark", nullptr);
+
+    const TestHooks hooks = TestHooks::from_environment();
+    WebWindowOptions options;
+    options.config = &config;
+    options.icon_rgba = app.context().default_window_icon.data();
+    options.data_dir = (*data_dir / "webview").string();
+    options.cache_dir = (*cache_dir / "webview").string();
+    options.cors_allowlist = service_cors_allowlist();
+    options.bridge_token = random_token();
+    options.bridge_script = generated::kPageBridgeScript;
+    replace_all(options.bridge_script, "__WF_BRIDGE_TOKEN__", options.bridge_token);
+    replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
+    options.test_script = hooks.test_script;
+    options.console_to_stdout = hooks.page_console;
+
+    auto window = std::make_unique<WebWindow>(
+        gtk_app_.get(), options, *files_, dispatcher(),
+        [&app](CommandCall call, Responder responder) {
+            app.handle_call(std::move(call), std::move(responder));
+        },
+        [this](const std::string& url) {
+            if (Status opened = open_in_browser(url); !opened)
+                std::cerr << "failed to open " << url << ": " << opened.error_text() << std::endl;
+        });
+    WebWindow* created = window.get();
+    windows_.emplace(config.label, std::move(window));
+
+    if (!hooks.screenshot_path.empty()) {
+        const std::string path = hooks.screenshot_path;
+        const unsigned delay = hooks.screenshot_delay_ms;
+        created->when_loaded([created, path, delay] {
+            if (!created->view()) return;
+            save_screenshot(created->view(), path, delay, [path](bool saved) {
+                if (saved)
+                    std::cout << "screenshot saved to " << path << std::endl;
+                else
+                    std::cerr << "screenshot could not be saved to " << path << std::endl;
+            });
+        });
+    }
+    return {};
+}
+
+bool GtkShell::has_window(std::string_view label) const {
+    WebWindow* window = window_named(label);
+    return window && window->window();
+}
+
+WebWindow* GtkShell::window_named(std::string_view label) const {
+    auto it = windows_.find(label);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void GtkShell::install_test_hooks(Application& app) {
+    if (TestHooks::from_environment().test_script.empty()) return;
+    // The smoke test's round trip: a page event reaches this native listener, which answers with
+    // a native event that must reach the page.
+    EventHub& events = app.events();
+    events.listen("wrenfold-test:ping", [&events](const Json& payload) {
+        std::cout << "native listener got wrenfold-test:ping " << to_compact_text(payload)
+                  << std::endl;
+        (void)events.emit("wrenfold-test:pong", payload);
+    });
+}
+
+void GtkShell::on_startup(GApplication*, gpointer) {
+    // Application-wide set-up that needs GTK (actions, menus) belongs here.
+}
+
+int GtkShell::on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    if (!shell->ready_) {
+        shell->ready_ = true;
+        shell->on_ready_();
+    }
+    return shell->quit_requested_ ? shell->exit_code_.load() : 0;
+}
+
+int GtkShell::run(Application& app, std::function<void()> on_ready) {
+    on_ready_ = [this, &app, on_ready = std::move(on_ready)] {
+        install_test_hooks(app);
+        on_ready();
+    };
+    // NON_UNIQUE: every launch runs its own instance. HANDLES_COMMAND_LINE: the launch's
+    // arguments arrive in "command-line", where a single-instance hand-off can be added.
+    gtk_app_ = GObjectPtr<GtkApplication>::adopt(gtk_application_new(
+        app.context().identifier.c_str(),
+        static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE | G_APPLICATION_HANDLES_COMMAND_LINE)));
+    g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
+    g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
+
+    std::vector<char*> argv;
+    for (std::string& argument : options_.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int status = g_application_run(G_APPLICATION(gtk_app_.get()),
+                                         static_cast<int>(argv.size() - 1), argv.data());
+    windows_.clear();
+    return quit_requested_ ? exit_code_.load() : status;
+}
+
+void GtkShell::quit(int code) {
+    if (!quit_requested_.exchange(true)) exit_code_ = code;
+    dispatch([this] {
+        if (gtk_app_) g_application_quit(G_APPLICATION(gtk_app_.get()));
+    });
+}
+
+Status GtkShell::open_in_browser(const std::string& url) {
+    GErrorPtr error;
+    if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out()))
+        return make_error(std::string("Failed to open URL: ") + error.message());
+    return {};
+}
+
+void GtkShell::choose_paths(const FileDialogOptions& options,
+                            std::function<void(Result<std::vector<std::string>>)> done) {
+    WebWindow* parent = window_named("main");
+    const GtkFileChooserAction action =
+        options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
+    auto* job = new FileDialog{
+        GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+            options.title.empty() ? nullptr : options.title.c_str(),
+            parent ? parent->window() : nullptr, action, options.directory ? "_Select" : "_Open",
+            "_Cancel")),
+        std::move(done)};
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(job->dialog.get());
+    gtk_file_chooser_set_select_multiple(chooser, options.multiple);
+    if (options.default_path) gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(job->dialog.get()), TRUE);
+    g_signal_connect(job->dialog.get(), "response", G_CALLBACK(&on_file_dialog_response), job);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(job->dialog.get()));
+}
+
+void GtkShell::read_clipboard_text(std::function<void(Result<std::optional<std::string>>)> done) {
+    gtk_clipboard_request_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), &on_clipboard_text,
+                               new ClipboardRead{std::move(done)});
+}
+
+Status GtkShell::write_clipboard_text(const std::string& text) {
+    GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+    gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
+    // Keep the text available after the program ends, where a clipboard manager runs.
+    gtk_clipboard_store(clipboard);
+    return {};
+}
+
+Result<Json> GtkShell::window_property(std::string_view label, std::string_view getter) {
+    WebWindow* found = window_named(label);
+    if (!found || !found->window()) return make_error("window not found");
+    GtkWindow* window = found->window();
+    GtkWidget* widget = GTK_WIDGET(window);
+    GdkWindow* gdk_window = gtk_widget_get_window(widget);
+    const GdkWindowState state = gdk_window ? gdk_window_get_state(gdk_window) : GdkWindowState{};
+    const int scale = gtk_widget_get_scale_factor(widget);
+    GdkDisplay* display = gtk_widget_get_display(widget);
+
+    if (getter == "inner_size" || getter == "outer_size") {
+        int width = 0, height = 0;
+        gtk_window_get_size(window, &width, &height);
+        return Json{{"height", height * scale}, {"width", width * scale}};
+    }
+    if (getter == "inner_position" || getter == "outer_position") {
+        int x = 0, y = 0;
+        gtk_window_get_position(window, &x, &y);
+        return Json{{"x", x * scale}, {"y", y * scale}};
+    }
+    if (getter == "is_maximized") return Json(gtk_window_is_maximized(window) != FALSE);
+    if (getter == "is_minimized") return Json((state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    if (getter == "is_fullscreen") return Json((state & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+    if (getter == "is_always_on_top") return Json((state & GDK_WINDOW_STATE_ABOVE) != 0);
+    if (getter == "is_focused") return Json(gtk_window_is_active(window) != FALSE);
+    if (getter == "is_decorated") return Json(gtk_window_get_decorated(window) != FALSE);
+    if (getter == "is_resizable") return Json(gtk_window_get_resizable(window) != FALSE);
+    if (getter == "is_visible") return Json(gtk_widget_get_visible(widget) != FALSE);
+    if (getter == "is_enabled") return Json(gtk_widget_get_sensitive(widget) != FALSE);
+    if (getter == "is_closable") return Json(gtk_window_get_deletable(window) != FALSE);
+    if (getter == "is_maximizable") return Json(gtk_window_get_resizable(window) != FALSE);
+    if (getter == "is_minimizable") return Json(true);
+    if (getter == "scale_factor") return Json(static_cast<double>(scale));
+    if (getter == "title") return Json(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
+    if (getter == "theme") {
+        gboolean dark = FALSE;
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+        return Json(dark ? "dark" : "light");
+    }
+    if (getter == "internal_toggle_maximize") {
+        if (gtk_window_is_maximized(window))
+            gtk_window_unmaximize(window);
+        else
+            gtk_window_maximize(window);
+        return Json(nullptr);
+    }
+    if (getter == "current_monitor")
+        return monitor_json(gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr);
+    if (getter == "primary_monitor") return monitor_json(gdk_display_get_primary_monitor(display));
+    if (getter == "available_monitors") {
+        Json monitors = Json::array();
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            monitors.push_back(monitor_json(gdk_display_get_monitor(display, i)));
+        return monitors;
+    }
+    if (getter == "cursor_position") {
+        GdkSeat* seat = gdk_display_get_default_seat(display);
+        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+        if (!pointer) return make_error("no pointer device");
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        return Json{{"x", x * scale}, {"y", y * scale}};
+    }
+    return make_error("plugin:window|" + std::string(getter) + " is not supported on this platform");
+}
+
+Status GtkShell::set_window_title(std::string_view label, const std::string& title) {
+    WebWindow* found = window_named(label);
+    if (!found || !found->window()) return make_error("window not found");
+    gtk_window_set_title(found->window(), title.c_str());
+    return {};
+}
+
+Status GtkShell::restart() {
+    std::vector<char*> argv;
+    for (std::string& argument : options_.arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // The new image must not inherit the window system and web process connections.
+    syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+    execv("/proc/self/exe", argv.data());
+    return make_error("Failed to restart: " + std::string(std::strerror(errno)));
+}
+
+}  // namespace wf

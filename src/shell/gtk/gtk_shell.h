@@ -1,0 +1,88 @@
+#pragma once
+// The desktop shell on GTK 3 + WebKitGTK: a GtkApplication whose main loop is the application's
+// main thread, the window "main" with its web view, the page bridge, and the desktop services
+// of the plug-ins (browser, dialogs, clipboard, window properties, restart).
+//
+// Threads: run() and every GTK/WebKit call happen on the main thread; dispatch(), quit(),
+// page_sink() deliveries and send_to_channel() may be called from any thread and post to it.
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bridge/app_paths.h"
+#include "shell/desktop_platform.h"
+#include "shell/embedded/embedded_files.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/shell_backend.h"
+
+namespace wf {
+
+class WebWindow;
+
+struct GtkShellOptions {
+    std::vector<std::string> arguments;  // the process arguments, program first
+    const EmbeddedTable* front_end = nullptr;
+};
+
+class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {
+public:
+    GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths);
+    ~GtkShell() override;
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+
+    MainDispatcher& dispatcher() override { return *this; }
+    const AppPaths& paths() const override { return *paths_; }
+    std::shared_ptr<PageEventSink> page_sink() override;
+    Status create_window(Application& app, const WindowConfig& window) override;
+    bool has_window(std::string_view label) const override;
+    int run(Application& app, std::function<void()> on_ready) override;
+    void quit(int code) override;
+    DesktopPlatform* desktop() override { return this; }
+    Status send_to_channel(uint64_t channel_id, const Json& message) override;
+    Status register_url_schemes(const std::vector<std::string>& schemes) override;
+
+private:
+    class Sink;
+
+    // MainDispatcher
+    void dispatch(std::function<void()> work) override;
+
+    // DesktopPlatform
+    Status open_in_browser(const std::string& url) override;
+    void choose_paths(const FileDialogOptions& options,
+                      std::function<void(Result<std::vector<std::string>>)> done) override;
+    void read_clipboard_text(
+        std::function<void(Result<std::optional<std::string>>)> done) override;
+    Status write_clipboard_text(const std::string& text) override;
+    Result<Json> window_property(std::string_view label, std::string_view getter) override;
+    Status set_window_title(std::string_view label, const std::string& title) override;
+    Status restart() override;
+
+    static void on_startup(GApplication*, gpointer self);
+    static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self);
+
+    WebWindow* window_named(std::string_view label) const;
+    // Runs `script` in every window's page, on the main thread.
+    void run_script_in_pages(std::string script);
+    void install_test_hooks(Application& app);
+
+    GtkShellOptions options_;
+    std::unique_ptr<AppPaths> paths_;
+    std::unique_ptr<EmbeddedFiles> files_;
+    std::shared_ptr<Sink> sink_;
+    GObjectPtr<GtkApplication> gtk_app_;
+    std::function<void()> on_ready_;
+    bool ready_ = false;
+    std::atomic<bool> quit_requested_{false};
+    std::atomic<int> exit_code_{0};
+    std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;  // main thread
+};
+
+}  // namespace wf

@@ -1,0 +1,36 @@
+// wrenfold: the program users run. The application on the GTK desktop shell, serving the
+// embedded front end.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/run_application.h"
+#include "bridge/app_paths.h"
+#include "shell/gtk/gtk_shell.h"
+
+namespace wf::generated {
+extern const EmbeddedTable kFrontEndTable;
+}
+
+namespace {
+
+// Resources lie beside the executable in a build tree, in share/wrenfold when installed.
+std::filesystem::path resource_dir() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    const auto here = error ? std::filesystem::current_path() : self.parent_path();
+    const auto installed = here.parent_path() / "share/wrenfold";
+    return here.filename() == "bin" && std::filesystem::is_directory(installed, error) ? installed
+                                                                                        : here;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    wf::GtkShellOptions options;
+    options.arguments.assign(argv, argv + argc);
+    options.front_end = &wf::generated::kFrontEndTable;
+    wf::GtkShell shell(std::move(options),
+                       std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
+    return wf::run_application(shell);
+}

@@ -1,0 +1,72 @@
+#include "shell/gtk/test_hooks.h"
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace wf {
+namespace {
+
+struct ScreenshotJob {
+    std::string path;
+    std::function<void(bool)> done;
+};
+
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
+    GError* error = nullptr;
+    cairo_surface_t* surface =
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    bool saved = false;
+    if (surface) {
+        saved = cairo_surface_write_to_png(surface, job->path.c_str()) == CAIRO_STATUS_SUCCESS;
+        cairo_surface_destroy(surface);
+    }
+    if (error) g_error_free(error);
+    job->done(saved);
+}
+
+void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
+    GError* error = nullptr;
+    JSCValue* value =
+        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    if (value) g_object_unref(value);
+    if (error) g_error_free(error);
+    webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(source), WEBKIT_SNAPSHOT_REGION_VISIBLE,
+                                 WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, &on_snapshot, data);
+}
+
+}  // namespace
+
+TestHooks TestHooks::from_environment() {
+    TestHooks hooks;
+    if (const char* console = std::getenv("WRENFOLD_PAGE_CONSOLE"))
+        hooks.page_console = std::string(console) == "1";
+    if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        hooks.test_script = text.str();
+    }
+    if (const char* path = std::getenv("WRENFOLD_SCREENSHOT")) hooks.screenshot_path = path;
+    if (const char* delay = std::getenv("WRENFOLD_SCREENSHOT_DELAY_MS"))
+        hooks.screenshot_delay_ms = static_cast<unsigned>(std::strtoul(delay, nullptr, 10));
+    return hooks;
+}
+
+void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,
+                     std::function<void(bool saved)> done) {
+    const std::string wait_for_paint =
+        "await document.fonts.ready;"
+        "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
+        "await new Promise(r => setTimeout(r, " + std::to_string(delay_ms) + "));"
+        "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
+    webkit_web_view_call_async_javascript_function(
+        view, wait_for_paint.c_str(), static_cast<gssize>(wait_for_paint.size()), nullptr, nullptr,
+        nullptr, nullptr, &on_painted, new ScreenshotJob{path, std::move(done)});
+}
+
+}  // namespace wf

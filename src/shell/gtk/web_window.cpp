@@ -1,0 +1,279 @@
+#include "shell/gtk/web_window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <cstring>
+#include <iostream>
+
+#include "json/json.h"
+#include "shell/gtk/app_scheme.h"
+
+namespace wf {
+namespace {
+
+// One pending answer to a page call: the reply and the script context it belongs to.
+class PendingReply {
+public:
+    PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
+        : reply_(webkit_script_message_reply_ref(reply)),
+          context_(GObjectPtr<JSCContext>::retain(context)) {}
+    ~PendingReply() { webkit_script_message_reply_unref(reply_); }
+    PendingReply(const PendingReply&) = delete;
+    PendingReply& operator=(const PendingReply&) = delete;
+
+    void answer(const std::string& json_text) {
+        JSCValue* value = jsc_value_new_from_json(context_.get(), json_text.c_str());
+        if (!value) {
+            webkit_script_message_reply_return_error_message(reply_, "unreadable answer");
+            return;
+        }
+        webkit_script_message_reply_return_value(reply_, value);
+        g_object_unref(value);
+    }
+
+private:
+    WebKitScriptMessageReply* reply_;
+    GObjectPtr<JSCContext> context_;
+};
+
+std::string answer_text(const CallOutcome& outcome) {
+    try {
+        return to_compact_text(outcome.ok ? Json{{"ok", true}, {"value", outcome.value}}
+                                          : Json{{"ok", false}, {"error", outcome.value}});
+    } catch (const std::exception& error) {
+        return to_compact_text(Json{{"ok", false}, {"error", error.what()}});
+    }
+}
+
+std::string refusal_text(const std::string& command) {
+    return answer_text(CallOutcome::rejected("Command " + command + " not allowed by ACL"));
+}
+
+bool is_web_address(std::string_view uri) {
+    return uri.substr(0, 7) == "http://" || uri.substr(0, 8) == "https://";
+}
+
+// Addresses that never leave the page: blank and inline documents of frames.
+bool is_inline_document(std::string_view uri) {
+    return uri.substr(0, 6) == "about:" || uri.substr(0, 5) == "data:" || uri.substr(0, 5) == "blob:";
+}
+
+GdkPixbuf* icon_pixbuf(const uint8_t* rgba) {
+    GBytes* bytes = g_bytes_new(rgba, 32 * 32 * 4);
+    GdkPixbuf* pixbuf =
+        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4);
+    g_bytes_unref(bytes);
+    return pixbuf;
+}
+
+}  // namespace
+
+WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& options,
+                     const EmbeddedFiles& files, MainDispatcher& main_thread, CallHandler on_call,
+                     ExternalOpener open_external)
+    : label_(options.config->label),
+      bridge_token_(options.bridge_token),
+      main_thread_(main_thread),
+      on_call_(std::move(on_call)),
+      open_external_(std::move(open_external)) {
+    const WindowConfig& config = *options.config;
+
+    // Web storage lives in the data and cache folders, so it survives a restart.
+    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
+        webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
+                                        "base-cache-directory", options.cache_dir.c_str(),
+                                        nullptr));
+    context_ = GObjectPtr<WebKitWebContext>::adopt(
+        webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    register_app_scheme(context_.get(), files);
+
+    content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),
+                                                                          "wrenfold", nullptr);
+    g_signal_connect(content_.get(), "script-message-with-reply-received::wrenfold",
+                     G_CALLBACK(&WebWindow::on_script_message), this);
+
+    const std::string allow_pattern = std::string(kAppOrigin) + "/*";
+    const gchar* const allow_list[] = {allow_pattern.c_str(), nullptr};
+    WebKitUserScript* bridge = webkit_user_script_new(
+        options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    webkit_user_content_manager_add_script(content_.get(), bridge);
+    webkit_user_script_unref(bridge);
+    if (!options.test_script.empty()) {
+        WebKitUserScript* observer = webkit_user_script_new(
+            options.test_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
+        webkit_user_content_manager_add_script(content_.get(), observer);
+        webkit_user_script_unref(observer);
+    }
+
+    auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
+                                                                options.console_to_stdout);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
+                                         "user-content-manager", content_.get(), "settings",
+                                         settings.get(), nullptr));
+    // The page is dark; no white flash while it loads.
+    const GdkRGBA background = {30 / 255.0, 30 / 255.0, 31 / 255.0, 1.0};
+    webkit_web_view_set_background_color(view_, &background);
+
+    std::vector<const gchar*> cors;
+    for (const std::string& pattern : options.cors_allowlist) cors.push_back(pattern.c_str());
+    cors.push_back(nullptr);
+    webkit_web_view_set_cors_allowlist(view_, cors.data());
+
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated",
+                     G_CALLBACK(&WebWindow::on_web_process_terminated), this);
+
+    window_ = GTK_WINDOW(gtk_application_window_new(application));
+    gtk_window_set_title(window_, config.title.c_str());
+    gtk_window_set_default_size(window_, static_cast<int>(config.width),
+                                static_cast<int>(config.height));
+    gtk_widget_set_size_request(GTK_WIDGET(window_), static_cast<int>(config.min_width),
+                                static_cast<int>(config.min_height));
+    gtk_window_set_resizable(window_, config.resizable);
+    if (options.icon_rgba) {
+        GdkPixbuf* icon = icon_pixbuf(options.icon_rgba);
+        gtk_window_set_icon(window_, icon);
+        g_object_unref(icon);
+    }
+    g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+    webkit_web_view_load_uri(view_, app_uri(config.url).c_str());
+    gtk_widget_show_all(GTK_WIDGET(window_));
+}
+
+WebWindow::~WebWindow() {
+    if (content_) {
+        g_signal_handlers_disconnect_by_data(content_.get(), this);
+        webkit_user_content_manager_unregister_script_message_handler(content_.get(), "wrenfold");
+    }
+    if (window_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+        gtk_widget_destroy(GTK_WIDGET(window_));
+    }
+}
+
+void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    window->window_ = nullptr;
+    window->view_ = nullptr;
+}
+
+void WebWindow::run_script(const std::string& script) {
+    if (!view_) return;
+    const gchar* uri = webkit_web_view_get_uri(view_);
+    if (!uri || !is_app_uri(uri)) return;
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WebWindow::when_loaded(std::function<void()> done) {
+    if (loaded_)
+        done();
+    else
+        on_loaded_.push_back(std::move(done));
+}
+
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    window->loaded_ = true;
+    auto waiting = std::move(window->on_loaded_);
+    window->on_loaded_.clear();
+    for (auto& done : waiting) done();
+}
+
+void WebWindow::on_web_process_terminated(WebKitWebView* view,
+                                          WebKitWebProcessTerminationReason reason, gpointer) {
+    // A crashed page would leave a blank window; the page's state lives in web storage, so a
+    // reload brings the user back. A termination the program asked for is left alone.
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+    std::cerr << "the web process ended unexpectedly; reloading the page" << std::endl;
+    webkit_web_view_reload(view);
+}
+
+gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const gchar* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string uri = raw ? raw : "";
+    const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    if (!new_window && (is_app_uri(uri) || is_inline_document(uri))) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // The window only ever shows the app's own pages: a link to the web opens in the browser.
+    if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
+        window->open_external_(uri);
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
+                                      WebKitScriptMessageReply* reply, gpointer self) {
+    static_cast<WebWindow*>(self)->handle_message(message, reply);
+    return TRUE;
+}
+
+void WebWindow::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
+    if (!jsc_value_is_string(message)) return pending->answer(refusal_text("unknown"));
+    gchar* raw = jsc_value_to_string(message);
+    const std::string text = raw ? raw : "";
+    g_free(raw);
+
+    Json call;
+    try {
+        call = Json::parse(text);
+    } catch (const std::exception&) {
+        return pending->answer(refusal_text("unknown"));
+    }
+    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
+        return pending->answer(refusal_text("unknown"));
+    const std::string command = call["cmd"].get<std::string>();
+
+    // Only the bridge of this window's own top-level app page knows the token; frames and
+    // foreign pages do not, and the page shown must be the app's.
+    const gchar* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    const Json* token = call.contains("token") ? &call["token"] : nullptr;
+    if (!uri || !is_app_uri(uri) || !token || !token->is_string() ||
+        token->get<std::string>() != bridge_token_)
+        return pending->answer(refusal_text(command));
+
+    CommandCall command_call;
+    command_call.name = command;
+    command_call.window_label = label_;
+    command_call.from_local_page = true;
+    if (call.contains("bytes") && call["bytes"].is_array()) {
+        RawBytesPayload bytes;
+        for (const Json& byte : call["bytes"])
+            if (byte.is_number_unsigned() && byte.get<uint64_t>() < 256)
+                bytes.bytes.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
+        command_call.args = std::move(bytes);
+    } else if (call.contains("args")) {
+        command_call.args = call["args"].is_null() ? Json::object() : call["args"];
+    }
+
+    MainDispatcher& main_thread = main_thread_;
+    Responder responder([pending, &main_thread](CallOutcome outcome) {
+        std::string answer = answer_text(outcome);
+        // The reply belongs to the main thread: answers from workers are sent there first.
+        main_thread.dispatch([pending, answer = std::move(answer)] { pending->answer(answer); });
+    });
+    on_call_(std::move(command_call), std::move(responder));
+}
+
+}  // namespace wf

@@ -1,0 +1,67 @@
+#include "shell/plugins/command_plugin.h"
+
+namespace wf {
+
+std::string not_supported_text(const PluginCall& call) {
+    return "plugin:" + call.plugin + "|" + call.command + " is not supported on this platform";
+}
+
+void answer_with(const Responder& responder, Result<Json> result) {
+    if (result)
+        responder.resolve(std::move(result).value());
+    else
+        responder.reject(result.error_text());
+}
+
+bool CommandPlugin::handle(Application& app, const PluginCall& call, const Responder& responder) {
+    auto it = handlers_.find(call.command);
+    if (it == handlers_.end()) return false;
+    try {
+        it->second(app, call, responder);
+    } catch (const std::exception& error) {
+        responder.reject(error.what());
+    }
+    return true;
+}
+
+void CommandPlugin::on(std::string command, Handler handler) {
+    handlers_[std::move(command)] = std::move(handler);
+}
+
+void CommandPlugin::on_inline(std::string command, InlineCommand command_fn) {
+    on(std::move(command), [command_fn = std::move(command_fn)](
+                               Application& app, const PluginCall& call, const Responder& responder) {
+        answer_with(responder, command_fn(app, call));
+    });
+}
+
+void CommandPlugin::on_task(std::string command, InlineCommand command_fn) {
+    on(std::move(command), [command_fn = std::move(command_fn)](
+                               Application& app, const PluginCall& call, const Responder& responder) {
+        app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
+            try {
+                answer_with(responder, command_fn(app, call));
+            } catch (const std::exception& error) {
+                responder.reject(error.what());
+            }
+        });
+    });
+}
+
+void CommandPlugin::on_unsupported(std::string command) {
+    on(std::move(command), [](Application&, const PluginCall& call, const Responder& responder) {
+        responder.reject(not_supported_text(call));
+    });
+}
+
+const Json& option_of(const PluginCall& call, std::string_view key) {
+    static const Json kNull;
+    const Json* object = std::get_if<Json>(&call.args);
+    if (!object || !object->is_object()) return kNull;
+    auto options = object->find("options");
+    if (options == object->end() || !options->is_object()) return kNull;
+    auto member = options->find(std::string(key));
+    return member == options->end() ? kNull : *member;
+}
+
+}  // namespace wf

@@ -1,0 +1,48 @@
+#pragma once
+// A plug-in as a table of commands. Each command answers inline on the main thread, on a worker
+// of the task pool (disk work stays off the event loop), or through its own callback. Every
+// call gets exactly one answer; an exception from a command becomes its error text.
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "bridge/command_args.h"
+#include "shell/application.h"
+#include "shell/plugin.h"
+
+namespace wf {
+
+// "plugin:fs|open is not supported on this platform"
+std::string not_supported_text(const PluginCall& call);
+
+void answer_with(const Responder& responder, Result<Json> result);
+
+class CommandPlugin : public Plugin {
+public:
+    using Handler = std::function<void(Application&, const PluginCall&, const Responder&)>;
+    using InlineCommand = std::function<Result<Json>(Application&, const PluginCall&)>;
+
+    explicit CommandPlugin(std::string name) : name_(std::move(name)) {}
+    std::string_view name() const override { return name_; }
+    bool handle(Application& app, const PluginCall& call, const Responder& responder) override;
+
+protected:
+    void on(std::string command, Handler handler);
+    void on_inline(std::string command, InlineCommand command_fn);
+    // Runs on the task pool; the function must not touch the window or the page.
+    void on_task(std::string command, InlineCommand command_fn);
+    void on_unsupported(std::string command);
+
+private:
+    std::string name_;
+    std::map<std::string, Handler, std::less<>> handlers_;
+};
+
+// The arguments of a plug-in call, read with the bridge's error texts.
+inline CommandArgs args_of(const PluginCall& call) { return CommandArgs(call.command, call.args); }
+
+// An optional nested member `options.<key>` of the arguments; null when missing.
+const Json& option_of(const PluginCall& call, std::string_view key);
+
+}  // namespace wf

@@ -1,0 +1,64 @@
+// Observer of the shell smoke test (WRENFOLD_TEST_SCRIPT): runs in the app's page after the
+// page's own scripts and reports each check as a console line "SMOKE <name> <value>".
+(async () => {
+  const log = (line) => console.log(`SMOKE ${line}`);
+  const bridge = window.__WRENFOLD__;
+  try {
+    log(`origin ${location.origin} secure=${window.isSecureContext}`);
+    const index = await fetch('/');
+    log(`index ${index.status} ${index.headers.get('content-type')}`);
+    log(`get_version ${JSON.stringify(await bridge.invoke('get_version'))}`);
+
+    const pong = new Promise((resolve) => {
+      bridge.listen('wrenfold-test:pong', (event) => resolve(event.payload));
+    });
+    // listen() resolves once the listener is in place; the pong listener is registered above.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    await bridge.emit('wrenfold-test:ping', { n: 42 });
+    log(`native-event ${JSON.stringify(await pong)}`);
+
+    try {
+      await bridge.invoke('plugin:window|set_size', { value: 1 });
+      log('acl allowed');
+    } catch (error) {
+      log(`acl ${error}`);
+    }
+
+    // Desktop plug-ins on the real platform.
+    await bridge.invoke('plugin:clipboard-manager|write_text', { text: 'wrenfold clip' });
+    log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
+    await bridge.invoke('plugin:window|set_title', { value: 'Quorvane Wrenfold' });
+    log(`title ${await bridge.invoke('plugin:window|title', { label: 'main' })}`);
+    const size = await bridge.invoke('plugin:window|inner_size', { label: 'main' });
+    log(`inner_size ${size.width}x${size.height}`);
+    const appData = await bridge.invoke('plugin:path|resolve_directory', { directory: 'AppData' });
+    const text = await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/smoke.txt` });
+    log(`read_text_file ${text.trim()}`);
+    try {
+      await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/../outside.txt` });
+    } catch (error) {
+      log(`fs-scope ${String(error).startsWith('forbidden path: ')}`);
+    }
+
+    // A frame of another origin reaches the message handler but not the bridge: refused.
+    const framed = new Promise((resolve) => {
+      window.addEventListener('message', (event) => resolve(event.data), { once: true });
+    });
+    const frame = document.createElement('iframe');
+    frame.src = `data:text/html,<script>
+      window.webkit.messageHandlers.wrenfold
+        .postMessage(JSON.stringify({ cmd: 'get_version', args: {} }))
+        .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
+    </script>`;
+    document.body.appendChild(frame);
+    log(`foreign-frame ${JSON.stringify(await framed)}`);
+    frame.remove();
+
+    const previous = localStorage.getItem('wrenfold-smoke-runs');
+    log(`storage-before ${previous}`);
+    localStorage.setItem('wrenfold-smoke-runs', String(Number(previous ?? 0) + 1));
+    log('done');
+  } catch (error) {
+    log(`error ${error}`);
+  }
+})();
