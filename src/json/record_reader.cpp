@@ -57,6 +57,12 @@ Error RecordCursor::error_at_end(const Token& token, std::string message) const 
     return Error{std::move(message) + stream_.position_suffix(token.end)};
 }
 
+Error RecordCursor::wrong_type_error(const Token& token, std::string_view expected) const {
+    const bool container = token.kind == TokenKind::BeginObject || token.kind == TokenKind::BeginArray;
+    return container ? error_before(token, invalid_type(token, expected))
+                     : error_at_end(token, invalid_type(token, expected));
+}
+
 Error RecordCursor::error_before(const Token& token, std::string message) const {
     return Error{std::move(message) + stream_.position_suffix(token.start)};
 }
@@ -64,9 +70,8 @@ Error RecordCursor::error_before(const Token& token, std::string message) const 
 Result<std::string> RecordCursor::read_string() {
     const Token& token = next();
     if (token.kind != TokenKind::String) {
-        const std::string message = invalid_type(token, "a string");
         skip_rest_of(token);
-        return error_at_start(token, message);
+        return wrong_type_error(token, "a string");
     }
     return token.text;
 }
@@ -74,9 +79,8 @@ Result<std::string> RecordCursor::read_string() {
 Result<bool> RecordCursor::read_bool() {
     const Token& token = next();
     if (token.kind != TokenKind::Boolean) {
-        const std::string message = invalid_type(token, "a boolean");
         skip_rest_of(token);
-        return error_at_start(token, message);
+        return wrong_type_error(token, "a boolean");
     }
     return token.boolean_value;
 }
@@ -97,9 +101,8 @@ Result<T> RecordCursor::read_unsigned(std::string_view type_name, uint64_t max) 
     if (token.kind == TokenKind::Integer)
         return error_at_end(token, "invalid value: " + describe_token(token) + ", expected " +
                                    std::string(type_name));
-    const std::string message = invalid_type(token, type_name);
     skip_rest_of(token);
-    return error_at_start(token, message);
+    return wrong_type_error(token, type_name);
 }
 
 Result<uint8_t> RecordCursor::read_u8() { return read_unsigned<uint8_t>("u8", 255); }
@@ -197,7 +200,7 @@ Status read_record(RecordCursor& cursor, std::string_view record_name,
             return read_array_form(cursor, record_name, fields);
         default: {
             const Token& token = cursor.next();
-            return cursor.error_at_start(token, invalid_type(token, record_name));
+            return cursor.wrong_type_error(token, record_name);
         }
     }
 }

@@ -37,6 +37,9 @@ public:
     Error error_at_start(const Token& token, std::string message) const;
     Error error_at_end(const Token& token, std::string message) const;
     Error error_before(const Token& token, std::string message) const;
+    // A value of the wrong kind: reported after a scalar (it has been read), before an object or
+    // array (it has not).
+    Error wrong_type_error(const Token& token, std::string_view expected) const;
 
     // Primitive readers. Each consumes one value.
     Result<std::string> read_string();
@@ -87,7 +90,7 @@ Result<std::vector<T>> read_list(RecordCursor& cursor,
                                  const std::function<Result<T>(RecordCursor&)>& read_element) {
     const Token& first = cursor.peek();
     if (first.kind != TokenKind::BeginArray)
-        return cursor.error_at_start(first, invalid_type(first, "a sequence"));
+        return cursor.wrong_type_error(first, "a sequence");
     cursor.next();
     std::vector<T> items;
     while (cursor.peek().kind != TokenKind::EndArray) {

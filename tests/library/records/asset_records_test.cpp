@@ -37,7 +37,7 @@ TEST(AssetRecords, MetadataReadsAlikeFromValueAndText) {
          " at line 1 column 39"},
         {{R"({"assetCode":"a","type":null,"productCode":"c"})",
           "invalid type: null, expected a string"},
-         " at line 1 column 25"},
+         " at line 1 column 28"},
         {{R"({"assetCode":"a","productcode":"c","type":"b"})", "missing field `productCode`"},
          " at line 1 column 46"},
         {{R"({"assetCode":"a"})", "missing field `type`"}, " at line 1 column 17"},
@@ -46,10 +46,11 @@ TEST(AssetRecords, MetadataReadsAlikeFromValueAndText) {
          " at line 1 column 8"},
         {{R"(["a",1])", "invalid type: integer `1`, expected a string"}, " at line 1 column 6"},
         {{R"("a")", "invalid type: string \"a\", expected struct AssetMetadata"},
-         " at line 1 column 1"},
-        {{R"(null)", "invalid type: null, expected struct AssetMetadata"}, " at line 1 column 1"},
+         " at line 1 column 3"},
+        {{R"(null)", "invalid type: null, expected struct AssetMetadata"}, " at line 1 column 4"},
         {{R"(7)", "invalid type: integer `7`, expected struct AssetMetadata"},
          " at line 1 column 1"},
+        {{R"([{}])", "invalid type: map, expected a string"}, " at line 1 column 1"},
     };
     for (const auto& [c, position] : cases) {
         SCOPED_TRACE(c.input);
