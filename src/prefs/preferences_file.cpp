@@ -7,9 +7,9 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/file_io.h"
 #include "common/os_error.h"
 #include "common/utf8.h"
-#include "prefs/file_io.h"
 
 namespace wf {
 namespace {

@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include <unistd.h>
-
 #include "drag/local_paths.h"
+#include "support/temp_folder.h"
 
 namespace wf::drag {
 namespace {
@@ -14,7 +13,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(LocalPaths, CanonicalResolvesLinksAndDotsAndReportsMissingPaths) {
-    const fs::path root = fs::temp_directory_path() / ("wf-drag-" + std::to_string(::getpid()));
+    const test::TempFolder temp;
+    const fs::path& root = temp.path();
     fs::create_directories(root / "models/Oak");
     std::ofstream(root / "models/Oak/oak.fbx") << "x";
     fs::create_symlink(root / "models/Oak/oak.fbx", root / "link.fbx");
@@ -26,7 +26,6 @@ TEST(LocalPaths, CanonicalResolvesLinksAndDotsAndReportsMissingPaths) {
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().kind(), DragError::Kind::Io);
     EXPECT_EQ(missing.error().text(), "No such file or directory (os error 2)");
-    fs::remove_all(root);
 }
 
 TEST(LocalPaths, FileUrisEscapeEverythingButUnreservedCharacters) {

@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include <thread>
 
 #include "prefs/preferences_file.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {
@@ -46,19 +46,11 @@ void write_file(const fs::path& path, std::string_view text) {
 
 class PreferencesFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() /
-                ("wf-prefs-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     fs::path config_dir() const { return root_ / "config" / "com.quorvane.wrenfold"; }
     fs::path file() const { return config_dir() / "preferences.json"; }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    const fs::path root_ = temp_.path();
 };
 
 const std::string kDefaultRecord = serialize_preferences(Preferences{});

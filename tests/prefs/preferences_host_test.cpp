@@ -1,12 +1,12 @@
 // The two commands end to end, through wrenfold-host on the XDG folders.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "json/json.h"
 #include "support/host_process.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {
@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 class PreferencesHostTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("wf-prefs-host-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_);
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
     // Runs one call and gives its answer line.
     Json call(const std::string& line) {
         test::HostRun run = test::run_host(WF_HOST_PATH, {},
@@ -43,7 +36,8 @@ class PreferencesHostTest : public ::testing::Test {
         return root_ / "config" / "com.quorvane.wrenfold" / "preferences.json";
     }
 
-    fs::path root_;
+    test::TempFolder temp_;
+    const fs::path root_ = temp_.path();
     std::string last_errors_;
     std::string last_line_;
 };

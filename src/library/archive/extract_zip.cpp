@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <memory>
 
+#include "common/file_io.h"
 #include "common/os_error.h"
 #include "library/archive/entry_path.h"
 #include "library/archive/output_tree.h"
@@ -16,25 +16,13 @@ namespace {
 // Large enough that big entries go out in few system calls.
 constexpr size_t kCopyBufferSize = 256 * 1024;
 
-Status write_all(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return Error{last_os_error_text()};
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return {};
-}
-
 Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
     for (;;) {
         Result<size_t> count = reader.read(buffer, kCopyBufferSize);
         if (!count) return count.error();
         if (*count == 0) return {};
-        if (Status written = write_all(fd, buffer, *count); !written) return written;
+        if (Status written = write_all(fd, std::string_view(buffer, *count)); !written)
+            return written;
     }
 }
 

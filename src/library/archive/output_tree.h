@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/posix_handles.h"
 #include "common/result.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 

@@ -5,8 +5,8 @@
 
 #include <zip.h>
 
+#include "common/posix_handles.h"
 #include "common/result.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 

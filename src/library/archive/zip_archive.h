@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "common/posix_handles.h"
 #include "common/result.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/posix_handles.h"
 #include "common/result.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 

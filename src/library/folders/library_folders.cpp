@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "common/os_error.h"
+#include "common/posix_handles.h"
 #include "library/fs/console_lines.h"
 #include "library/fs/library_paths.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {

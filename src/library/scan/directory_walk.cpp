@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "common/os_error.h"
+#include "common/posix_handles.h"
 #include "library/fs/library_paths.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {

@@ -1,8 +1,8 @@
 #include "library/scan/manifest_scan.h"
 
+#include "common/file_io.h"
 #include "common/utf8.h"
 #include "library/fs/console_lines.h"
-#include "library/fs/file_reading.h"
 #include "library/fs/library_paths.h"
 #include "library/scan/directory_walk.h"
 
@@ -10,7 +10,7 @@ namespace wf {
 namespace {
 
 Result<std::string> read_text_file(const std::string& path) {
-    Result<std::string> bytes = read_file_bytes(path);
+    Result<std::string> bytes = read_whole_file(path);
     if (bytes && !is_valid_utf8(*bytes)) return make_error("stream did not contain valid UTF-8");
     return bytes;
 }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/file_io.h"
 #include "common/utf8.h"
 #include "library/fs/console_lines.h"
-#include "library/fs/file_reading.h"
 #include "library/fs/library_paths.h"
 #include "library/snapshot/snapshot_storage.h"
 #include "net/http_client.h"
@@ -25,7 +25,7 @@ std::mutex& snapshot_files_mutex() {
 // The stored pair passes when the checksum file reads as text equal to the snapshot's digest.
 bool stored_snapshot_is_valid(const std::filesystem::path& snapshot,
                               const std::filesystem::path& checksum) {
-    Result<std::string> expected = read_file_bytes(checksum);
+    Result<std::string> expected = read_whole_file(checksum);
     if (!expected || !is_valid_utf8(*expected)) return false;
     return verify_file_checksum(snapshot, *expected);
 }

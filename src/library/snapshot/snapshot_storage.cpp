@@ -1,34 +1,19 @@
 #include "library/snapshot/snapshot_storage.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 
+#include "common/file_io.h"
 #include "common/os_error.h"
 #include "library/crypto/aes_gcm.h"
 #include "library/crypto/digest.h"
 #include "library/crypto/text_encryption.h"
-#include "library/fs/file_reading.h"
-#include "library/fs/posix_handles.h"
 
 namespace wf {
 namespace {
-
-Status write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return make_error(last_os_error_text());
-        }
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return {};
-}
 
 std::span<const uint8_t> as_bytes(std::string_view text) {
     return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
@@ -77,25 +62,15 @@ Result<SealedSnapshot> encrypt_data(std::span<const uint8_t> plaintext, const Se
 
 Status write_snapshot_file(const std::filesystem::path& path, std::string_view bytes) {
     // A name of this process and call: nothing else writes it, and a leftover of a crashed run
-    // under the same name is simply replaced.
+    // under the same name is simply replaced. A link at `path` is replaced, not followed.
     static std::atomic<uint64_t> counter{0};
     const std::string temporary = path.string() + ".tmp-" + std::to_string(::getpid()) + "-" +
                                   std::to_string(counter.fetch_add(1));
-    FileDescriptor file(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (file.get() < 0) return make_error(last_os_error_text());
-
-    Status written = write_all(file.get(), bytes);
-    if (written && ::fsync(file.get()) != 0) written = make_error(last_os_error_text());
-    if (file.close() != 0 && written) written = make_error(last_os_error_text());
-    if (written && ::rename(temporary.c_str(), path.c_str()) != 0)
-        written = make_error(last_os_error_text());
-    if (!written) ::unlink(temporary.c_str());
-    return written;
+    return write_then_rename(temporary, path, bytes);
 }
 
 bool verify_file_checksum(const std::filesystem::path& path, std::string_view expected) {
-    Result<std::string> bytes = read_file_bytes(path);
+    Result<std::string> bytes = read_whole_file(path);
     if (!bytes) return false;
     return sha256_hex(as_bytes(*bytes)) == expected;
 }

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "library/archive/extract_zip.h"
-#include "library/zip_fixture/temp_folder.h"
 #include "library/zip_fixture/zip_fixture.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <random>
 
-#include "library/zip_fixture/temp_folder.h"
 #include "library/zip_fixture/zip_fixture.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {

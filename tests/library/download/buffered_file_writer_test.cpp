@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "library/zip_fixture/temp_folder.h"
 #include "library/zip_fixture/zip_fixture.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {

@@ -9,9 +9,9 @@
 #include <mutex>
 
 #include "bridge/app_paths.h"
-#include "library/zip_fixture/temp_folder.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "json/json.h"
-#include "library/zip_fixture/temp_folder.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/host_process.h"
 #include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
 
 namespace wf {
 namespace {

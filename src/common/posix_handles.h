@@ -1,5 +1,5 @@
 #pragma once
-// One owner for each POSIX handle the library opens: a directory stream and a file descriptor.
+// One owner for each POSIX handle the core opens: a directory stream and a file descriptor.
 
 #include <dirent.h>
 #include <unistd.h>

@@ -1,0 +1,102 @@
+#include "common/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/os_error.h"
+#include "common/posix_handles.h"
+
+namespace wf {
+namespace {
+
+// Removes the temporary file unless the rename has taken it.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
+    ~TemporaryFile() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    void keep() { path_.clear(); }
+
+  private:
+    std::filesystem::path path_;
+};
+
+std::filesystem::path resolve_link(const std::filesystem::path& path) {
+    std::error_code error;
+    if (!std::filesystem::is_symlink(path, error)) return path;
+    std::filesystem::path target = std::filesystem::canonical(path, error);
+    return error ? path : target;  // a dangling link is replaced by the file
+}
+
+}  // namespace
+
+Status write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return make_error(last_os_error_text());
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return {};
+}
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return make_error(last_os_error_text());
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(file.get(), &info) == 0 && info.st_size > 0)
+        bytes.reserve(static_cast<size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        if (count == 0) break;
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return make_error(last_os_error_text());
+        }
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+    return bytes;
+}
+
+Status write_then_rename(const std::filesystem::path& temporary,
+                         const std::filesystem::path& destination, std::string_view bytes) {
+    TemporaryFile owned(temporary);
+    // A leftover of an interrupted write (or anything else under that name) is not written into.
+    ::unlink(temporary.c_str());
+    FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!file.valid()) return make_error(last_os_error_text());
+    if (Status written = write_all(file.get(), bytes); !written) return written;
+    if (::fsync(file.get()) != 0) return make_error(last_os_error_text());
+    // Closing reports the last write-back failure on some file systems, so it is checked.
+    if (file.close() != 0) return make_error(last_os_error_text());
+    if (::rename(temporary.c_str(), destination.c_str()) != 0)
+        return make_error(last_os_error_text());
+    owned.keep();
+    // Makes the rename itself durable; a folder that cannot be synced changes nothing above.
+    FileDescriptor folder(
+        ::open(destination.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) (void)::fsync(folder.get());
+    return {};
+}
+
+Status replace_file(const std::filesystem::path& path, std::string_view bytes) {
+    const std::filesystem::path destination = resolve_link(path);
+    return write_then_rename(
+        destination.parent_path() /
+            ("." + destination.filename().string() + "." + std::to_string(::getpid()) + ".tmp"),
+        destination, bytes);
+}
+
+}  // namespace wf
