@@ -11,7 +11,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "config/build_settings.h"
+#include "shell/cors_allowlist.h"
 #include "shell/application.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/test_hooks.h"
@@ -45,32 +45,6 @@ std::string random_token() {
         token.push_back(kHex[byte & 15]);
     }
     return token;
-}
-
-// "http://127.0.0.1:8765/api" -> "http://127.0.0.1/*": WebKit's allow-list patterns never match
-// when they carry a port.
-std::optional<std::string> cors_pattern(std::string_view base) {
-    const size_t scheme_end = base.find("://");
-    if (scheme_end == std::string_view::npos) return std::nullopt;
-    const std::string_view scheme = base.substr(0, scheme_end);
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    std::string_view host = base.substr(scheme_end + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
-    host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);
-    if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
-    if (host.empty()) return std::nullopt;
-    return std::string(scheme) + "://" + std::string(host) + "/*";
-}
-
-std::vector<std::string> service_cors_allowlist() {
-    std::vector<std::string> patterns;
-    for (const char* key :
-         {"CATALOG_API_BASE", "IMAGES_BASE", "IDP_BASE", "SITE_BASE", "SUPPORT_BASE"}) {
-        std::optional<std::string> pattern = cors_pattern(compiled_build_setting(key));
-        if (pattern && std::find(patterns.begin(), patterns.end(), *pattern) == patterns.end())
-            patterns.push_back(*pattern);
-    }
-    return patterns;
 }
 
 std::string json_script_argument(const Json& value) { return to_compact_text(value); }
