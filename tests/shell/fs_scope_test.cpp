@@ -17,7 +17,7 @@ void write(const fs::path& path, const std::string& text) {
 }
 
 class FsScopeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         data = temp.path() / "data/com.quorvane.wrenfold";
         assets = temp.path() / "resources/assets";
@@ -63,8 +63,7 @@ TEST_F(FsScopeTest, AllowsOnlyFilesDirectlyInTheGrantedFolders) {
         {data / ".." / ".." / "outside.txt", false},
         {data / "link-out.txt", false},
         {temp.path() / "data/com.quorvane.wrenfold-evil/steal.txt", false},
-        {temp.path() / "data/com.quorvane.wrenfold/../com.quorvane.wrenfold-evil/steal.txt",
-         false},
+        {temp.path() / "data/com.quorvane.wrenfold/../com.quorvane.wrenfold-evil/steal.txt", false},
         {assets / "nested/x.png", false},
         {temp.path() / "resources/other.png", false},
         {temp.path() / "outside.txt", false},

@@ -23,7 +23,7 @@ struct RecordedEvent {
 };
 
 class PluginCallsTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         data = temp.path() / "data/com.quorvane.wrenfold";
         fs::create_directories(data / "sub");
@@ -75,7 +75,8 @@ protected:
 };
 
 TEST_F(PluginCallsTest, ReadTextFileWithinTheScope) {
-    CallOutcome read = call("plugin:fs|read_text_file", {{"path", (data / "snapshot.json").string()}});
+    CallOutcome read =
+        call("plugin:fs|read_text_file", {{"path", (data / "snapshot.json").string()}});
     ASSERT_TRUE(read.ok) << read.value;
     EXPECT_EQ(read.value, R"({"assets":[]})");
 
@@ -89,8 +90,8 @@ TEST_F(PluginCallsTest, ReadTextFileWithinTheScope) {
         EXPECT_EQ(rejection("plugin:fs|read_text_file", {{"path", refused.string()}}),
                   "forbidden path: " + refused.string());
     }
-    EXPECT_EQ(rejection("plugin:fs|read_text_file", {{"path", "../outside.txt"},
-                                                      {"options", {{"baseDir", "AppData"}}}}),
+    EXPECT_EQ(rejection("plugin:fs|read_text_file",
+                        {{"path", "../outside.txt"}, {"options", {{"baseDir", "AppData"}}}}),
               "forbidden path: " + (data / "../outside.txt").string());
     EXPECT_EQ(rejection("plugin:fs|read_text_file", Json::object()),
               "invalid args `path` for command `read_text_file`: command read_text_file missing "
@@ -111,7 +112,8 @@ TEST_F(PluginCallsTest, CallsOutsideTheGrantAreRefusedBeforeAnyPlugin) {
                         "main", false),
               "Command plugin:fs|read_text_file not allowed by ACL");
     // The program's own commands are not part of the set.
-    EXPECT_EQ(rejection("get_version", Json::object(), "main", false), "Command get_version not found");
+    EXPECT_EQ(rejection("get_version", Json::object(), "main", false),
+              "Command get_version not found");
 }
 
 TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
@@ -119,11 +121,13 @@ TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
     EXPECT_EQ(call("plugin:app|name").value, "Quorvane Wrenfold");
     EXPECT_EQ(call("plugin:app|identifier").value, "com.quorvane.wrenfold");
     EXPECT_EQ(call("plugin:os|os_type").value, "linux");
-    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "AppData"}}).value, data.string());
+    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "AppData"}}).value,
+              data.string());
     EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", 16}}).value,
               (temp.path() / "cache/com.quorvane.wrenfold").string());
-    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "Document"}, {"path", "Lib"}}).value,
-              (temp.path() / "Documents/Lib").string());
+    EXPECT_EQ(
+        call("plugin:path|resolve_directory", {{"directory", "Document"}, {"path", "Lib"}}).value,
+        (temp.path() / "Documents/Lib").string());
     EXPECT_EQ(call("plugin:path|resolve", {{"paths", {"/a/b", "../c", "d/"}}}).value, "/a/c/d");
     // Headless: no desktop, so desktop work answers clearly instead of pretending.
     EXPECT_EQ(rejection("plugin:clipboard-manager|write_text", {{"text", "x"}}),
@@ -145,7 +149,8 @@ TEST_F(PluginCallsTest, ShellOpenTakesOnlyWebAndMailAddresses) {
 TEST_F(PluginCallsTest, PageEventsReachThePageAndNativeListeners) {
     std::vector<Json> heard;
     app->events().listen("smoke-ping", [&heard](const Json& payload) { heard.push_back(payload); });
-    CallOutcome emitted = call("plugin:event|emit", {{"event", "smoke-ping"}, {"payload", {{"n", 1}}}});
+    CallOutcome emitted =
+        call("plugin:event|emit", {{"event", "smoke-ping"}, {"payload", {{"n", 1}}}});
     ASSERT_TRUE(emitted.ok) << emitted.value;
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], (Json{{"n", 1}}));
@@ -156,7 +161,8 @@ TEST_F(PluginCallsTest, PageEventsReachThePageAndNativeListeners) {
     }
     EXPECT_EQ(rejection("plugin:event|emit", {{"event", "bad name"}}),
               "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
-    EXPECT_EQ(call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"handler", 7u}}).value, 7u);
+    EXPECT_EQ(
+        call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"handler", 7u}}).value, 7u);
     EXPECT_EQ(rejection("plugin:event|listen", {{"event", "a.b"}, {"handler", 7}}),
               "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
 }

@@ -11,8 +11,8 @@
 #include <iostream>
 #include <mutex>
 
-#include "shell/cors_allowlist.h"
 #include "shell/application.h"
+#include "shell/cors_allowlist.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/test_hooks.h"
 #include "shell/gtk/web_window.h"
@@ -47,7 +47,9 @@ std::string random_token() {
     return token;
 }
 
-std::string json_script_argument(const Json& value) { return to_compact_text(value); }
+std::string json_script_argument(const Json& value) {
+    return to_compact_text(value);
+}
 
 struct ClipboardRead {
     std::function<void(Result<std::optional<std::string>>)> done;
@@ -92,7 +94,7 @@ Json monitor_json(GdkMonitor* monitor) {
 }  // namespace
 
 class GtkShell::Sink final : public PageEventSink {
-public:
+  public:
     explicit Sink(GtkShell& shell) : shell_(shell) {}
     Status deliver(std::string_view event, const Json& payload) override {
         shell_.run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.event(" +
@@ -101,7 +103,7 @@ public:
         return {};
     }
 
-private:
+  private:
     GtkShell& shell_;
 };
 
@@ -111,9 +113,13 @@ GtkShell::GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths)
       files_(std::make_unique<EmbeddedFiles>(*options_.front_end)),
       sink_(std::make_shared<Sink>(*this)) {}
 
-GtkShell::~GtkShell() { windows_.clear(); }
+GtkShell::~GtkShell() {
+    windows_.clear();
+}
 
-std::shared_ptr<PageEventSink> GtkShell::page_sink() { return sink_; }
+std::shared_ptr<PageEventSink> GtkShell::page_sink() {
+    return sink_;
+}
 
 void GtkShell::dispatch(std::function<void()> work) {
     g_idle_add_full(
@@ -139,7 +145,8 @@ Status GtkShell::send_to_channel(uint64_t channel_id, const Json& message) {
 }
 
 Status GtkShell::create_window(Application& app, const WindowConfig& config) {
-    if (windows_.count(config.label)) return make_error("a window labeled " + config.label + " already exists");
+    if (windows_.count(config.label))
+        return make_error("a window labeled " + config.label + " already exists");
     Result<std::filesystem::path> data_dir = paths_->app_data_dir();
     if (!data_dir) return data_dir.error();
     Result<std::filesystem::path> cache_dir = paths_->app_cache_dir();
@@ -232,9 +239,10 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
     };
     // NON_UNIQUE: every launch runs its own instance. HANDLES_COMMAND_LINE: the launch's
     // arguments arrive in "command-line", where a single-instance hand-off can be added.
-    gtk_app_ = GObjectPtr<GtkApplication>::adopt(gtk_application_new(
-        app.context().identifier.c_str(),
-        static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE | G_APPLICATION_HANDLES_COMMAND_LINE)));
+    gtk_app_ = GObjectPtr<GtkApplication>::adopt(
+        gtk_application_new(app.context().identifier.c_str(),
+                            static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE |
+                                                           G_APPLICATION_HANDLES_COMMAND_LINE)));
     g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
     g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
 
@@ -266,15 +274,15 @@ void GtkShell::choose_paths(const FileDialogOptions& options,
     WebWindow* parent = window_named("main");
     const GtkFileChooserAction action =
         options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    auto* job = new FileDialog{
-        GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-            options.title.empty() ? nullptr : options.title.c_str(),
-            parent ? parent->window() : nullptr, action, options.directory ? "_Select" : "_Open",
-            "_Cancel")),
-        std::move(done)};
+    auto* job = new FileDialog{GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+                                   options.title.empty() ? nullptr : options.title.c_str(),
+                                   parent ? parent->window() : nullptr, action,
+                                   options.directory ? "_Select" : "_Open", "_Cancel")),
+                               std::move(done)};
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(job->dialog.get());
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
-    if (options.default_path) gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
+    if (options.default_path)
+        gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(job->dialog.get()), TRUE);
     g_signal_connect(job->dialog.get(), "response", G_CALLBACK(&on_file_dialog_response), job);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(job->dialog.get()));
@@ -288,8 +296,6 @@ void GtkShell::read_clipboard_text(std::function<void(Result<std::optional<std::
 Status GtkShell::write_clipboard_text(const std::string& text) {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
-    // Keep the text available after the program ends, where a clipboard manager runs.
-    gtk_clipboard_store(clipboard);
     return {};
 }
 
@@ -326,10 +332,12 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
     if (getter == "is_maximizable") return Json(gtk_window_get_resizable(window) != FALSE);
     if (getter == "is_minimizable") return Json(true);
     if (getter == "scale_factor") return Json(static_cast<double>(scale));
-    if (getter == "title") return Json(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
+    if (getter == "title")
+        return Json(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
     if (getter == "theme") {
         gboolean dark = FALSE;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
+                     nullptr);
         return Json(dark ? "dark" : "light");
     }
     if (getter == "internal_toggle_maximize") {
@@ -340,7 +348,8 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
         return Json(nullptr);
     }
     if (getter == "current_monitor")
-        return monitor_json(gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr);
+        return monitor_json(gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
+                                       : nullptr);
     if (getter == "primary_monitor") return monitor_json(gdk_display_get_primary_monitor(display));
     if (getter == "available_monitors") {
         Json monitors = Json::array();
@@ -356,7 +365,8 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
         gdk_device_get_position(pointer, nullptr, &x, &y);
         return Json{{"x", x * scale}, {"y", y * scale}};
     }
-    return make_error("plugin:window|" + std::string(getter) + " is not supported on this platform");
+    return make_error("plugin:window|" + std::string(getter) +
+                      " is not supported on this platform");
 }
 
 Status GtkShell::set_window_title(std::string_view label, const std::string& title) {

@@ -31,7 +31,7 @@ struct GtkShellOptions {
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {
-public:
+  public:
     GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths);
     ~GtkShell() override;
     GtkShell(const GtkShell&) = delete;
@@ -47,7 +47,7 @@ public:
     DesktopPlatform* desktop() override { return this; }
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
 
-private:
+  private:
     class Sink;
 
     // MainDispatcher
@@ -57,8 +57,7 @@ private:
     Status open_in_browser(const std::string& url) override;
     void choose_paths(const FileDialogOptions& options,
                       std::function<void(Result<std::vector<std::string>>)> done) override;
-    void read_clipboard_text(
-        std::function<void(Result<std::optional<std::string>>)> done) override;
+    void read_clipboard_text(std::function<void(Result<std::optional<std::string>>)> done) override;
     Status write_clipboard_text(const std::string& text) override;
     Result<Json> window_property(std::string_view label, std::string_view getter) override;
     Status set_window_title(std::string_view label, const std::string& title) override;

@@ -21,7 +21,7 @@ std::filesystem::path resource_dir() {
     const auto here = error ? std::filesystem::current_path() : self.parent_path();
     const auto installed = here.parent_path() / "share/wrenfold";
     return here.filename() == "bin" && std::filesystem::is_directory(installed, error) ? installed
-                                                                                        : here;
+                                                                                       : here;
 }
 
 }  // namespace

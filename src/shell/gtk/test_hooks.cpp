@@ -31,8 +31,8 @@ void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
 
 void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
     webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(source), WEBKIT_SNAPSHOT_REGION_VISIBLE,
@@ -62,7 +62,9 @@ void save_screenshot(WebKitWebView* view, const std::string& path, unsigned dela
     const std::string wait_for_paint =
         "await document.fonts.ready;"
         "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
-        "await new Promise(r => setTimeout(r, " + std::to_string(delay_ms) + "));"
+        "await new Promise(r => setTimeout(r, " +
+        std::to_string(delay_ms) +
+        "));"
         "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
     webkit_web_view_call_async_javascript_function(
         view, wait_for_paint.c_str(), static_cast<gssize>(wait_for_paint.size()), nullptr, nullptr,

@@ -13,7 +13,7 @@ namespace {
 
 // One pending answer to a page call: the reply and the script context it belongs to.
 class PendingReply {
-public:
+  public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : reply_(webkit_script_message_reply_ref(reply)),
           context_(GObjectPtr<JSCContext>::retain(context)) {}
@@ -31,7 +31,7 @@ public:
         g_object_unref(value);
     }
 
-private:
+  private:
     WebKitScriptMessageReply* reply_;
     GObjectPtr<JSCContext> context_;
 };
@@ -55,7 +55,8 @@ bool is_web_address(std::string_view uri) {
 
 // Addresses that never leave the page: blank and inline documents of frames.
 bool is_inline_document(std::string_view uri) {
-    return uri.substr(0, 6) == "about:" || uri.substr(0, 5) == "data:" || uri.substr(0, 5) == "blob:";
+    return uri.substr(0, 6) == "about:" || uri.substr(0, 5) == "data:" ||
+           uri.substr(0, 5) == "blob:";
 }
 
 GdkPixbuf* icon_pixbuf(const uint8_t* rgba) {
@@ -79,25 +80,24 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     const WindowConfig& config = *options.config;
 
     // Web storage lives in the data and cache folders, so it survives a restart.
-    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
-        webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
-                                        "base-cache-directory", options.cache_dir.c_str(),
-                                        nullptr));
+    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
+        options.cache_dir.c_str(), nullptr));
     context_ = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_app_scheme(context_.get(), files);
 
     content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),
-                                                                          "wrenfold", nullptr);
+                                                                           "wrenfold", nullptr);
     g_signal_connect(content_.get(), "script-message-with-reply-received::wrenfold",
                      G_CALLBACK(&WebWindow::on_script_message), this);
 
     const std::string allow_pattern = std::string(kAppOrigin) + "/*";
     const gchar* const allow_list[] = {allow_pattern.c_str(), nullptr};
-    WebKitUserScript* bridge = webkit_user_script_new(
-        options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    WebKitUserScript* bridge =
+        webkit_user_script_new(options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content_.get(), bridge);
     webkit_user_script_unref(bridge);
     if (!options.test_script.empty()) {

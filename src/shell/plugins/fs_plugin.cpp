@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -29,7 +29,7 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -54,7 +54,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
 }
 
 class FsPlugin final : public CommandPlugin {
-public:
+  public:
     FsPlugin() : CommandPlugin("fs") {
         on_task("read_text_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
             Result<fs::path> path = scoped_path(app, call, "path");
@@ -142,12 +142,13 @@ public:
             if (!path) return path.error();
             Result<std::vector<uint8_t>> data = args_of(call).byte_list("data");
             if (!data) return data.error();
-            FileDescriptor file(::open(path->c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+            FileDescriptor file(
+                ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (file.get() < 0) return make_error(last_os_error_text());
             size_t written = 0;
             while (written < data->size()) {
-                const ssize_t put = ::write(file.get(), data->data() + written, data->size() - written);
+                const ssize_t put =
+                    ::write(file.get(), data->data() + written, data->size() - written);
                 if (put < 0 && errno == EINTR) continue;
                 if (put < 0) return make_error(last_os_error_text());
                 written += static_cast<size_t>(put);
@@ -166,7 +167,7 @@ public:
         return {};
     }
 
-private:
+  private:
     // The argument `key` as an absolute path (relative to options.baseDir when given), allowed
     // by the scope.
     Result<fs::path> scoped_path(Application& app, const PluginCall& call, std::string_view key) {
@@ -188,6 +189,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_fs_plugin() { return std::make_unique<FsPlugin>(); }
+std::unique_ptr<Plugin> make_fs_plugin() {
+    return std::make_unique<FsPlugin>();
+}
 
 }  // namespace wf
