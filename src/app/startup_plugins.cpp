@@ -8,11 +8,11 @@ namespace {
 // A plug-in whose platform side this build does not provide yet: it takes its place in the order
 // and answers none of its commands.
 class PlaceholderPlugin final : public Plugin {
-  public:
+public:
     explicit PlaceholderPlugin(std::string_view name) : name_(name) {}
     std::string_view name() const override { return name_; }
 
-  private:
+private:
     std::string_view name_;
 };
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -32,7 +32,7 @@ struct CallOutcome {
 // can be handed to a task and still answer only once. Callable from any thread: the shell's
 // answer function takes care of reaching the page on its thread.
 class Responder {
-  public:
+public:
     using AnswerFn = std::function<void(CallOutcome)>;
     Responder() = default;
     explicit Responder(AnswerFn answer) : state_(std::make_shared<State>(std::move(answer))) {}
@@ -41,7 +41,7 @@ class Responder {
     void reject(std::string error) const { answer(CallOutcome::rejected(std::move(error))); }
     void answer(CallOutcome outcome) const;
 
-  private:
+private:
     struct State {
         explicit State(AnswerFn fn) : answer(std::move(fn)) {}
         AnswerFn answer;

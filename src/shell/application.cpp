@@ -107,7 +107,8 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     app->plugin_gate_ = std::move(plugin_gate_);
     for (const auto& plugin : app->plugins_) {
         Status started = plugin->start(*app);
-        if (!started) return make_error(std::string(plugin->name()) + ": " + started.error_text());
+        if (!started)
+            return make_error(std::string(plugin->name()) + ": " + started.error_text());
     }
     return app;
 }

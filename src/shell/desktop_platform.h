@@ -22,7 +22,7 @@ struct FileDialogOptions {
 };
 
 class DesktopPlatform {
-  public:
+public:
     virtual ~DesktopPlatform() = default;
 
     virtual Status open_in_browser(const std::string& url) = 0;

@@ -23,7 +23,7 @@ struct PluginCall {
 };
 
 class Plugin {
-  public:
+public:
     virtual ~Plugin() = default;
     virtual std::string_view name() const = 0;
     // Runs while the application is built; a failure fails the build.

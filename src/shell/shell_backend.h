@@ -19,7 +19,7 @@ class Application;
 class DesktopPlatform;
 
 class ShellBackend {
-  public:
+public:
     virtual ~ShellBackend() = default;
     virtual MainDispatcher& dispatcher() = 0;
     virtual const AppPaths& paths() const = 0;

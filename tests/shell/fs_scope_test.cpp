@@ -17,7 +17,7 @@ void write(const fs::path& path, const std::string& text) {
 }
 
 class FsScopeTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         data = temp.path() / "data/com.quorvane.wrenfold";
         assets = temp.path() / "resources/assets";

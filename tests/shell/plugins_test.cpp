@@ -23,7 +23,7 @@ struct RecordedEvent {
 };
 
 class PluginCallsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         data = temp.path() / "data/com.quorvane.wrenfold";
         fs::create_directories(data / "sub");

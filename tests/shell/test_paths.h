@@ -10,7 +10,7 @@
 namespace wf::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::random_device random;
         path_ = std::filesystem::temp_directory_path() /
@@ -25,12 +25,12 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 
 class FolderPaths final : public AppPaths {
-  public:
+public:
     explicit FolderPaths(std::filesystem::path root) : root_(std::move(root)) {}
     Result<std::filesystem::path> app_config_dir() const override {
         return root_ / "config/com.quorvane.wrenfold";
@@ -44,7 +44,7 @@ class FolderPaths final : public AppPaths {
     Result<std::filesystem::path> resource_dir() const override { return root_ / "resources"; }
     Result<std::filesystem::path> document_dir() const override { return root_ / "Documents"; }
 
-  private:
+private:
     std::filesystem::path root_;
 };
 

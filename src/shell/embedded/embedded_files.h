@@ -14,7 +14,7 @@
 namespace wf {
 
 class EmbeddedFiles {
-  public:
+public:
     explicit EmbeddedFiles(const EmbeddedTable& table) : table_(table) {}
 
     // The entry whose path equals `table_path` byte for byte.
@@ -25,7 +25,7 @@ class EmbeddedFiles {
     // The script hashes with the page's inline-script hashes (this build carries none).
     std::vector<std::string> script_hashes(std::string_view page_path) const;
 
-  private:
+private:
     EmbeddedTable table_;
 };
 

@@ -10,7 +10,7 @@ namespace wf {
 // Owns one reference of a GObject.
 template <typename T>
 class GObjectPtr {
-  public:
+public:
     GObjectPtr() = default;
     // Takes over a reference the caller owns (a "transfer full" return value).
     static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
@@ -36,14 +36,14 @@ class GObjectPtr {
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
-  private:
+private:
     explicit GObjectPtr(T* object) : object_(object) {}
     T* object_ = nullptr;
 };
 
 // Owns a GError.
 class GErrorPtr {
-  public:
+public:
     GErrorPtr() = default;
     ~GErrorPtr() {
         if (error_) g_error_free(error_);
@@ -54,20 +54,20 @@ class GErrorPtr {
     const char* message() const { return error_ ? error_->message : "unknown error"; }
     explicit operator bool() const { return error_ != nullptr; }
 
-  private:
+private:
     GError* error_ = nullptr;
 };
 
 // Owns a string allocated by GLib.
 class GCharPtr {
-  public:
+public:
     explicit GCharPtr(gchar* text) : text_(text) {}
     ~GCharPtr() { g_free(text_); }
     GCharPtr(const GCharPtr&) = delete;
     GCharPtr& operator=(const GCharPtr&) = delete;
     const gchar* get() const { return text_; }
 
-  private:
+private:
     gchar* text_;
 };
 

@@ -94,7 +94,7 @@ Json monitor_json(GdkMonitor* monitor) {
 }  // namespace
 
 class GtkShell::Sink final : public PageEventSink {
-  public:
+public:
     explicit Sink(GtkShell& shell) : shell_(shell) {}
     Status deliver(std::string_view event, const Json& payload) override {
         shell_.run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.event(" +
@@ -103,7 +103,7 @@ class GtkShell::Sink final : public PageEventSink {
         return {};
     }
 
-  private:
+private:
     GtkShell& shell_;
 };
 

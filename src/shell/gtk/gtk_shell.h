@@ -31,7 +31,7 @@ struct GtkShellOptions {
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {
-  public:
+public:
     GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths);
     ~GtkShell() override;
     GtkShell(const GtkShell&) = delete;
@@ -47,7 +47,7 @@ class GtkShell final : public ShellBackend, private MainDispatcher, private Desk
     DesktopPlatform* desktop() override { return this; }
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
 
-  private:
+private:
     class Sink;
 
     // MainDispatcher

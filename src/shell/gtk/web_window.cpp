@@ -13,7 +13,7 @@ namespace {
 
 // One pending answer to a page call: the reply and the script context it belongs to.
 class PendingReply {
-  public:
+public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
         : reply_(webkit_script_message_reply_ref(reply)),
           context_(GObjectPtr<JSCContext>::retain(context)) {}
@@ -31,7 +31,7 @@ class PendingReply {
         g_object_unref(value);
     }
 
-  private:
+private:
     WebKitScriptMessageReply* reply_;
     GObjectPtr<JSCContext> context_;
 };

@@ -32,7 +32,7 @@ struct WebWindowOptions {
 };
 
 class WebWindow {
-  public:
+public:
     // Hands a call of the page to the application (main thread).
     using CallHandler = std::function<void(CommandCall, Responder)>;
     // Opens an address in the system browser.
@@ -54,7 +54,7 @@ class WebWindow {
     // Calls `done` once the page has loaded and painted.
     void when_loaded(std::function<void()> done);
 
-  private:
+private:
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
                                       WebKitScriptMessageReply* reply, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

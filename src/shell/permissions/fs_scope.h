@@ -14,7 +14,7 @@
 namespace wf {
 
 class FsScope {
-  public:
+public:
     // Folders that cannot be resolved (no home folder) leave their patterns out.
     static FsScope from_patterns(const std::vector<std::string>& allow,
                                  const std::vector<std::string>& deny, const AppPaths& paths);
@@ -23,7 +23,7 @@ class FsScope {
     // `path` must be absolute.
     Result<std::filesystem::path> check(const std::filesystem::path& path) const;
 
-  private:
+private:
     struct Rule {
         std::filesystem::path base;  // canonicalised at each check: it may appear later
         std::string glob;            // the part after "$BASE/"

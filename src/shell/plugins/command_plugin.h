@@ -19,7 +19,7 @@ std::string not_supported_text(const PluginCall& call);
 void answer_with(const Responder& responder, Result<Json> result);
 
 class CommandPlugin : public Plugin {
-  public:
+public:
     using Handler = std::function<void(Application&, const PluginCall&, const Responder&)>;
     using InlineCommand = std::function<Result<Json>(Application&, const PluginCall&)>;
 
@@ -27,14 +27,14 @@ class CommandPlugin : public Plugin {
     std::string_view name() const override { return name_; }
     bool handle(Application& app, const PluginCall& call, const Responder& responder) override;
 
-  protected:
+protected:
     void on(std::string command, Handler handler);
     void on_inline(std::string command, InlineCommand command_fn);
     // Runs on the task pool; the function must not touch the window or the page.
     void on_task(std::string command, InlineCommand command_fn);
     void on_unsupported(std::string command);
 
-  private:
+private:
     std::string name_;
     std::map<std::string, Handler, std::less<>> handlers_;
 };

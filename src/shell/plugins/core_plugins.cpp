@@ -23,7 +23,7 @@ Result<Json> emit_event(Application& app, const PluginCall& call) {
 }
 
 class EventPlugin final : public CommandPlugin {
-  public:
+public:
     EventPlugin() : CommandPlugin("event") {
         on_inline("emit", &emit_event);
         on_inline("emit_to", &emit_event);
@@ -47,7 +47,7 @@ class EventPlugin final : public CommandPlugin {
 };
 
 class AppPlugin final : public CommandPlugin {
-  public:
+public:
     AppPlugin() : CommandPlugin("app") {
         on_inline("name", [](Application& app, const PluginCall&) -> Result<Json> {
             return Json(app.context().package.name);
@@ -74,7 +74,7 @@ std::string window_label_of(const PluginCall& call) {
 }
 
 class WindowPlugin final : public CommandPlugin {
-  public:
+public:
     WindowPlugin() : CommandPlugin("window") {
         for (const char* getter : {"available_monitors",
                                    "current_monitor",

@@ -19,7 +19,7 @@ DesktopPlatform* desktop_of(Application& app) {
 }
 
 class ProcessPlugin final : public CommandPlugin {
-  public:
+public:
     ProcessPlugin() : CommandPlugin("process") {
         on_inline("exit", [](Application& app, const PluginCall& call) -> Result<Json> {
             int code = 0;
@@ -57,7 +57,7 @@ bool may_open(std::string_view url) {
 }
 
 class ShellPlugin final : public CommandPlugin {
-  public:
+public:
     ShellPlugin() : CommandPlugin("shell") {
         on_inline("open", [](Application& app, const PluginCall& call) -> Result<Json> {
             Result<std::string> url = args_of(call).text("path");
@@ -72,7 +72,7 @@ class ShellPlugin final : public CommandPlugin {
 };
 
 class DialogPlugin final : public CommandPlugin {
-  public:
+public:
     DialogPlugin() : CommandPlugin("dialog") {
         on("open", [](Application& app, const PluginCall& call, const Responder& responder) {
             DesktopPlatform* desktop = desktop_of(app);
@@ -98,7 +98,7 @@ class DialogPlugin final : public CommandPlugin {
 };
 
 class ClipboardPlugin final : public CommandPlugin {
-  public:
+public:
     ClipboardPlugin() : CommandPlugin("clipboard-manager") {
         on("read_text", [](Application& app, const PluginCall& call, const Responder& responder) {
             DesktopPlatform* desktop = desktop_of(app);
@@ -155,7 +155,7 @@ Json host_name() {
 }
 
 class OsPlugin final : public CommandPlugin {
-  public:
+public:
     OsPlugin() : CommandPlugin("os") {
         const Json values = os_startup_values();
         for (const char* key :

@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -29,7 +29,7 @@ class FileDescriptor {
     FileDescriptor& operator=(const FileDescriptor&) = delete;
     int get() const { return fd_; }
 
-  private:
+private:
     int fd_;
 };
 
@@ -54,7 +54,7 @@ Result<std::string> read_whole_file(const fs::path& path) {
 }
 
 class FsPlugin final : public CommandPlugin {
-  public:
+public:
     FsPlugin() : CommandPlugin("fs") {
         on_task("read_text_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
             Result<fs::path> path = scoped_path(app, call, "path");
@@ -167,7 +167,7 @@ class FsPlugin final : public CommandPlugin {
         return {};
     }
 
-  private:
+private:
     // The argument `key` as an absolute path (relative to options.baseDir when given), allowed
     // by the scope.
     Result<fs::path> scoped_path(Application& app, const PluginCall& call, std::string_view key) {

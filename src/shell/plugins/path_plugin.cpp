@@ -66,7 +66,7 @@ CommandPlugin::InlineCommand on_path(Fn fn) {
 }
 
 class PathPlugin final : public CommandPlugin {
-  public:
+public:
     PathPlugin() : CommandPlugin("path") {
         on_inline("resolve_directory", &resolve_directory);
         on_inline("resolve", &resolve_paths);
