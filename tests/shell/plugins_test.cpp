@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 
 #include "app/startup_plugins.h"
 #include "shell/application.h"
@@ -134,6 +135,76 @@ TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
               "plugin:clipboard-manager|write_text is not supported on this platform");
     EXPECT_EQ(rejection("plugin:fs|open", {{"path", "x"}}),
               "plugin:fs|open is not supported on this platform");
+}
+
+TEST_F(PluginCallsTest, WritingCommandsStayInTheScope) {
+    const std::string inside = (data / "new.json").string();
+    const std::string below = (data / "sub/new.json").string();
+    const std::string outside = (temp.path() / "new.json").string();
+    const Json bytes = Json::array({123u, 125u});
+
+    EXPECT_TRUE(call("plugin:fs|write_file", {{"path", inside}, {"data", bytes}}).ok);
+    EXPECT_EQ(call("plugin:fs|read_text_file", {{"path", inside}}).value, "{}");
+    EXPECT_EQ(call("plugin:fs|exists", {{"path", inside}}).value, true);
+    EXPECT_EQ(call("plugin:fs|read_file", {{"path", inside}}).value, bytes);
+    EXPECT_TRUE(call("plugin:fs|copy_file",
+                     {{"fromPath", inside}, {"toPath", (data / "copy.json").string()}})
+                    .ok);
+    EXPECT_TRUE(call("plugin:fs|rename", {{"oldPath", (data / "copy.json").string()},
+                                          {"newPath", (data / "moved.json").string()}})
+                    .ok);
+    EXPECT_TRUE(fs::exists(data / "moved.json"));
+    EXPECT_TRUE(call("plugin:fs|remove", {{"path", (data / "moved.json").string()}}).ok);
+    EXPECT_FALSE(fs::exists(data / "moved.json"));
+
+    const std::pair<const char*, Json> refused[] = {
+        {"plugin:fs|write_file", {{"path", below}, {"data", bytes}}},
+        {"plugin:fs|write_file", {{"path", outside}, {"data", bytes}}},
+        {"plugin:fs|write_file", {{"path", (data / "escape.txt").string()}, {"data", bytes}}},
+        {"plugin:fs|copy_file", {{"fromPath", inside}, {"toPath", outside}}},
+        {"plugin:fs|rename", {{"oldPath", inside}, {"newPath", outside}}},
+        {"plugin:fs|mkdir", {{"path", (data / "sub/deeper").string()}}},
+        {"plugin:fs|remove", {{"path", (data / "sub/hidden.json").string()}}},
+        {"plugin:fs|read_dir", {{"path", data.string()}}},
+        {"plugin:fs|exists", {{"path", outside}}},
+    };
+    for (const auto& [command, args] : refused)
+        EXPECT_EQ(rejection(command, args).rfind("forbidden path: ", 0), 0u) << command << args;
+    EXPECT_FALSE(fs::exists(data / "sub/new.json"));
+    EXPECT_FALSE(fs::exists(temp.path() / "new.json"));
+    std::stringstream outside_text;
+    outside_text << std::ifstream(temp.path() / "outside.txt").rdbuf();
+    EXPECT_EQ(outside_text.str(), "secret");
+    EXPECT_TRUE(fs::exists(data / "sub/hidden.json"));
+}
+
+TEST_F(PluginCallsTest, PathArithmetic) {
+    struct Case {
+        const char* command;
+        Json args;
+        Json answer;
+    };
+    const Case cases[] = {
+        {"plugin:path|join", {{"paths", {"a", "b/", "../c"}}}, "a/c"},
+        {"plugin:path|join", {{"paths", {"/lib", "/abs"}}}, "/abs"},
+        {"plugin:path|normalize", {{"path", "/a/./b/../c/"}}, "/a/c"},
+        {"plugin:path|dirname", {{"path", "/a/b/c.txt"}}, "/a/b"},
+        {"plugin:path|extname", {{"path", "/a/b/c.tar.gz"}}, "gz"},
+        {"plugin:path|basename", {{"path", "/a/b/c.txt"}}, "c.txt"},
+        {"plugin:path|basename", {{"path", "/a/b/c.txt"}, {"ext", ".txt"}}, "c"},
+        {"plugin:path|is_absolute", {{"path", "/a"}}, true},
+        {"plugin:path|is_absolute", {{"path", "a"}}, false},
+    };
+    for (const Case& c : cases) {
+        CallOutcome outcome = call(c.command, c.args);
+        EXPECT_TRUE(outcome.ok) << c.command << c.args << outcome.value;
+        EXPECT_EQ(outcome.value, c.answer) << c.command << c.args;
+    }
+    EXPECT_EQ(rejection("plugin:path|extname", {{"path", "/a/b"}}),
+              "Path does not have an extension");
+    EXPECT_EQ(rejection("plugin:path|dirname", {{"path", "/"}}), "Path does not have a parent");
+    EXPECT_EQ(rejection("plugin:path|resolve_directory", {{"directory", "Nowhere"}}),
+              "unknown path");
 }
 
 TEST_F(PluginCallsTest, ShellOpenTakesOnlyWebAndMailAddresses) {
