@@ -56,7 +56,13 @@
 
     const previous = localStorage.getItem('wrenfold-smoke-runs');
     log(`storage-before ${previous}`);
-    localStorage.setItem('wrenfold-smoke-runs', String(Number(previous ?? 0) + 1));
+    const runs = Number(previous ?? 0) + 1;
+    localStorage.setItem('wrenfold-smoke-runs', String(runs));
+    if (runs === 2) {
+      // The second start restarts itself once: the same process comes back with the page.
+      log('restarting');
+      await bridge.invoke('plugin:process|restart');
+    }
     log('done');
   } catch (error) {
     log(`error ${error}`);
