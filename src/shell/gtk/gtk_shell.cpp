@@ -168,6 +168,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
     options.test_script = hooks.test_script;
     options.console_to_stdout = hooks.page_console;
+    options.automation = options_.automation;
 
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),

@@ -28,6 +28,7 @@ class WebWindow;
 struct GtkShellOptions {
     std::vector<std::string> arguments;  // the process arguments, program first
     const EmbeddedTable* front_end = nullptr;
+    bool automation = false;  // started by a WebDriver with --automation
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {

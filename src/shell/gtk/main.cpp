@@ -28,7 +28,13 @@ std::filesystem::path resource_dir() {
 
 int main(int argc, char** argv) {
     wf::GtkShellOptions options;
-    options.arguments.assign(argv, argv + argc);
+    // --automation (from a WebDriver) is ours; GTK never sees it.
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--automation")
+            options.automation = true;
+        else
+            options.arguments.emplace_back(argv[i]);
+    }
     options.front_end = &wf::generated::kFrontEndTable;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));

@@ -86,6 +86,11 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     context_ = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_app_scheme(context_.get(), files);
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+        g_signal_connect(context_.get(), "automation-started",
+                         G_CALLBACK(&WebWindow::on_automation_started), this);
+    }
 
     content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),
@@ -115,7 +120,8 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
-                                         settings.get(), nullptr));
+                                         settings.get(), "is-controlled-by-automation",
+                                         options.automation ? TRUE : FALSE, nullptr));
     // The page is dark; no white flash while it loads.
     const GdkRGBA background = {30 / 255.0, 30 / 255.0, 31 / 255.0, 1.0};
     webkit_web_view_set_background_color(view_, &background);
@@ -127,6 +133,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+    g_signal_connect(view_, "close", G_CALLBACK(&WebWindow::on_view_close), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&WebWindow::on_web_process_terminated), this);
 
@@ -150,6 +157,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 }
 
 WebWindow::~WebWindow() {
+    if (context_) g_signal_handlers_disconnect_by_data(context_.get(), this);
     if (content_) {
         g_signal_handlers_disconnect_by_data(content_.get(), this);
         webkit_user_content_manager_unregister_script_message_handler(content_.get(), "wrenfold");
@@ -189,6 +197,26 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     auto waiting = std::move(window->on_loaded_);
     window->on_loaded_.clear();
     for (auto& done : waiting) done();
+}
+
+void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    // The driver's capabilities name the browser "wrenfold".
+    webkit_application_info_set_name(info, "wrenfold");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view",
+                     G_CALLBACK(&WebWindow::on_automation_create_view), self);
+}
+
+WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+    return static_cast<WebWindow*>(self)->view_;
+}
+
+void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    if (window->window_) gtk_window_close(window->window_);
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView* view,

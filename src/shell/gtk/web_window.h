@@ -29,6 +29,8 @@ struct WebWindowOptions {
     std::string bridge_token;
     std::string test_script;  // test-only page observer; empty by default
     bool console_to_stdout = false;
+    // Started by a WebDriver (--automation): the driver's session drives this window's view.
+    bool automation = false;
 };
 
 class WebWindow {
@@ -61,6 +63,10 @@ private:
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self);
+    static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
+    static void on_view_close(WebKitWebView*, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view,
                                           WebKitWebProcessTerminationReason reason, gpointer);
 
