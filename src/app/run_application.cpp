@@ -66,7 +66,7 @@ int run_application(ShellBackend& backend, const StartupOptions& options) {
     auto state = ConnectionState::create();
 
     ApplicationBuilder builder;
-    for (auto& plugin : make_startup_plugins(backend)) builder.add_plugin(std::move(plugin));
+    for (auto& plugin : make_startup_plugins(backend, options.arguments)) builder.add_plugin(std::move(plugin));
     builder.manage(state);
 
     auto table = make_command_table();

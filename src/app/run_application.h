@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "config/app_context.h"
 
@@ -11,6 +13,8 @@ class ShellBackend;
 struct StartupOptions {
     // Applied to the context after it is built (tools/host points the services at test servers).
     std::function<void(AppContext&)> adjust_context;
+    // The process's command line, program path first (the deep-link plug-in reads it).
+    std::vector<std::string> arguments;
 };
 
 // Assembles the application on `backend` and runs it; returns the process exit code (0 when the

@@ -1,5 +1,6 @@
 #include "app/startup_plugins.h"
 
+#include "app/deep_link/deep_link_plugin.h"
 #include "shell/plugins/desktop_plugins.h"
 
 namespace wf {
@@ -8,11 +9,11 @@ namespace {
 // A plug-in whose platform side this build does not provide yet: it takes its place in the order
 // and answers none of its commands.
 class PlaceholderPlugin final : public Plugin {
-public:
+  public:
     explicit PlaceholderPlugin(std::string_view name) : name_(name) {}
     std::string_view name() const override { return name_; }
 
-private:
+  private:
     std::string_view name_;
 };
 
@@ -28,9 +29,15 @@ std::unique_ptr<Plugin> make_startup_plugin(std::string_view name) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&) {
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend&,
+                                                          const std::vector<std::string>& arguments) {
     std::vector<std::unique_ptr<Plugin>> plugins;
-    for (std::string_view name : kStartupPluginOrder) plugins.push_back(make_startup_plugin(name));
+    for (std::string_view name : kStartupPluginOrder) {
+        if (name == "deep-link")
+            plugins.push_back(std::make_unique<DeepLinkPlugin>(arguments));
+        else
+            plugins.push_back(make_startup_plugin(name));
+    }
     return plugins;
 }
 

@@ -2,6 +2,7 @@
 // The ten platform plug-ins, in the order start-up registers them.
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,10 +13,12 @@ namespace wf {
 class ShellBackend;
 
 inline constexpr std::string_view kStartupPluginOrder[] = {
-    "single-instance", "deep-link", "fs", "process", "shell",
-    "dialog", "os", "drag", "clipboard-manager", "updater",
+    "single-instance", "deep-link", "fs",   "process",           "shell",
+    "dialog",          "os",        "drag", "clipboard-manager", "updater",
 };
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& backend);
+// `arguments` is the process's command line (the deep-link plug-in handles it at start).
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& backend,
+                                                          const std::vector<std::string>& arguments);
 
 }  // namespace wf

@@ -20,12 +20,14 @@ struct RawBytesPayload {
 };
 using ArgsPayload = std::variant<Json, RawBytesPayload>;
 
+// The answer to a call. The value keeps its members in the order the command gave them (a
+// record written in declaration order stays so; a sorted value stays sorted).
 struct CallOutcome {
     bool ok = true;
-    Json value;  // the result, or the rejection value (a JSON string for every error text)
+    OrderedJson value;  // the result, or the rejection value (a JSON string for every error text)
 
-    static CallOutcome resolved(Json value) { return {true, std::move(value)}; }
-    static CallOutcome rejected(std::string error) { return {false, Json(std::move(error))}; }
+    static CallOutcome resolved(OrderedJson value) { return {true, std::move(value)}; }
+    static CallOutcome rejected(std::string error) { return {false, OrderedJson(std::move(error))}; }
 };
 
 // Answers a call once; later answers are ignored. Copies share the once-flag, so a responder
@@ -37,7 +39,7 @@ public:
     Responder() = default;
     explicit Responder(AnswerFn answer) : state_(std::make_shared<State>(std::move(answer))) {}
 
-    void resolve(Json value) const { answer(CallOutcome::resolved(std::move(value))); }
+    void resolve(OrderedJson value) const { answer(CallOutcome::resolved(std::move(value))); }
     void reject(std::string error) const { answer(CallOutcome::rejected(std::move(error))); }
     void answer(CallOutcome outcome) const;
 

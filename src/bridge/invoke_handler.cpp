@@ -12,7 +12,7 @@ void run_command(const CommandTable::Entry& entry, const CommandCall& call, cons
                  const Responder& responder) noexcept {
     try {
         const CommandArgs args(call.name, call.args);
-        Result<Json> result = entry.run(args, env);
+        Result<OrderedJson> result = entry.run(args, env);
         if (result.ok())
             responder.resolve(std::move(result).value());
         else

@@ -20,6 +20,16 @@ class [[nodiscard]] Result {
 public:
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    // A value of another type that T can be made from (a sorted JSON value for an ordered one).
+    template <typename U>
+        requires(!std::is_same_v<std::decay_t<U>, T> && !std::is_same_v<std::decay_t<U>, Error> &&
+                 !std::is_same_v<std::decay_t<U>, Result> && std::is_constructible_v<T, U &&>)
+    Result(U&& value) : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
+    template <typename U>
+        requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>)
+    Result(Result<U>&& other)
+        : state_(other.ok() ? std::variant<T, Error>(std::in_place_index<0>, T(std::move(other).value()))
+                            : std::variant<T, Error>(std::in_place_index<1>, other.error())) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }

@@ -49,10 +49,16 @@ std::string invalid_type(const Token& token, std::string_view expected) {
     return "invalid type: " + describe_token(token) + ", expected " + std::string(expected);
 }
 
-Error RecordCursor::error_here(std::string message) const { return error_at(peek(), std::move(message)); }
+Error RecordCursor::error_at_start(const Token& token, std::string message) const {
+    return Error{std::move(message) + stream_.position_suffix(token.start + 1)};
+}
 
-Error RecordCursor::error_at(const Token& token, std::string message) const {
-    return Error{std::move(message) + stream_.position_suffix(token.offset)};
+Error RecordCursor::error_at_end(const Token& token, std::string message) const {
+    return Error{std::move(message) + stream_.position_suffix(token.end)};
+}
+
+Error RecordCursor::error_before(const Token& token, std::string message) const {
+    return Error{std::move(message) + stream_.position_suffix(token.start)};
 }
 
 Result<std::string> RecordCursor::read_string() {
@@ -60,7 +66,7 @@ Result<std::string> RecordCursor::read_string() {
     if (token.kind != TokenKind::String) {
         const std::string message = invalid_type(token, "a string");
         skip_rest_of(token);
-        return error_at(token, message);
+        return error_at_start(token, message);
     }
     return token.text;
 }
@@ -70,7 +76,7 @@ Result<bool> RecordCursor::read_bool() {
     if (token.kind != TokenKind::Boolean) {
         const std::string message = invalid_type(token, "a boolean");
         skip_rest_of(token);
-        return error_at(token, message);
+        return error_at_start(token, message);
     }
     return token.boolean_value;
 }
@@ -78,18 +84,22 @@ Result<bool> RecordCursor::read_bool() {
 template <typename T>
 Result<T> RecordCursor::read_unsigned(std::string_view type_name, uint64_t max) {
     const Token& token = next();
-    if (token.kind == TokenKind::Unsigned) {
-        if (token.unsigned_value > max)
-            return error_at(token, "invalid value: " + describe_token(token) + ", expected " +
-                                       std::string(type_name));
-        return static_cast<T>(token.unsigned_value);
+    // A value built in code holds non-negative integers as signed ones.
+    const bool non_negative_integer = token.kind == TokenKind::Integer && token.integer_value >= 0;
+    if (token.kind == TokenKind::Unsigned || non_negative_integer) {
+        const uint64_t value = non_negative_integer ? static_cast<uint64_t>(token.integer_value)
+                                                    : token.unsigned_value;
+        if (value > max)
+            return error_at_end(token, "invalid value: " + describe_token(token) + ", expected " +
+                                           std::string(type_name));
+        return static_cast<T>(value);
     }
     if (token.kind == TokenKind::Integer)
-        return error_at(token, "invalid value: " + describe_token(token) + ", expected " +
+        return error_at_end(token, "invalid value: " + describe_token(token) + ", expected " +
                                    std::string(type_name));
     const std::string message = invalid_type(token, type_name);
     skip_rest_of(token);
-    return error_at(token, message);
+    return error_at_start(token, message);
 }
 
 Result<uint8_t> RecordCursor::read_u8() { return read_unsigned<uint8_t>("u8", 255); }
@@ -111,7 +121,7 @@ void RecordCursor::skip_rest_of(const Token& opened) {
 }
 
 Status RecordCursor::expect_end() {
-    if (peek().kind != TokenKind::EndOfInput) return error_here("trailing characters");
+    if (peek().kind != TokenKind::EndOfInput) return error_at_start(peek(), "trailing characters");
     return {};
 }
 
@@ -131,7 +141,7 @@ Status read_object_form(RecordCursor& cursor, std::span<const FieldSpec> fields)
             continue;
         }
         if (seen[field])
-            return cursor.error_at(key, "duplicate field `" + std::string(fields[field].name) + "`");
+            return cursor.error_at_end(key, "duplicate field `" + std::string(fields[field].name) + "`");
         seen[field] = true;
         Status read = fields[field].read(cursor);
         if (!read) return read;
@@ -139,13 +149,13 @@ Status read_object_form(RecordCursor& cursor, std::span<const FieldSpec> fields)
     const Token& close = cursor.next();  // '}'
     for (size_t i = 0; i < fields.size(); ++i)
         if (!seen[i] && fields[i].when_missing == FieldSpec::WhenMissing::Fail)
-            return cursor.error_at(close, "missing field `" + std::string(fields[i].name) + "`");
+            return cursor.error_at_end(close, "missing field `" + std::string(fields[i].name) + "`");
     return {};
 }
 
 Status read_array_form(RecordCursor& cursor, std::string_view record_name,
                        std::span<const FieldSpec> fields) {
-    const Token& open = cursor.next();  // '['
+    cursor.next();  // '['
     size_t count = 0;
     for (; count < fields.size(); ++count) {
         if (cursor.peek().kind == TokenKind::EndArray) break;
@@ -155,7 +165,7 @@ Status read_array_form(RecordCursor& cursor, std::string_view record_name,
     if (count < fields.size()) {
         for (size_t i = count; i < fields.size(); ++i) {
             if (fields[i].when_missing == FieldSpec::WhenMissing::Fail)
-                return cursor.error_here("invalid length " + std::to_string(count) + ", expected " +
+                return cursor.error_before(cursor.peek(), "invalid length " + std::to_string(count) + ", expected " +
                                          std::string(record_name) + " with " +
                                          std::to_string(fields.size()) + " elements");
         }
@@ -163,14 +173,13 @@ Status read_array_form(RecordCursor& cursor, std::string_view record_name,
         return {};
     }
     if (cursor.peek().kind != TokenKind::EndArray) {
-        if (cursor.from_text()) return cursor.error_here("trailing characters");
+        if (cursor.from_text()) return cursor.error_at_start(cursor.peek(), "trailing characters");
         size_t length = count;
         while (cursor.peek().kind != TokenKind::EndArray) {
             cursor.skip_value();
             ++length;
         }
-        (void)open;
-        return cursor.error_here("invalid length " + std::to_string(length) +
+        return cursor.error_before(cursor.peek(), "invalid length " + std::to_string(length) +
                                  ", expected fewer elements in array");
     }
     cursor.next();  // ']'
@@ -188,7 +197,7 @@ Status read_record(RecordCursor& cursor, std::string_view record_name,
             return read_array_form(cursor, record_name, fields);
         default: {
             const Token& token = cursor.next();
-            return cursor.error_at(token, invalid_type(token, record_name));
+            return cursor.error_at_start(token, invalid_type(token, record_name));
         }
     }
 }

@@ -31,9 +31,12 @@ public:
     const Token& next() { return stream_.tokens[index_ < last() ? index_++ : index_]; }
     bool from_text() const { return stream_.from_text; }
 
-    // Builds an error text, with the position of the current token for text input.
-    Error error_here(std::string message) const;
-    Error error_at(const Token& token, std::string message) const;
+    // Error texts with a position for text input: at the first byte of a token (a value of the
+    // wrong kind), after its last byte (a value out of range, a repeated key, a missing field at
+    // the closing brace), or just before it.
+    Error error_at_start(const Token& token, std::string message) const;
+    Error error_at_end(const Token& token, std::string message) const;
+    Error error_before(const Token& token, std::string message) const;
 
     // Primitive readers. Each consumes one value.
     Result<std::string> read_string();
@@ -84,7 +87,7 @@ Result<std::vector<T>> read_list(RecordCursor& cursor,
                                  const std::function<Result<T>(RecordCursor&)>& read_element) {
     const Token& first = cursor.peek();
     if (first.kind != TokenKind::BeginArray)
-        return cursor.error_here(invalid_type(cursor.next(), "a sequence"));
+        return cursor.error_at_start(first, invalid_type(first, "a sequence"));
     cursor.next();
     std::vector<T> items;
     while (cursor.peek().kind != TokenKind::EndArray) {

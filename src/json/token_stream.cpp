@@ -119,8 +119,8 @@ public:
     bool parse_error(std::size_t position, const std::string& last_token,
                      const nlohmann::detail::exception& error) {
         error_ = describe_syntax_error(error.what(), last_token, false);
-        // nlohmann counts the characters read, the failing one included.
-        error_offset_ = position > 0 ? position - 1 : 0;
+        // nlohmann counts the characters read, the failing one included: that is the column.
+        error_offset_ = position;
         failed_ = true;
         return false;
     }
@@ -133,10 +133,26 @@ public:
 private:
     size_t offset_now() const { return static_cast<size_t>(*progress_ - begin_); }
     Token& add(TokenKind kind) {
+        size_t end = offset_now();
+        // A number is only known to have ended once the lexer has read the byte after it.
+        if (kind == TokenKind::Unsigned || kind == TokenKind::Integer || kind == TokenKind::Float) {
+            while (end > last_end_ && !is_number_byte(begin_[end - 1])) --end;
+        }
+        size_t start = last_end_;
+        while (start < end && is_separator_byte(begin_[start])) ++start;
         tokens_.emplace_back();
-        tokens_.back().kind = kind;
-        tokens_.back().offset = offset_now();
-        return tokens_.back();
+        Token& token = tokens_.back();
+        token.kind = kind;
+        token.start = start;
+        token.end = end;
+        last_end_ = end;
+        return token;
+    }
+    static bool is_number_byte(char c) {
+        return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+    }
+    static bool is_separator_byte(char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',' || c == ':';
     }
     bool push(TokenKind kind) {
         add(kind);
@@ -155,6 +171,7 @@ private:
     const char* begin_;
     const char* const* progress_;
     std::vector<Token> tokens_;
+    size_t last_end_ = 0;
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
@@ -211,11 +228,11 @@ void append_value_tokens(const Json& value, std::vector<Token>& out) {
 
 }  // namespace
 
-std::string TokenStream::position_suffix(size_t offset) const {
+std::string TokenStream::position_suffix(size_t consumed) const {
     if (!from_text) return {};
     size_t line = 1;
     size_t column = 0;
-    for (size_t i = 0; i < offset && i < source.size(); ++i) {
+    for (size_t i = 0; i < consumed && i < source.size(); ++i) {
         if (source[i] == '\n') {
             ++line;
             column = 0;
@@ -223,7 +240,6 @@ std::string TokenStream::position_suffix(size_t offset) const {
             ++column;
         }
     }
-    if (offset < source.size() && source[offset] != '\n') ++column;
     return " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
@@ -234,7 +250,7 @@ Result<TokenStream> tokenize_text(std::string_view text) {
 
     // The lexer would skip a byte-order mark silently; a file that starts with one is not JSON.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        return make_error("expected value" + stream.position_suffix(0));
+        return make_error("expected value" + stream.position_suffix(1));
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos)
         return make_error("EOF while parsing a value" + stream.position_suffix(text.size()));
 
@@ -251,7 +267,7 @@ Result<TokenStream> tokenize_text(std::string_view text) {
     }
     stream.tokens = collector.take_tokens();
     Token end_token = make_token(TokenKind::EndOfInput);
-    end_token.offset = stream.source.size();
+    end_token.start = end_token.end = stream.source.size();
     stream.tokens.push_back(std::move(end_token));
     return stream;
 }

@@ -35,7 +35,10 @@ struct Token {
     int64_t integer_value = 0;
     double float_value = 0;
     bool boolean_value = false;
-    size_t offset = 0;       // byte offset in the source text where reading stopped
+    // Byte offsets in the source text: where the token starts, and how far reading had got when
+    // it was recognised (one past its last byte).
+    size_t start = 0;
+    size_t end = 0;
 };
 
 // Nesting deeper than this fails, like a file with 129 nested arrays.
@@ -46,8 +49,9 @@ struct TokenStream {
     std::string source;         // empty when built from a value
     bool from_text = false;
 
-    // " at line L column C" for text input, empty for a value.
-    std::string position_suffix(size_t offset) const;
+    // " at line L column C" for text input, empty for a value; `consumed` is the number of bytes
+    // read so far, so the column counts the bytes read on that line.
+    std::string position_suffix(size_t consumed) const;
 };
 
 // Tokenizes one JSON document. Whitespace may surround the value; anything else after it, a

@@ -48,6 +48,7 @@ public:
     }
 
     Plugin* plugin(std::string_view name) const;
+    const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
 
     // Routes one call of the page, on the main thread: "plugin:" calls go through the gate to the
     // plug-ins, every other name to the invoke handler; an unhandled name is answered

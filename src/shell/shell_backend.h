@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bridge/app_paths.h"
 #include "common/result.h"
@@ -17,6 +19,22 @@ namespace wf {
 
 class Application;
 class DesktopPlatform;
+
+// The native menu bar as data: submenus of items and separators.
+struct MenuEntry {
+    enum class Kind { Item, Separator } kind = Kind::Item;
+    std::string id;
+    std::string text;
+    std::string accelerator;  // "CmdOrCtrl+Shift+Q", empty for none
+    bool enabled = true;
+};
+struct Submenu {
+    std::string text;
+    std::vector<MenuEntry> entries;
+};
+using MenuBar = std::vector<Submenu>;
+// Called on the main thread with the id of the chosen item (by click or accelerator).
+using MenuHandler = std::function<void(const std::string& id)>;
 
 class ShellBackend {
 public:
@@ -39,6 +57,17 @@ public:
     virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
         return make_error("channels are not supported by this shell");
     }
+
+    // Installs `menu` as the application's menu bar; clicks and accelerators go to `handler`.
+    virtual Status install_menu(const MenuBar&, MenuHandler) {
+        return make_error("menus are not supported by this shell");
+    }
+    // Registers the URL schemes with the system so that opening such a URL starts this program.
+    virtual Status register_url_schemes(const std::vector<std::string>&) {
+        return make_error("URL schemes cannot be registered by this shell");
+    }
+    // Brings the window to the front and gives it the keyboard focus.
+    virtual Status focus_window(std::string_view) { return make_error("no window to focus"); }
 };
 
 }  // namespace wf

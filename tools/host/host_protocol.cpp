@@ -42,8 +42,10 @@ ParsedLine parse_request_line(const std::string& line) {
     return parsed;
 }
 
-Json answer_line(const Json& id, const CallOutcome& outcome) {
-    Json line = {{"id", id}, {"ok", outcome.ok}};
+OrderedJson answer_line(const Json& id, const CallOutcome& outcome) {
+    OrderedJson line;
+    line["id"] = id;
+    line["ok"] = outcome.ok;
     line[outcome.ok ? "value" : "error"] = outcome.value;
     return line;
 }

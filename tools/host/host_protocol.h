@@ -17,11 +17,11 @@ struct HostRequest {
 // Parses one input line; on failure gives the error line to write instead.
 struct ParsedLine {
     std::optional<HostRequest> request;
-    Json error_line;
+    OrderedJson error_line;
 };
 ParsedLine parse_request_line(const std::string& line);
 
-Json answer_line(const Json& id, const CallOutcome& outcome);
+OrderedJson answer_line(const Json& id, const CallOutcome& outcome);
 Json event_line(std::string_view event, const Json& payload);
 
 }  // namespace wf::host

@@ -33,7 +33,8 @@ void claim_standard_output() {
 }
 
 // Answers and events share the protocol stream; each is one whole line.
-void write_line(const wf::Json& line) {
+template <typename JsonLine>
+void write_line(const JsonLine& line) {
     const std::string text = wf::to_compact_text(line) + "\n";
     std::scoped_lock lock(output_mutex);
     std::fwrite(text.data(), 1, text.size(), protocol_out);
@@ -112,7 +113,8 @@ int main(int argc, char** argv) {
         if (code != 0) {
             // The reader may still be blocked on input; the process ends here anyway.
             std::cout.flush();
-            std::fflush(nullptr);
+            std::fflush(stdout);
+            std::fflush(stderr);
             std::_Exit(code);
         }
         reader.join();

@@ -263,6 +263,18 @@ void GtkShell::quit(int code) {
     });
 }
 
+Status GtkShell::register_url_schemes(const std::vector<std::string>& schemes) {
+    if (!options_.register_url_schemes) return make_error("URL schemes cannot be registered");
+    return options_.register_url_schemes(schemes);
+}
+
+Status GtkShell::focus_window(std::string_view label) {
+    WebWindow* found = window_named(label);
+    if (!found || !found->window()) return make_error("no window " + std::string(label));
+    gtk_window_present(found->window());
+    return {};
+}
+
 Status GtkShell::open_in_browser(const std::string& url) {
     GErrorPtr error;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out()))

@@ -29,6 +29,8 @@ struct GtkShellOptions {
     std::vector<std::string> arguments;  // the process arguments, program first
     const EmbeddedTable* front_end = nullptr;
     bool automation = false;  // started by a WebDriver with --automation
+    // Makes this program the desktop's handler of the URL schemes (a desktop entry).
+    std::function<Status(const std::vector<std::string>& schemes)> register_url_schemes;
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {
@@ -47,6 +49,8 @@ public:
     void quit(int code) override;
     DesktopPlatform* desktop() override { return this; }
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
+    Status register_url_schemes(const std::vector<std::string>& schemes) override;
+    Status focus_window(std::string_view label) override;
 
 private:
     class Sink;

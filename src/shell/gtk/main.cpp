@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/deep_link/desktop_registration.h"
 #include "app/run_application.h"
 #include "bridge/app_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -14,11 +15,16 @@ extern const EmbeddedTable kFrontEndTable;
 
 namespace {
 
+std::filesystem::path executable_path() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() / "wrenfold" : self;
+}
+
 // Resources lie beside the executable in a build tree, in share/wrenfold when installed.
 std::filesystem::path resource_dir() {
     std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto here = error ? std::filesystem::current_path() : self.parent_path();
+    const auto here = executable_path().parent_path();
     const auto installed = here.parent_path() / "share/wrenfold";
     return here.filename() == "bin" && std::filesystem::is_directory(installed, error) ? installed
                                                                                        : here;
@@ -36,7 +42,13 @@ int main(int argc, char** argv) {
             options.arguments.emplace_back(argv[i]);
     }
     options.front_end = &wf::generated::kFrontEndTable;
+    options.register_url_schemes = [](const std::vector<std::string>& schemes) {
+        return wf::register_scheme_handlers(schemes, executable_path(), "com.quorvane.wrenfold",
+                                            "Quorvane Wrenfold");
+    };
+    wf::StartupOptions startup;
+    startup.arguments = options.arguments;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
-    return wf::run_application(shell);
+    return wf::run_application(shell, startup);
 }

@@ -56,6 +56,34 @@ void HeadlessShell::quit_when(std::function<bool()> finished) {
 
 void HeadlessShell::wake() { wake_.notify_one(); }
 
+Status HeadlessShell::install_menu(const MenuBar& menu, MenuHandler handler) {
+    std::scoped_lock lock(mutex_);
+    menu_ = menu;
+    menu_handler_ = std::move(handler);
+    return {};
+}
+
+Status HeadlessShell::register_url_schemes(const std::vector<std::string>&) { return {}; }
+
+Status HeadlessShell::focus_window(std::string_view label) {
+    if (!has_window(label)) return make_error("no window " + std::string(label));
+    return {};
+}
+
+MenuBar HeadlessShell::installed_menu() const {
+    std::scoped_lock lock(mutex_);
+    return menu_;
+}
+
+void HeadlessShell::choose_menu_item(const std::string& id) {
+    MenuHandler handler;
+    {
+        std::scoped_lock lock(mutex_);
+        handler = menu_handler_;
+    }
+    if (handler) handler(id);
+}
+
 int HeadlessShell::run(Application& app, std::function<void()> on_ready) {
     on_ready();
     if (on_running_) on_running_(app);

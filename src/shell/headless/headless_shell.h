@@ -28,6 +28,15 @@ public:
     bool has_window(std::string_view label) const override;
     int run(Application& app, std::function<void()> on_ready) override;
     void quit(int code) override;
+    Status install_menu(const MenuBar& menu, MenuHandler handler) override;
+    // Nothing is registered with the system: a headless run must not take over the desktop's
+    // handling of the application's URLs.
+    Status register_url_schemes(const std::vector<std::string>& schemes) override;
+    Status focus_window(std::string_view label) override;
+
+    MenuBar installed_menu() const;
+    // Acts as if the user chose the item, on the calling thread.
+    void choose_menu_item(const std::string& id);
 
     // Called on the main thread right after the ready work, with the running application.
     void on_running(std::function<void(Application&)> callback) { on_running_ = std::move(callback); }
@@ -50,6 +59,8 @@ private:
     std::function<bool()> finished_;              // guarded by mutex_
     std::set<std::string, std::less<>> windows_;  // guarded by mutex_
     bool quit_requested_ = false;                 // guarded by mutex_
+    MenuBar menu_;                                // guarded by mutex_
+    MenuHandler menu_handler_;                    // guarded by mutex_
     int exit_code_ = 0;                           // guarded by mutex_
 };
 

@@ -1,0 +1,118 @@
+// FileManager1 over GDBus. The call is sent without waiting for a reply: the file manager may be
+// started by bus activation, which can take seconds, and the command must not hold its thread.
+#include <gio/gio.h>
+
+#include <memory>
+#include <string>
+
+#include "library/files/desktop_folder_revealer.h"
+
+namespace wf {
+namespace {
+
+constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
+constexpr int kQueryTimeoutMs = 2000;
+
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct GVariantUnref {
+    void operator()(GVariant* value) const { g_variant_unref(value); }
+};
+struct GErrorFree {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+struct GFree {
+    void operator()(gchar* text) const { g_free(text); }
+};
+using BusConnection = std::unique_ptr<GDBusConnection, GObjectUnref>;
+using Variant = std::unique_ptr<GVariant, GVariantUnref>;
+using ErrorHolder = std::unique_ptr<GError, GErrorFree>;
+using GText = std::unique_ptr<gchar, GFree>;
+
+Variant call_bus_daemon(GDBusConnection* bus, const char* method, GVariant* parameters,
+                        const char* reply_type) {
+    GError* raw_error = nullptr;
+    Variant reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                              "org.freedesktop.DBus", method, parameters,
+                                              G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE,
+                                              kQueryTimeoutMs, nullptr, &raw_error));
+    ErrorHolder error(raw_error);
+    return reply;
+}
+
+// Running now, or startable by activation.
+bool is_file_manager_present(GDBusConnection* bus) {
+    if (Variant owned =
+            call_bus_daemon(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName), "(b)")) {
+        gboolean has_owner = FALSE;
+        g_variant_get(owned.get(), "(b)", &has_owner);
+        if (has_owner) return true;
+    }
+    Variant names = call_bus_daemon(bus, "ListActivatableNames", nullptr, "(as)");
+    if (!names) return false;
+    GVariantIter* iter = nullptr;
+    g_variant_get(names.get(), "(as)", &iter);
+    bool found = false;
+    const gchar* name = nullptr;
+    while (!found && g_variant_iter_next(iter, "&s", &name))
+        found = g_strcmp0(name, kFileManagerName) == 0;
+    g_variant_iter_free(iter);
+    return found;
+}
+
+// The session bus's address from the environment, or the per-user bus socket. Never
+// autolaunch a bus daemon just to open a folder.
+std::string session_bus_address() {
+    if (const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address)
+        return address;
+    const char* runtime_dir = g_getenv("XDG_RUNTIME_DIR");
+    if (!runtime_dir || !*runtime_dir) return {};
+    GText socket(g_build_filename(runtime_dir, "bus", nullptr));
+    if (!g_file_test(socket.get(), G_FILE_TEST_EXISTS)) return {};
+    GText escaped(g_dbus_address_escape_value(socket.get()));
+    return std::string("unix:path=") + escaped.get();
+}
+
+// A private connection: unlike the shared one of g_bus_get, losing it never ends the process.
+BusConnection connect_session_bus() {
+    const std::string address = session_bus_address();
+    if (address.empty()) return nullptr;
+    GError* raw_error = nullptr;
+    BusConnection bus(g_dbus_connection_new_for_address_sync(
+        address.c_str(),
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &raw_error));
+    ErrorHolder error(raw_error);
+    return bus;
+}
+
+class SessionFileManagerBus final : public FileManagerBus {
+  public:
+    bool show_folder(const std::string& folder) override {
+        BusConnection bus = connect_session_bus();
+        if (!bus || !is_file_manager_present(bus.get())) return false;
+
+        GError* uri_error = nullptr;
+        GText uri(g_filename_to_uri(folder.c_str(), nullptr, &uri_error));
+        ErrorHolder uri_error_holder(uri_error);
+        if (!uri) return false;  // a relative path has no URI; the fallback takes it as given
+
+        const gchar* uris[] = {uri.get(), nullptr};
+        g_dbus_connection_call(bus.get(), kFileManagerName, "/org/freedesktop/FileManager1",
+                               kFileManagerName, "ShowFolders", g_variant_new("(^ass)", uris, ""),
+                               nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+        const bool sent = g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+        g_dbus_connection_close_sync(bus.get(), nullptr, nullptr);
+        return sent;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<FileManagerBus> make_session_file_manager_bus() {
+    return std::make_unique<SessionFileManagerBus>();
+}
+
+}  // namespace wf

@@ -1,0 +1,92 @@
+#include "library/records/asset_records.h"
+
+#include <array>
+
+namespace wf {
+namespace {
+
+using json::FieldSpec;
+using json::RecordCursor;
+
+FieldSpec text_field(std::string_view name, std::vector<std::string_view> keys, std::string& target) {
+    return FieldSpec{name, std::move(keys),
+                     [&target](RecordCursor& cursor) -> Status {
+                         Result<std::string> value = cursor.read_string();
+                         if (!value) return value.error();
+                         target = std::move(value).value();
+                         return {};
+                     },
+                     FieldSpec::WhenMissing::Fail};
+}
+
+}  // namespace
+
+Result<AssetMetadata> read_asset_metadata(RecordCursor& cursor) {
+    AssetMetadata asset;
+    const std::array fields{
+        text_field("assetCode", {"assetCode", "assetcode"}, asset.asset_code),
+        text_field("type", {"type"}, asset.type),
+        text_field("productCode", {"productCode"}, asset.product_code),
+    };
+    if (Status read = json::read_record(cursor, asset_metadata_expecting, fields); !read)
+        return read.error();
+    return asset;
+}
+
+Result<AssetContent> read_asset_content(RecordCursor& cursor) {
+    AssetContent content;
+    const std::array fields{
+        text_field("filePath", {"filePath"}, content.file_path),
+        text_field("fileExtension", {"fileExtension"}, content.file_extension),
+    };
+    if (Status read = json::read_record(cursor, asset_content_expecting, fields); !read)
+        return read.error();
+    return content;
+}
+
+Result<AssetMetadata> asset_metadata_from_value(const Json& value) {
+    return json::read_value<AssetMetadata>(value, &read_asset_metadata);
+}
+
+Result<AssetMetadata> asset_metadata_from_json_text(std::string_view text) {
+    return json::read_text<AssetMetadata>(text, &read_asset_metadata);
+}
+
+Result<AssetContent> asset_content_from_value(const Json& value) {
+    return json::read_value<AssetContent>(value, &read_asset_content);
+}
+
+Result<AssetMetadata> asset_metadata_from_command_arg(const CommandArgs& args, std::string_view key) {
+    return args.value<AssetMetadata>(key, &read_asset_metadata);
+}
+
+Result<std::vector<AssetContent>> asset_contents_from_command_arg(const CommandArgs& args,
+                                                                  std::string_view key) {
+    return args.value<std::vector<AssetContent>>(key, [](RecordCursor& cursor) {
+        return json::read_list<AssetContent>(cursor, &read_asset_content);
+    });
+}
+
+Json serialize_asset_metadata(const AssetMetadata& asset) {
+    return Json{{"assetCode", asset.asset_code},
+                {"type", asset.type},
+                {"productCode", asset.product_code}};
+}
+
+Json serialize_asset_content(const AssetContent& content) {
+    return Json{{"filePath", content.file_path}, {"fileExtension", content.file_extension}};
+}
+
+Json serialize_asset_contents(const std::vector<AssetContent>& contents) {
+    Json list = Json::array();
+    for (const AssetContent& content : contents) list.push_back(serialize_asset_content(content));
+    return list;
+}
+
+Json serialize_manifest(const Manifest& manifest) {
+    return Json{{"asset", serialize_asset_metadata(manifest.asset)},
+                {"contents", serialize_asset_contents(manifest.contents)},
+                {"rootPath", manifest.root_path}};
+}
+
+}  // namespace wf

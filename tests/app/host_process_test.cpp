@@ -1,0 +1,62 @@
+// wrenfold-host end to end: the protocol, bad lines, and the exit codes.
+#include <gtest/gtest.h>
+
+#include "support/host_process.h"
+
+namespace {
+
+using wf::Json;
+using wf::test::HostProcess;
+
+TEST(HostProcess, AnswersGetVersionExactly) {
+    HostProcess host(WF_HOST_PATH);
+    host.send_line(R"({"id":1,"cmd":"get_version","args":{}})");
+    auto line = host.read_line();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(wf::to_compact_text(*line), R"({"id":1,"ok":true,"value":"1.5.1"})");
+    EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(HostProcess, BadLinesAreAnsweredAndTheHostGoesOn) {
+    HostProcess host(WF_HOST_PATH);
+    host.send_line("not json");
+    host.send_line(R"({"cmd":"get_version"})");
+    host.send_line(R"({"id":7})");
+    host.send_line(R"({"id":8,"cmd":"Get_Version"})");
+    host.send_line(R"({"id":9,"cmd":"get_version"})");
+    std::vector<Json> lines;
+    for (int i = 0; i < 5; ++i) {
+        auto line = host.read_line();
+        ASSERT_TRUE(line) << i;
+        lines.push_back(*line);
+    }
+    EXPECT_FALSE(lines[0]["ok"].get<bool>());
+    EXPECT_TRUE(lines[0]["id"].is_null());
+    EXPECT_FALSE(lines[1]["ok"].get<bool>());
+    EXPECT_EQ(lines[2]["id"], 7);
+    EXPECT_FALSE(lines[2]["ok"].get<bool>());
+    EXPECT_EQ(lines[3], (Json{{"id", 8}, {"ok", false}, {"error", "Command Get_Version not found"}}));
+    EXPECT_EQ(lines[4], (Json{{"id", 9}, {"ok", true}, {"value", "1.5.1"}}));
+    EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(HostProcess, QuitEndsAtOnceWithZeroAndNoAnswer) {
+    HostProcess host(WF_HOST_PATH);
+    host.call(1, "get_version");
+    ASSERT_TRUE(host.answer(1));
+    host.call(2, "quit_wrenfold");
+    // No answer arrives: the process is gone.
+    EXPECT_FALSE(host.read_line(std::chrono::seconds(5)));
+    EXPECT_EQ(host.finish(), 0);
+}
+
+TEST(HostProcess, UnknownPluginCallIsNotFound) {
+    HostProcess host(WF_HOST_PATH);
+    host.call("p", "plugin:nothing|here");
+    auto answer = host.answer("p");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ((*answer)["error"], "Command plugin:nothing|here not found");
+    EXPECT_EQ(host.finish(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// Start-up on a scripted back end: order of assembly, the context, and the exit codes.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/run_application.h"
+#include "app/startup_plugins.h"
+#include "connector/connection_state.h"
+#include "shell/application.h"
+#include "scripted_backend.h"
+
+namespace {
+
+using namespace wf;
+using wf::test::ScriptedBackend;
+
+TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
+    ScriptedBackend backend;
+    std::vector<std::string> plugin_names;
+    std::shared_ptr<ConnectionState> state;
+    backend.inspect = [&](Application& app) {
+        for (const auto& plugin : app.plugins()) plugin_names.emplace_back(plugin->name());
+        state = app.state<ConnectionState>();
+    };
+    EXPECT_EQ(run_application(backend), 0);
+
+    EXPECT_TRUE(backend.ran_before_ready);
+    ASSERT_EQ(backend.windows.size(), 1u);
+    const WindowConfig& window = backend.windows[0];
+    EXPECT_EQ(window.label, "main");
+    EXPECT_EQ(window.url, "index.html");
+    EXPECT_EQ(window.title, "Quorvane Wrenfold");
+    EXPECT_EQ(window.width, 1440);
+    EXPECT_EQ(window.height, 900);
+    EXPECT_EQ(window.min_width, 350);
+    EXPECT_EQ(window.min_height, 620);
+    EXPECT_EQ(window.theme, "dark");
+
+    EXPECT_EQ(plugin_names, (std::vector<std::string>{"single-instance", "deep-link", "fs", "process",
+                                                      "shell", "dialog", "os", "drag",
+                                                      "clipboard-manager", "updater"}));
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->client->with_locked([](auto& client) { return bool(client); }));
+    EXPECT_TRUE(state->message_queue->with_locked([](auto& queue) { return queue.empty(); }));
+    state->frame_protocol->with_locked([](const FrameProtocol& frames) {
+        EXPECT_EQ(frames.start_marker, "!!L:");
+        EXPECT_EQ(frames.end_marker, "E!!");
+        EXPECT_EQ(frames.length_offset, 4u);
+        EXPECT_EQ(frames.end_marker_len, 3u);
+        EXPECT_EQ(frames.length_size, 2u);
+        EXPECT_EQ(frames.checksum_size, 2u);
+        EXPECT_EQ(frames.header_len + frames.trailer_len, 11u);
+    });
+}
+
+TEST(Startup, WindowFailureEndsWith101AndTheSetupText) {
+    ScriptedBackend backend;
+    backend.fail_window = true;
+    ::testing::internal::CaptureStderr();
+    const int code = run_application(backend);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 101);
+    EXPECT_EQ(printed, "Failed to setup app: no display\n");
+}
+
+TEST(Startup, ContextCarriesOneVersionAndTheConfiguration) {
+    const AppContext context = build_app_context();
+    EXPECT_EQ(context.version, "1.5.1");
+    EXPECT_EQ(context.package.version.to_string(), "1.5.1");
+    EXPECT_EQ(context.product_name, "Quorvane Wrenfold");
+    EXPECT_EQ(context.identifier, "com.quorvane.wrenfold");
+    EXPECT_EQ(context.package.package_name, "quorvane-wrenfold");
+    EXPECT_EQ(context.windows.size(), 1u);
+    EXPECT_EQ(to_compact_text(context.plugin_settings["deep-link"]),
+              R"({"desktop":{"schemes":["quorvanewrenfold"]}})");
+    const OrderedJson& updater = context.plugin_settings["updater"];
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : updater.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"endpoints", "pubkey", "windows"}));
+    EXPECT_EQ(to_compact_text(updater["windows"]), R"({"installMode":"passive"})");
+    const std::string endpoint = updater["endpoints"][0].get<std::string>();
+    EXPECT_EQ(endpoint.rfind("https://", 0), 0u);
+    EXPECT_NE(endpoint.find("/stable/latest.json"), std::string::npos);
+    // The icon is the decoded 32x32 image: opaque inside, transparent in the rounded corners.
+    EXPECT_EQ(context.default_window_icon.size(), 4096u);
+    EXPECT_EQ(context.default_window_icon[3], 0);
+    EXPECT_EQ(context.default_window_icon[(16 * 32 + 16) * 4 + 3], 255);
+}
+
+}  // namespace

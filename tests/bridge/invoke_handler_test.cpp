@@ -1,0 +1,239 @@
+// The bridge's contract: exact names, argument reading and its error texts, inline versus task,
+// one answer per call.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "bridge/command_table.h"
+#include "bridge/invoke_handler.h"
+
+namespace {
+
+using namespace wf;
+
+class NoPaths final : public AppPaths {
+public:
+    Result<std::filesystem::path> app_config_dir() const override { return make_error("none"); }
+    Result<std::filesystem::path> app_data_dir() const override { return make_error("none"); }
+    Result<std::filesystem::path> app_cache_dir() const override { return make_error("none"); }
+    Result<std::filesystem::path> resource_dir() const override { return make_error("none"); }
+    Result<std::filesystem::path> document_dir() const override { return make_error("none"); }
+};
+
+// Commands shaped like the program's, that echo what they read.
+std::shared_ptr<CommandTable> make_table() {
+    auto table = std::make_shared<CommandTable>();
+    table->add("connect", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+        auto port = args.u16("port");
+        if (!port) return port.error();
+        return Json(*port);
+    });
+    table->add("send_message", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+        for (const char* key : {"dcc", "renderer", "assetType", "pathToAsset"})
+            if (auto v = args.text(key); !v) return v.error();
+        auto triplanar = args.boolean("triplanar");
+        if (!triplanar) return triplanar.error();
+        auto event_type = args.optional_text("eventType");
+        if (!event_type) return event_type.error();
+        auto tags = args.optional_text_list("tags");
+        if (!tags) return tags.error();
+        Json echo = {{"eventType", nullptr}, {"tags", nullptr}};
+        if (*event_type) echo["eventType"] = **event_type;
+        if (*tags) echo["tags"] = **tags;
+        return echo;
+    });
+    table->add("load_manifests", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+        auto path = args.text("pathToTraverse");
+        if (!path) return path.error();
+        auto batch = args.u64("batchSize");
+        if (!batch) return batch.error();
+        return Json(*batch);
+    });
+    table->add("encrypt", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+        auto data = args.text("data");
+        if (!data) return data.error();
+        auto key = args.byte_list("key");
+        if (!key) return key.error();
+        return Json(key->size());
+    });
+    table->add("decrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+        return make_error("Invalid encrypted data format");
+    });
+    return table;
+}
+
+struct Harness {
+    Harness() : env{AppHandle(events, paths, settings), nullptr, nullptr}, handler(make_table(), env, pool) {}
+
+    // Calls and waits for the one answer.
+    std::pair<bool, CallOutcome> call(const std::string& name, ArgsPayload args) {
+        auto answer = std::make_shared<std::promise<CallOutcome>>();
+        auto count = std::make_shared<std::atomic<int>>(0);
+        Responder responder([answer, count](CallOutcome outcome) {
+            if (++*count == 1) answer->set_value(std::move(outcome));
+        });
+        const bool handled = handler.handle(CommandCall{name, std::move(args), "main"}, responder);
+        if (!handled) return {false, {}};
+        return {true, answer->get_future().get()};
+    }
+
+    EventHub events;
+    NoPaths paths;
+    BuildSettings settings;
+    TaskPool pool{2, 8};
+    CommandEnv env;
+    InvokeHandler handler;
+};
+
+TEST(InvokeHandler, MatchesNamesExactly) {
+    Harness h;
+    for (const char* name : {"Connect", "connect ", " connect", "CONNECT", "conect", "", "plugin:drag|start_drag"}) {
+        EXPECT_FALSE(h.call(name, Json{{"port", 1}}).first) << "'" << name << "'";
+    }
+    // A name of the program's list without a command in this build is not handled either.
+    EXPECT_FALSE(h.call("get_version", Json::object()).first);
+    EXPECT_EQ(command_not_found_text("Connect"), "Command Connect not found");
+    EXPECT_TRUE(h.call("connect", Json{{"port", 1}}).first);
+}
+
+TEST(InvokeHandler, ArgumentErrorTexts) {
+    struct Case {
+        const char* command;
+        ArgsPayload args;
+        const char* error;
+    };
+    const Json base_message = {{"dcc", "blender"}, {"renderer", "cycles"}, {"assetType", "model"},
+                               {"pathToAsset", "/a"}, {"triplanar", false}};
+    const auto message_with = [&](const char* key, Json value) {
+        Json message = base_message;
+        message[key] = std::move(value);
+        return message;
+    };
+    const Case cases[] = {
+        {"connect", Json::object(),
+         "invalid args `port` for command `connect`: command connect missing required key port"},
+        {"connect", Json{{"port", 70000}},
+         "invalid args `port` for command `connect`: invalid value: integer `70000`, expected u16"},
+        {"connect", Json{{"port", -1}},
+         "invalid args `port` for command `connect`: invalid value: integer `-1`, expected u16"},
+        {"connect", Json{{"port", "8910"}},
+         "invalid args `port` for command `connect`: invalid type: string \"8910\", expected u16"},
+        {"connect", Json{{"port", 8910.5}},
+         "invalid args `port` for command `connect`: invalid type: floating point `8910.5`, expected u16"},
+        {"connect", Json{{"port", nullptr}},
+         "invalid args `port` for command `connect`: invalid type: null, expected u16"},
+        {"connect", Json::array({8910}),
+         "invalid args `port` for command `connect`: command connect missing required key port"},
+        {"connect", RawBytesPayload{{1, 2, 3}},
+         "invalid args `port` for command `connect`: command connect expected a value for key port "
+         "but the IPC call used a bytes payload"},
+        // The first failing argument in the command's order is the one reported.
+        {"load_manifests", Json{{"batchSize", -5}},
+         "invalid args `pathToTraverse` for command `load_manifests`: command load_manifests missing "
+         "required key pathToTraverse"},
+        {"load_manifests", Json{{"pathToTraverse", "/x"}, {"batchSize", 1.5}},
+         "invalid args `batchSize` for command `load_manifests`: invalid type: floating point `1.5`, "
+         "expected u64"},
+        {"encrypt", Json{{"data", "x"}, {"key", Json::array({1, 256})}},
+         "invalid args `key` for command `encrypt`: invalid value: integer `256`, expected u8"},
+        {"encrypt", Json{{"data", "x"}, {"key", "abc"}},
+         "invalid args `key` for command `encrypt`: invalid type: string \"abc\", expected a sequence"},
+        {"encrypt", Json{{"data", true}, {"key", Json::array()}},
+         "invalid args `data` for command `encrypt`: invalid type: boolean `true`, expected a string"},
+        {"send_message", message_with("triplanar", "yes"),
+         "invalid args `triplanar` for command `send_message`: invalid type: string \"yes\", expected a boolean"},
+        {"send_message", message_with("tags", Json::array({"a", 1})),
+         "invalid args `tags` for command `send_message`: invalid type: integer `1`, expected a string"},
+        // A command's own failure comes back unchanged.
+        {"decrypt", Json::object(), "Invalid encrypted data format"},
+    };
+    Harness h;
+    for (const Case& c : cases) {
+        auto [handled, outcome] = h.call(c.command, c.args);
+        ASSERT_TRUE(handled) << c.command;
+        EXPECT_FALSE(outcome.ok) << c.error;
+        EXPECT_EQ(outcome.value, Json(c.error));
+    }
+}
+
+TEST(InvokeHandler, OptionalAndExtraArguments) {
+    Harness h;
+    const Json base = {{"dcc", "blender"}, {"renderer", "cycles"}, {"assetType", "model"},
+                       {"pathToAsset", "/a"}, {"triplanar", false}, {"forceSend", true}};
+    auto [handled, absent] = h.call("send_message", base);
+    ASSERT_TRUE(absent.ok);
+    EXPECT_EQ(absent.value, (Json{{"eventType", nullptr}, {"tags", nullptr}}));
+
+    Json with_null = base;
+    with_null["eventType"] = nullptr;
+    with_null["tags"] = nullptr;
+    EXPECT_EQ(h.call("send_message", with_null).second.value, absent.value);
+
+    Json given = base;
+    given["eventType"] = "import";
+    given["tags"] = {"wood", "oak"};
+    EXPECT_EQ(h.call("send_message", given).second.value,
+              (Json{{"eventType", "import"}, {"tags", {"wood", "oak"}}}));
+}
+
+TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
+    Harness h;
+    auto table = std::make_shared<CommandTable>();
+    std::thread::id ran_on;
+    table->add("encrypt", [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+        ran_on = std::this_thread::get_id();
+        return Json("done");
+    });
+    table->add("check_file_paths_exist", [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+        ran_on = std::this_thread::get_id();
+        return Json(true);
+    });
+    InvokeHandler handler(table, h.env, h.pool);
+    std::promise<CallOutcome> answer;
+    ASSERT_TRUE(handler.handle(CommandCall{"encrypt", Json::object(), "main"},
+                               Responder([&](CallOutcome o) { answer.set_value(std::move(o)); })));
+    EXPECT_EQ(answer.get_future().get().value, Json("done"));
+    EXPECT_NE(ran_on, std::this_thread::get_id());
+
+    std::promise<CallOutcome> inline_answer;
+    auto future = inline_answer.get_future();
+    ASSERT_TRUE(handler.handle(CommandCall{"check_file_paths_exist", Json::object(), "main"},
+                               Responder([&](CallOutcome o) { inline_answer.set_value(std::move(o)); })));
+    // Inline: answered before handle() returned, on this thread.
+    ASSERT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    EXPECT_EQ(ran_on, std::this_thread::get_id());
+}
+
+TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
+    Harness h;
+    auto table = std::make_shared<CommandTable>();
+    table->add("encrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+        throw std::runtime_error("boom");
+    });
+    table->add("decrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> { return Json("ok"); });
+    InvokeHandler handler(table, h.env, h.pool);
+    std::promise<CallOutcome> first, second;
+    handler.handle({"encrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { first.set_value(o); }));
+    handler.handle({"decrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { second.set_value(o); }));
+    EXPECT_FALSE(first.get_future().get().ok);
+    EXPECT_EQ(second.get_future().get().value, Json("ok"));
+}
+
+TEST(Responder, AnswersOnce) {
+    int answers = 0;
+    Responder responder([&](CallOutcome) { ++answers; });
+    Responder copy = responder;
+    responder.resolve(Json(1));
+    copy.reject("late");
+    EXPECT_EQ(answers, 1);
+}
+
+TEST(CommandTable, RefusesNamesOutsideTheProgramsList) {
+    CommandTable table;
+    EXPECT_THROW(table.add("not_a_command", nullptr), std::logic_error);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <latch>
+
+#include "runtime/task_pool.h"
+
+namespace {
+
+// Long blocking work (downloads) must not hold back a short task queued after it.
+TEST(TaskPool, GrowsPastBusyWorkers) {
+    wf::TaskPool pool(2, 16);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::latch blockers_started(4);
+    for (int i = 0; i < 4; ++i)
+        pool.spawn([&, released] {
+            blockers_started.count_down();
+            released.wait();
+        });
+    blockers_started.wait();
+
+    std::promise<void> short_done;
+    pool.spawn([&] { short_done.set_value(); });
+    EXPECT_EQ(short_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_GE(pool.worker_count(), 5u);
+    release.set_value();
+    pool.wait_idle();
+}
+
+TEST(TaskPool, WaitIdleSeesEveryTaskAndSurvivesThrowingOnes) {
+    wf::TaskPool pool(2, 4);
+    std::atomic<int> done{0};
+    for (int i = 0; i < 100; ++i)
+        pool.spawn([&, i] {
+            if (i % 10 == 0) throw std::runtime_error("ignored");
+            ++done;
+        });
+    pool.wait_idle();
+    EXPECT_EQ(done.load(), 90);
+}
+
+TEST(TaskPool, ExtraWorkersRetireWhenIdle) {
+    wf::TaskPool pool(1, 8, std::chrono::milliseconds(20));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::latch started(3);
+    for (int i = 0; i < 3; ++i)
+        pool.spawn([&, released] {
+            started.count_down();
+            released.wait();
+        });
+    started.wait();
+    release.set_value();
+    pool.wait_idle();
+    for (int i = 0; i < 200 && pool.worker_count() > 1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(pool.worker_count(), 1u);
+    // And the pool still works afterwards.
+    std::promise<int> answer;
+    pool.spawn([&] { answer.set_value(7); });
+    EXPECT_EQ(answer.get_future().get(), 7);
+}
+
+}  // namespace

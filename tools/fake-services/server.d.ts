@@ -1,0 +1,40 @@
+// Types for the tests that start the services in-process.
+export interface Fault {
+  method?: string;
+  path?: string;
+  status?: number;
+  body?: unknown;
+  raw?: string;
+  drop?: boolean;
+  times?: number;
+}
+
+export interface RecordedRequest {
+  method: string;
+  path: string;
+  query: string;
+  authScheme: string;
+  headers: Record<string, string | string[] | undefined>;
+  body: string;
+}
+
+export interface FakeServices {
+  url: string;
+  port: number;
+  data: {
+    assets: Array<Record<string, unknown>>;
+    categories: Array<Record<string, unknown>>;
+    collections: Array<Record<string, unknown>>;
+  };
+  requests: RecordedRequest[];
+  addFault(fault: Fault): void;
+  clearFaults(): void;
+  close(): Promise<void>;
+}
+
+export function startFakeServices(options?: {
+  port?: number;
+  basicAuth?: string;
+  allowOrigins?: string[];
+  quiet?: boolean;
+}): Promise<FakeServices>;

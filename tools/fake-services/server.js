@@ -1,0 +1,250 @@
+#!/usr/bin/env node
+// Local stand-ins for the maker's catalogue and customer services, for `make run` and tests.
+// Loopback only. `node server.js --port 8765` (0 = any free port; the address is printed).
+import { createServer } from "node:http";
+import { pathToFileURL } from "node:url";
+import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
+import { catalogueRoutes } from "./lib/catalogueRoutes.js";
+import { customerRoutes } from "./lib/customerRoutes.js";
+import { coloursFor, makePng } from "./lib/png.js";
+import { buildSetting } from "./lib/settings.js";
+import { makeZip } from "./lib/zip.js";
+
+const API_PREFIX = "/api";
+const DEFAULT_ORIGINS = ["wrenfold://localhost"];
+
+function parseAuth(header) {
+  const match = /^(Basic|Bearer) (.*)$/.exec(header ?? "");
+  return match ? { scheme: match[1], value: match[2] } : { scheme: "", value: "" };
+}
+
+/** Starts the services; resolves with { url, port, requests, addFault, clearFaults, close }. */
+export async function startFakeServices(options = {}) {
+  const host = "127.0.0.1";
+  const basicAuth = options.basicAuth ?? buildSetting("BASIC_AUTH") ?? "";
+  const allowOrigins = new Set([...DEFAULT_ORIGINS, ...(options.allowOrigins ?? [])]);
+  const log = options.quiet ? () => undefined : (line) => console.log(line);
+  const data = {
+    categories: makeCategories(),
+    assets: makeAssets(),
+    collections: makeCollections(),
+    customers: new Map(),
+  };
+  const requests = [];
+  let faults = [];
+  let port = 0;
+  const baseUrl = () => `http://${host}:${port}`;
+  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
+  const imageCache = new Map();
+  const archiveCache = new Map();
+
+  const imageBytes = (id) => {
+    if (!imageCache.has(id)) {
+      const [a, b] = coloursFor(id);
+      imageCache.set(id, makePng(64, 64, a, b));
+    }
+    return imageCache.get(id);
+  };
+
+  const archiveBytes = (asset) => {
+    if (!archiveCache.has(asset.id))
+      archiveCache.set(asset.id, makeZip(archiveEntries(asset, imageBytes(`${asset.id}-map`))));
+    return archiveCache.get(asset.id);
+  };
+
+  function cors(request, response) {
+    const origin = request.headers.origin;
+    if (origin && allowOrigins.has(origin)) {
+      response.setHeader("Access-Control-Allow-Origin", origin);
+      response.setHeader("Vary", "Origin");
+      response.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
+      response.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type");
+      response.setHeader("Access-Control-Max-Age", "600");
+    }
+  }
+
+  function send(response, status, body, contentType = "application/json") {
+    if (body === undefined || status === 204) {
+      response.writeHead(status).end();
+      return;
+    }
+    const bytes = Buffer.isBuffer(body) ? body : Buffer.from(typeof body === "string" ? body : JSON.stringify(body));
+    response
+      .writeHead(status, {
+        "Content-Type": contentType,
+        "Content-Length": bytes.length,
+      })
+      .end(bytes);
+  }
+
+  function apiAnswer(method, path, query, auth, json) {
+    const customerPath = path.startsWith("/customers/");
+    if (customerPath && !(auth.scheme === "Bearer" && auth.value))
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    if (!customerPath && !(auth.scheme === "Bearer" || (auth.scheme === "Basic" && auth.value === basicAuth))) {
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    }
+    for (const [routeMethod, pattern, handler] of apiRoutes) {
+      const match = routeMethod === method ? pattern.exec(path) : null;
+      if (match)
+        return handler({
+          params: match.slice(1).map(decodeURIComponent),
+          query,
+          auth,
+          json,
+        });
+    }
+    return { status: 404, body: { error: "Not Found", status: 404 } };
+  }
+
+  async function handle(request, response, body) {
+    const url = new URL(request.url, baseUrl());
+    const path = url.pathname;
+    const method = request.method ?? "GET";
+
+    if (path === "/__admin/requests")
+      return send(
+        response,
+        200,
+        requests.map(({ headers: _h, ...entry }) => entry),
+      );
+    if (path === "/__admin/faults") {
+      if (method === "DELETE") faults = [];
+      else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
+      return send(response, 200, faults);
+    }
+
+    const fault = faults.find((f) => (!f.method || f.method === method) && path.startsWith(f.path ?? "/"));
+    if (fault) {
+      if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
+      if (fault.drop) return request.socket.destroy();
+      if (fault.raw !== undefined) return send(response, fault.status ?? 200, String(fault.raw), "text/plain");
+      return send(
+        response,
+        fault.status ?? 500,
+        fault.body ?? { error: "Injected fault", status: fault.status ?? 500 },
+      );
+    }
+
+    if (method === "OPTIONS") return send(response, 204);
+
+    if (path.startsWith(`${API_PREFIX}/`)) {
+      let json;
+      if (body.length) {
+        try {
+          json = JSON.parse(body.toString("utf8"));
+        } catch {
+          return send(response, 400, {
+            error: "Body is not JSON",
+            status: 400,
+          });
+        }
+      }
+      const answer = apiAnswer(
+        method,
+        path.slice(API_PREFIX.length),
+        url.searchParams,
+        parseAuth(request.headers.authorization),
+        json,
+      );
+      return send(response, answer.status ?? 200, answer.body);
+    }
+
+    const imageMatch = /^\/images\/([A-Za-z0-9._-]+)$/.exec(path);
+    if (imageMatch && method === "GET")
+      return send(response, 200, imageBytes(imageMatch[1].replace(/\.png$/, "")), "image/png");
+
+    const archiveMatch = /^\/archives\/([A-Za-z0-9-]+)\.zip$/.exec(path);
+    if (archiveMatch && method === "GET") {
+      const asset = data.assets.find((a) => a.assetCode === archiveMatch[1]);
+      if (!asset || !url.searchParams.get("signature")) return send(response, 403, { error: "Forbidden", status: 403 });
+      return send(response, 200, archiveBytes(asset), "application/zip");
+    }
+
+    if (path === "/files/snapshot.json" && method === "GET") {
+      return send(
+        response,
+        200,
+        data.assets.filter((a) => a.status === "PUBLISHED"),
+      );
+    }
+
+    return send(response, 404, { error: "Not Found", status: 404 });
+  }
+
+  const server = createServer((request, response) => {
+    const chunks = [];
+    request.on("data", (chunk) => chunks.push(chunk));
+    request.on("end", () => {
+      const body = Buffer.concat(chunks);
+      const url = new URL(request.url ?? "/", baseUrl());
+      if (!url.pathname.startsWith("/__admin/")) {
+        requests.push({
+          method: request.method,
+          path: url.pathname,
+          query: url.search,
+          // Only the scheme is kept for display; the credential itself is never printed.
+          authScheme: parseAuth(request.headers.authorization).scheme,
+          headers: request.headers,
+          body: body.toString("utf8"),
+        });
+        log(`${request.method} ${url.pathname}${url.search}`);
+      }
+      cors(request, response);
+      handle(request, response, body).catch((error) => {
+        console.error("fake-services:", error);
+        if (!response.headersSent) send(response, 500, { error: "Internal fake error", status: 500 });
+      });
+    });
+  });
+
+  await new Promise((resolve, reject) => {
+    server.once("error", reject);
+    server.listen(options.port ?? 0, host, resolve);
+  });
+  port = server.address().port;
+
+  return {
+    url: baseUrl(),
+    port,
+    data,
+    requests,
+    addFault: (fault) => faults.push({ ...fault }),
+    clearFaults: () => {
+      faults = [];
+    },
+    close: () =>
+      new Promise((resolve) => {
+        server.closeAllConnections?.();
+        server.close(() => resolve());
+      }),
+  };
+}
+
+function parseArgs(argv) {
+  const options = { port: 0, allowOrigins: [] };
+  for (let i = 0; i < argv.length; i++) {
+    const arg = argv[i];
+    if (arg === "--port") options.port = Number(argv[++i]);
+    else if (arg.startsWith("--port=")) options.port = Number(arg.slice(7));
+    else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
+    else if (arg === "--quiet") options.quiet = true;
+    else throw new Error(`unknown option ${arg}`);
+  }
+  if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)
+    throw new Error("--port takes 0 to 65535");
+  return options;
+}
+
+if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
+  try {
+    const services = await startFakeServices(parseArgs(process.argv.slice(2)));
+    console.log(`fake-services listening on ${services.url}`);
+    const stop = () => services.close().then(() => process.exit(0));
+    process.on("SIGINT", stop);
+    process.on("SIGTERM", stop);
+  } catch (error) {
+    console.error(`fake-services: ${error.message}`);
+    process.exit(2);
+  }
+}

@@ -1,0 +1,4 @@
+// Global key bindings; none yet.
+export function AppHotkeys() {
+  return null;
+}

@@ -1,0 +1,9 @@
+// Everything the front end uses of the native side.
+export { bridge, fakeBridge, isNative } from "./bridge";
+export { createChannel, emit, errorText, invoke, listen, type Unlisten } from "./core";
+export * from "./commands";
+export * from "./plugins";
+export type * from "./records";
+export type * from "./types";
+export { createFakeBridge, type FakeBridge, type RecordedCall } from "./fake";
+export { useEvent } from "./useEvent";

@@ -1,0 +1,23 @@
+import { useEffect, useRef } from "react";
+import { listen } from "./core";
+import type { BridgeEvent } from "./types";
+
+/** Listens to a native or page event while the calling component is mounted. */
+export function useEvent<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): void {
+  const latest = useRef(handler);
+  latest.current = handler;
+  useEffect(() => {
+    let stop: (() => void) | undefined;
+    let unmounted = false;
+    listen<T>(event, (e) => latest.current(e))
+      .then((unlisten) => {
+        if (unmounted) unlisten();
+        else stop = unlisten;
+      })
+      .catch((error: unknown) => console.error(`Failed to listen to ${event}`, error));
+    return () => {
+      unmounted = true;
+      stop?.();
+    };
+  }, [event]);
+}

@@ -1,0 +1,179 @@
+// The signed-in customer's data (access token; a non-2xx status is a failure).
+import { authHeader, catalogueBase, customersBase } from "./config";
+import { readJsonOrNothing, ServiceError } from "./errors";
+import { presentEntries, queryText, withQuery } from "./query";
+import type { AssetIdMap, Customer, DownloadHistoryEntry, FavouriteEntry, SnapshotInfo } from "./records";
+
+const customerPath = (userId: string) => `${customersBase()}/${encodeURIComponent(userId)}`;
+
+export async function fetchCustomer(userId: string, token: string): Promise<Customer | undefined> {
+  try {
+    const response = await fetch(customerPath(userId), { headers: authHeader(token) });
+    if (!response.ok) {
+      console.error("Error fetching customer", response.status);
+      return undefined;
+    }
+    return (await response.json()) as Customer;
+  } catch (error) {
+    console.error("Error fetching customer", error);
+    return undefined;
+  }
+}
+
+export const validateUser = (userId: string, token: string) => fetchCustomer(userId, token);
+
+export async function fetchSnapshotInfo(token: string): Promise<SnapshotInfo | undefined> {
+  try {
+    const response = await fetch(`${catalogueBase()}/snapshots`, { headers: authHeader(token) });
+    if (!response.ok) {
+      console.error("Error fetching snaphot", response.status);
+      return undefined;
+    }
+    return (await response.json()) as SnapshotInfo;
+  } catch (error) {
+    console.error("Error fetching snaphot", error);
+    return undefined;
+  }
+}
+
+export async function requestDownloadLink(
+  ownerId: string,
+  assetCode: string,
+  productCode: string,
+  token: string,
+): Promise<{ url?: string }> {
+  const path = `${customerPath(ownerId)}/download-links?${queryText([
+    ["assetCode", assetCode],
+    ["productCode", productCode],
+  ])}`;
+  let response: Response;
+  try {
+    response = await fetch(path, {
+      method: "POST",
+      headers: { ...authHeader(token), "Content-Type": "application/json" },
+      body: "{}",
+    });
+  } catch (error) {
+    throw new ServiceError(error instanceof Error ? error.message : String(error), 0, undefined, path);
+  }
+  const body = await readJsonOrNothing(response);
+  if (!response.ok) throw new ServiceError(`Status ${response.status}`, response.status, body, path);
+  return (body ?? {}) as { url?: string };
+}
+
+export type QueryParameters = Record<string, string | number | boolean | undefined | null> | URLSearchParams;
+
+function parameterText(parameters: QueryParameters | undefined): string {
+  if (!parameters) return "";
+  if (parameters instanceof URLSearchParams) return parameters.toString();
+  return queryText(presentEntries(parameters));
+}
+
+export async function fetchDownloadHistory(
+  userId: string,
+  token: string,
+  parameters?: QueryParameters,
+): Promise<DownloadHistoryEntry[] | undefined> {
+  try {
+    const query = parameterText(parameters);
+    const response = await fetch(`${customerPath(userId)}/download-links${query ? `?${query}` : ""}`, {
+      headers: authHeader(token),
+    });
+    if (!response.ok) {
+      console.error("Error fetching download history:", `Status ${response.status}`);
+      return undefined;
+    }
+    return (await response.json()) as DownloadHistoryEntry[];
+  } catch (error) {
+    console.error("Error fetching download history:", error);
+    return undefined;
+  }
+}
+
+function idMap(body: unknown): AssetIdMap {
+  const map: AssetIdMap = {};
+  if (!Array.isArray(body)) return map;
+  for (const entry of body as Array<{ item?: { id?: unknown } }>) {
+    const id = entry?.item?.id;
+    if (id !== undefined && id !== null && !(String(id) in map)) map[String(id)] = 1;
+  }
+  return map;
+}
+
+async function fetchIdMap(
+  path: string,
+  token: string,
+  size: number | string | undefined,
+  resolved: boolean,
+  errorText: string,
+): Promise<AssetIdMap> {
+  const entries: Array<[string, string]> = [["resolved", String(resolved)]];
+  if (size !== undefined && size !== null && size !== "") entries.push(["size", String(size)]);
+  try {
+    const response = await fetch(`${path}${withQuery(entries)}`, { headers: authHeader(token) });
+    if (!response.ok) {
+      console.error(errorText, `Status ${response.status}`);
+      return {};
+    }
+    return idMap(await response.json());
+  } catch (error) {
+    console.error(errorText, error);
+    return {};
+  }
+}
+
+export const fetchDownloadHistoryMap = (userId: string, token: string, size?: number | string, resolved = false) =>
+  fetchIdMap(`${customerPath(userId)}/download-links`, token, size, resolved, "Error fetching Download History");
+
+const favouritesPath = (userId: string) => `${customerPath(userId)}/favourites`;
+
+export async function fetchFavouritesList(
+  userId: string,
+  token: string,
+  parameters?: QueryParameters,
+): Promise<FavouriteEntry[]> {
+  try {
+    const query = parameterText(parameters);
+    const response = await fetch(`${favouritesPath(userId)}${query ? `?${query}` : ""}`, {
+      headers: authHeader(token),
+      cache: "no-store",
+    });
+    if (!response.ok) {
+      console.error("Error fetching favourites: status", response.status);
+      return [];
+    }
+    const body = await response.json();
+    return Array.isArray(body) ? (body as FavouriteEntry[]) : [];
+  } catch (error) {
+    console.error("Error fetching favourites:", error);
+    return [];
+  }
+}
+
+export const fetchFavouritesMap = (userId: string, token: string, size?: number | string, resolved = false) =>
+  fetchIdMap(favouritesPath(userId), token, size, resolved, "Error fetching Favourites");
+
+async function send(path: string, init: RequestInit): Promise<void> {
+  let response: Response;
+  try {
+    response = await fetch(path, init);
+  } catch (error) {
+    throw new ServiceError(error instanceof Error ? error.message : String(error), 0, undefined, path);
+  }
+  if (!response.ok) {
+    throw new ServiceError(`Status ${response.status}`, response.status, await readJsonOrNothing(response), path);
+  }
+}
+
+export const postFavourite = (userId: string, assetId: string, token: string) =>
+  send(favouritesPath(userId), {
+    method: "POST",
+    headers: { ...authHeader(token), "Content-Type": "application/json" },
+    body: JSON.stringify({ assetId }),
+  });
+
+export const deleteFavourite = (userId: string, assetId: string, token: string) =>
+  send(`${favouritesPath(userId)}?${queryText([["assetId", assetId]])}`, {
+    method: "DELETE",
+    headers: authHeader(token),
+  });

@@ -1,0 +1,3 @@
+export * from "./assets";
+export * from "./dcc";
+export { HttpStatus } from "./httpStatus";

@@ -1,0 +1,275 @@
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import userEvent from "@testing-library/user-event";
+import type { ReactNode } from "react";
+import { createMemoryRouter, RouterProvider } from "react-router";
+import { AuthContext, type AuthValue } from "@/auth/AuthProvider";
+import { overrideSettings } from "@/config/settings";
+import { ConnectionProvider } from "@/connection/ConnectionProvider";
+import { AppShell, frameState } from "@/frame/AppShell";
+import { randomizeTarget } from "@/frame/randomize";
+import { RailButton } from "@/frame/RailButton";
+import { NotificationProvider } from "@/notifications/NotificationProvider";
+import { fakeBridge } from "@/platform";
+import { routes } from "@/routes";
+import type { CatalogueMetadata, Category } from "@/services";
+import { FilterSortProvider } from "@/state/filterSort";
+import { StoreProvider, type StoreState } from "@/state/store";
+import { ViewStateProvider } from "@/state/viewState";
+import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
+import { renderAt } from "./render";
+
+const signedOut: AuthValue = {
+  authn: null,
+  userId: "",
+  accessToken: "",
+  isAuthProcessing: false,
+  startLogin: async () => undefined,
+  completeLogin: async () => undefined,
+  startLogout: async () => undefined,
+  completeLogout: async () => undefined,
+  validateSession: async () => true,
+};
+const signedIn: AuthValue = {
+  ...signedOut,
+  authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: true },
+  userId: "u",
+  accessToken: "t",
+};
+
+const metadataWith = (categories: Category[]): CatalogueMetadata => ({
+  renderers: [],
+  textureResolutions: [],
+  assetTypes: [],
+  categories,
+});
+
+function Frame({
+  auth,
+  metadata = metadataWith([]),
+  store = {},
+  children,
+}: {
+  auth: AuthValue;
+  metadata?: CatalogueMetadata;
+  store?: StoreState;
+  children?: ReactNode;
+}) {
+  return (
+    <AuthContext.Provider value={auth}>
+      <StoreProvider initialState={store}>
+        <ConnectionProvider>
+          <ContextMenuProvider>
+            <ViewStateProvider>
+              <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={["/"]}>
+                <NotificationProvider>
+                  <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                </NotificationProvider>
+              </FilterSortProvider>
+            </ViewStateProvider>
+          </ContextMenuProvider>
+        </ConnectionProvider>
+      </StoreProvider>
+    </AuthContext.Provider>
+  );
+}
+
+function setWidth(width: number) {
+  Object.defineProperty(window, "innerWidth", { configurable: true, value: width });
+  window.dispatchEvent(new Event("resize"));
+}
+
+beforeEach(() => {
+  setWidth(1440);
+  overrideSettings({ siteBase: "https://site.example.test", supportBase: "https://support.example.test" });
+});
+afterEach(() => overrideSettings());
+
+describe("frame states", () => {
+  it.each<[boolean, boolean, string, string]>([
+    [true, true, "/", "checking"],
+    [false, false, "/assets", "signed-out"],
+    [false, false, "/login/callback", "signed-in"],
+    [false, false, "/logout/callback", "signed-in"],
+    [false, true, "/", "signed-in"],
+  ])("processing=%s session=%s on %s is %s", (processing, session, path, state) => {
+    expect(frameState(processing, session, path)).toBe(state);
+  });
+
+  it("shows nothing but Loading... while the session is checked", () => {
+    renderAt(<Frame auth={{ ...signedOut, isAuthProcessing: true }} />, "/assets");
+    expect(screen.getByText("Loading...")).toBeInTheDocument();
+    expect(screen.queryByText("page content")).not.toBeInTheDocument();
+    expect(screen.queryByText("Sign In")).not.toBeInTheDocument();
+  });
+
+  it("draws the signed-in frame on a callback route without a session", () => {
+    const { container } = renderAt(<Frame auth={signedOut} />, "/login/callback");
+    expect(screen.getByText("page content")).toBeInTheDocument();
+    expect(container.querySelector("header.sticky-header")).not.toBeNull();
+  });
+});
+
+describe("SignedOutScreen", () => {
+  it("disables both buttons while signing in until the toast is closed", async () => {
+    const startLogin = vi.fn(() => new Promise<void>(() => undefined));
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    renderAt(<Frame auth={{ ...signedOut, startLogin }} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sign In" }));
+    expect(startLogin).toHaveBeenCalledTimes(1);
+    expect(screen.getByRole("button", { name: "Sign In" })).toBeDisabled();
+    expect(screen.getByRole("button", { name: "Create Free Account" })).toBeDisabled();
+    expect(screen.getByText("Signing in via your web browser.")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Close" }));
+    expect(screen.getByRole("button", { name: "Sign In" })).toBeEnabled();
+  });
+
+  it("restores the buttons when sign-in fails to start", async () => {
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    renderAt(<Frame auth={{ ...signedOut, startLogin: () => Promise.reject(new Error("no browser")) }} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sign In" }));
+    await waitFor(() => expect(screen.getByRole("button", { name: "Sign In" })).toBeEnabled());
+    expect(error).toHaveBeenCalledWith("Failed to start signin:", expect.any(Error));
+  });
+
+  it("opens the registration page in the system browser", async () => {
+    fakeBridge().answer("plugin:shell|open", null);
+    renderAt(<Frame auth={signedOut} />);
+    await userEvent.click(screen.getByRole("button", { name: "Create Free Account" }));
+    expect(fakeBridge().callsOf("plugin:shell|open")).toEqual([
+      { cmd: "plugin:shell|open", args: { path: "https://site.example.test/register" } },
+    ]);
+  });
+});
+
+describe("open-external-url", () => {
+  it("opens a non-empty url in the system browser, signed in or not, and ignores an empty one", async () => {
+    fakeBridge().answer("plugin:shell|open", null);
+    renderAt(<Frame auth={signedOut} />);
+    await waitFor(() => expect(fakeBridge().listenerCount("open-external-url")).toBe(1));
+    act(() => fakeBridge().fire("open-external-url", { url: "" }));
+    act(() => fakeBridge().fire("open-external-url", { url: "https://docs.example.test/" }));
+    expect(
+      fakeBridge()
+        .callsOf("plugin:shell|open")
+        .map((c) => c.args),
+    ).toEqual([{ path: "https://docs.example.test/" }]);
+  });
+});
+
+describe("sidebar, rail and flyout", () => {
+  const categories = [
+    { name: "Wood", path: "Materials_Wood", status: "PUBLISHED", categoryType: "ASSETS" },
+    { name: "Auto", path: "Industry_Auto", status: "PUBLISHED", categoryType: "ASSETS" },
+  ];
+
+  it("shows the rail on narrow windows with Industry only when such a category is published", () => {
+    setWidth(800);
+    const { unmount } = renderAt(<Frame auth={signedIn} />);
+    expect(screen.getByRole("complementary", { name: "Rail" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Industry" })).not.toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Style" })).not.toBeInTheDocument();
+    unmount();
+    renderAt(<Frame auth={signedIn} metadata={metadataWith(categories)} />);
+    expect(screen.getByRole("button", { name: "Industry" })).toBeInTheDocument();
+    expect(screen.queryByRole("button", { name: "Style" })).not.toBeInTheDocument();
+  });
+
+  it("toggles a flyout with its panel button; the content layer closes it", async () => {
+    setWidth(800);
+    renderAt(<Frame auth={signedIn} metadata={metadataWith(categories)} />);
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    expect(screen.getByTestId("sidebar-flyout")).toHaveTextContent("Materials");
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    expect(screen.queryByTestId("sidebar-flyout")).not.toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Industry" }));
+    expect(screen.getByTestId("sidebar-flyout")).toHaveTextContent("Auto");
+    await userEvent.click(screen.getByTestId("flyout-layer"));
+    expect(screen.queryByTestId("sidebar-flyout")).not.toBeInTheDocument();
+  });
+
+  it("shows the open sidebar on wide windows and collapses it to the rail", async () => {
+    renderAt(<Frame auth={signedIn} metadata={metadataWith(categories)} store={{ user: { id: "u" } }} />);
+    expect(screen.getByRole("navigation", { name: "Sidebar" })).toBeInTheDocument();
+    expect(screen.getByRole("link", { name: "My Downloads" })).toHaveAttribute(
+      "href",
+      "/downloaded?sort=publishedAt%2Cname",
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Collapse sidebar" }));
+    expect(screen.queryByRole("navigation", { name: "Sidebar" })).not.toBeInTheDocument();
+    expect(screen.getByRole("complementary", { name: "Rail" })).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    expect(screen.getByTestId("sidebar-flyout")).toBeInTheDocument();
+    await userEvent.click(screen.getByRole("button", { name: "Expand sidebar" }));
+    await userEvent.click(screen.getByRole("button", { name: "Collapse sidebar" }));
+    expect(screen.queryByTestId("sidebar-flyout")).not.toBeInTheDocument();
+  });
+
+  it("opens help pages in the system browser and settings through the page event", async () => {
+    fakeBridge().answer("plugin:shell|open", null);
+    renderAt(<Frame auth={signedIn} store={{ user: { id: "u" }, preferences: { dcc: "BLENDER" } as never }} />);
+    await userEvent.click(screen.getByRole("button", { name: "Help" }));
+    await userEvent.click(screen.getByRole("menuitem", { name: "Wrenfold Connectors" }));
+    await userEvent.click(screen.getByRole("button", { name: "Settings" }));
+    expect(
+      fakeBridge()
+        .callsOf("plugin:shell|open")
+        .map((c) => c.args),
+    ).toEqual([{ path: "https://site.example.test/wrenfold-download" }]);
+    expect(fakeBridge().emitted).toEqual([{ event: "open-preferences", payload: { dcc: "BLENDER" } }]);
+  });
+});
+
+describe("randomize", () => {
+  it.each([
+    ["", 0.5, "/assets/random?seed=i"],
+    [
+      "?assetType=HDRI&sort=publishedAt%2Cname&searchTerm=x",
+      0.25,
+      "/assets/random?seed=9&assetType=HDRI&sort=publishedAt%2Cname",
+    ],
+  ])("from %j", (search, random, target) => {
+    expect(randomizeTarget(search, random)).toBe(target);
+  });
+});
+
+describe("RootLayout", () => {
+  it("renders every route inside the one frame; signed out shows the sign-in screen", async () => {
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response("[]", { headers: { "Content-Type": "application/json" } })),
+    );
+    try {
+      const router = createMemoryRouter(routes, { initialEntries: ["/collections/single?collectionId=x"] });
+      render(<RouterProvider router={router} />);
+      expect(await screen.findByRole("button", { name: "Sign In" })).toBeInTheDocument();
+      await waitFor(() =>
+        expect(fetch).toHaveBeenCalledWith(
+          expect.stringMatching(/\/asset-management-api\/v1\/categories\?size=2048$/),
+          expect.anything(),
+        ),
+      );
+    } finally {
+      vi.unstubAllGlobals();
+    }
+  });
+});
+
+describe("RailButton", () => {
+  it("shows its name after the pointer rests 500 ms and hides it on leaving", () => {
+    vi.useFakeTimers();
+    try {
+      render(<RailButton name="Collections" icon={<span>icon</span>} />);
+      const button = screen.getByRole("button", { name: "Collections" });
+      fireEvent.mouseEnter(button);
+      act(() => vi.advanceTimersByTime(499));
+      expect(button).not.toHaveTextContent("Collections");
+      act(() => vi.advanceTimersByTime(1));
+      expect(button).toHaveTextContent("Collections");
+      fireEvent.mouseLeave(button);
+      expect(button).not.toHaveTextContent("Collections");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+});
