@@ -51,7 +51,8 @@
         .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
     </script>`;
     document.body.appendChild(frame);
-    log(`foreign-frame ${JSON.stringify(await framed)}`);
+    const reply = await framed;
+    log(`foreign-frame ok=${reply.ok} error=${reply.error}`);
     frame.remove();
 
     const previous = localStorage.getItem('wrenfold-smoke-runs');

@@ -41,7 +41,8 @@ protected:
                 return {};
             });
         ApplicationBuilder builder;
-        for (auto& plugin : make_startup_plugins(*shell)) builder.add_plugin(std::move(plugin));
+        for (auto& plugin : make_startup_plugins(*shell, {"wrenfold"}))
+            builder.add_plugin(std::move(plugin));
         builder.plugin_gate(
             [](const PluginCall& call) { return check_plugin_call(compiled_grant(), call); });
         auto built = builder.build(build_app_context(), *shell);
