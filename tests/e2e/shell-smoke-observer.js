@@ -4,6 +4,10 @@
   const log = (line) => console.log(`SMOKE ${line}`);
   const bridge = window.__WRENFOLD__;
   try {
+    // The native menu's Settings item (Ctrl+P, pressed by the test script) emits this.
+    await bridge.listen('open-preferences', (event) => {
+      log(`menu open-preferences ${JSON.stringify(event.payload)}`);
+    });
     log(`origin ${location.origin} secure=${window.isSecureContext}`);
     const index = await fetch('/');
     log(`index ${index.status} ${index.headers.get('content-type')}`);

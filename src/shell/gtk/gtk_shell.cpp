@@ -11,6 +11,7 @@
 #include <iostream>
 #include <mutex>
 
+#include "shell/accelerator.h"
 #include "shell/application.h"
 #include "shell/cors_allowlist.h"
 #include "shell/gtk/app_scheme.h"
@@ -273,6 +274,58 @@ Status GtkShell::focus_window(std::string_view label) {
     if (!found || !found->window()) return make_error("no window " + std::string(label));
     gtk_window_present(found->window());
     return {};
+}
+
+Status GtkShell::install_menu(const MenuBar& menu, MenuHandler handler) {
+    if (!gtk_app_) return make_error("the application is not running");
+    GApplication* application = G_APPLICATION(gtk_app_.get());
+    for (size_t i = 0; i < menu_item_ids_.size(); ++i)
+        g_action_map_remove_action(G_ACTION_MAP(application),
+                                   ("menu-item-" + std::to_string(i)).c_str());
+    menu_item_ids_.clear();
+    menu_handler_ = std::move(handler);
+
+    auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+    for (const Submenu& submenu : menu) {
+        auto entries = GObjectPtr<GMenu>::adopt(g_menu_new());
+        // Separators split a submenu into sections.
+        auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
+        for (const MenuEntry& entry : submenu.entries) {
+            if (entry.kind == MenuEntry::Kind::Separator) {
+                g_menu_append_section(entries.get(), nullptr, G_MENU_MODEL(section.get()));
+                section = GObjectPtr<GMenu>::adopt(g_menu_new());
+                continue;
+            }
+            const std::string action = "menu-item-" + std::to_string(menu_item_ids_.size());
+            menu_item_ids_.push_back(entry.id);
+            GSimpleAction* simple = g_simple_action_new(action.c_str(), nullptr);
+            g_simple_action_set_enabled(simple, entry.enabled);
+            g_signal_connect(simple, "activate", G_CALLBACK(&GtkShell::on_menu_action), this);
+            g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(simple));
+            g_object_unref(simple);
+            const std::string detailed = "app." + action;
+            g_menu_append(section.get(), entry.text.c_str(), detailed.c_str());
+            if (std::optional<std::string> accel = gtk_accelerator(entry.accelerator)) {
+                const gchar* accels[] = {accel->c_str(), nullptr};
+                gtk_application_set_accels_for_action(gtk_app_.get(), detailed.c_str(), accels);
+            }
+        }
+        g_menu_append_section(entries.get(), nullptr, G_MENU_MODEL(section.get()));
+        g_menu_append_submenu(bar.get(), submenu.text.c_str(), G_MENU_MODEL(entries.get()));
+    }
+    gtk_application_set_menubar(gtk_app_.get(), G_MENU_MODEL(bar.get()));
+    for (auto& [label, window] : windows_)
+        if (window->window() && GTK_IS_APPLICATION_WINDOW(window->window()))
+            gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window->window()), TRUE);
+    return {};
+}
+
+void GtkShell::on_menu_action(GSimpleAction* action, GVariant*, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    const std::string name = g_action_get_name(G_ACTION(action));
+    const size_t index = std::stoul(name.substr(name.rfind('-') + 1));
+    if (index < shell->menu_item_ids_.size() && shell->menu_handler_)
+        shell->menu_handler_(shell->menu_item_ids_[index]);
 }
 
 Status GtkShell::open_in_browser(const std::string& url) {

@@ -51,6 +51,7 @@ public:
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
     Status register_url_schemes(const std::vector<std::string>& schemes) override;
     Status focus_window(std::string_view label) override;
+    Status install_menu(const MenuBar& menu, MenuHandler handler) override;
 
 private:
     class Sink;
@@ -69,6 +70,7 @@ private:
     Status restart() override;
 
     static void on_startup(GApplication*, gpointer self);
+    static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self);
     static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self);
 
     WebWindow* window_named(std::string_view label) const;
@@ -86,6 +88,8 @@ private:
     std::atomic<bool> quit_requested_{false};
     std::atomic<int> exit_code_{0};
     std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;  // main thread
+    MenuHandler menu_handler_;                                                // main thread
+    std::vector<std::string> menu_item_ids_;  // by action number; main thread
 };
 
 }  // namespace wf

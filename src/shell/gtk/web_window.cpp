@@ -206,8 +206,8 @@ void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession
     webkit_application_info_set_name(info, "wrenfold");
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view",
-                     G_CALLBACK(&WebWindow::on_automation_create_view), self);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&WebWindow::on_automation_create_view),
+                     self);
 }
 
 WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
