@@ -313,10 +313,9 @@ Status GtkShell::install_menu(const MenuBar& menu, MenuHandler handler) {
         g_menu_append_section(entries.get(), nullptr, G_MENU_MODEL(section.get()));
         g_menu_append_submenu(bar.get(), submenu.text.c_str(), G_MENU_MODEL(entries.get()));
     }
-    gtk_application_set_menubar(gtk_app_.get(), G_MENU_MODEL(bar.get()));
-    for (auto& [label, window] : windows_)
-        if (window->window() && GTK_IS_APPLICATION_WINDOW(window->window()))
-            gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(window->window()), TRUE);
+    // Each window carries the bar itself: GtkApplicationWindow's own menu bar does not appear
+    // when the model arrives after the window is shown.
+    for (auto& [label, window] : windows_) window->set_menu_bar(G_MENU_MODEL(bar.get()));
     return {};
 }
 

@@ -150,7 +150,9 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
         g_object_unref(icon);
     }
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    layout_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    gtk_box_pack_end(layout_, GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
 
     webkit_web_view_load_uri(view_, app_uri(config.url).c_str());
     gtk_widget_show_all(GTK_WIDGET(window_));
@@ -173,6 +175,16 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
     window->window_ = nullptr;
     window->view_ = nullptr;
+    window->layout_ = nullptr;
+    window->menu_bar_ = nullptr;
+}
+
+void WebWindow::set_menu_bar(GMenuModel* model) {
+    if (!window_) return;
+    if (menu_bar_) gtk_widget_destroy(menu_bar_);
+    menu_bar_ = gtk_menu_bar_new_from_model(model);
+    gtk_box_pack_start(layout_, menu_bar_, FALSE, FALSE, 0);
+    gtk_widget_show_all(menu_bar_);
 }
 
 void WebWindow::run_script(const std::string& script) {

@@ -51,6 +51,9 @@ public:
     GtkWindow* window() const { return window_; }
     WebKitWebView* view() const { return view_; }
 
+    // Shows `model` as the window's menu bar (replacing any earlier one).
+    void set_menu_bar(GMenuModel* model);
+
     // Runs a script in the page (main world); dropped when the page is not the app's own.
     void run_script(const std::string& script);
     // Calls `done` once the page has loaded and painted.
@@ -80,6 +83,8 @@ private:
     GObjectPtr<WebKitWebContext> context_;
     GObjectPtr<WebKitUserContentManager> content_;
     GtkWindow* window_ = nullptr;    // owned by GTK (a toplevel); cleared when destroyed
+    GtkBox* layout_ = nullptr;       // menu bar above the view; owned by the window
+    GtkWidget* menu_bar_ = nullptr;  // owned by layout_
     WebKitWebView* view_ = nullptr;  // owned by the window
     bool loaded_ = false;
     std::vector<std::function<void()>> on_loaded_;
