@@ -50,13 +50,6 @@ public:
     virtual int run(Application& app, std::function<void()> on_ready) = 0;
     // Ends the loop; run() then returns `code`.
     virtual void quit(int code) = 0;
-    // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none
-    // without a window, and plug-in commands that need them answer "not supported".
-    virtual DesktopPlatform* desktop() { return nullptr; }
-    // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
-    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
-        return make_error("channels are not supported by this shell");
-    }
 
     // Installs `menu` as the application's menu bar; clicks and accelerators go to `handler`.
     virtual Status install_menu(const MenuBar&, MenuHandler) {
@@ -68,6 +61,13 @@ public:
     }
     // Brings the window to the front and gives it the keyboard focus.
     virtual Status focus_window(std::string_view) { return make_error("no window to focus"); }
+    // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none
+    // without a window, and plug-in commands that need them answer "not supported".
+    virtual DesktopPlatform* desktop() { return nullptr; }
+    // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
+    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
+        return make_error("channels are not supported by this shell");
+    }
 };
 
 }  // namespace wf

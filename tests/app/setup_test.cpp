@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/deep_link/deep_link_urls.h"
-#include "app/deep_link/desktop_registration.h"
+#include "shell/desktop_registration.h"
 #include "app/deep_link/second_instance.h"
 #include "app/menu/app_menu.h"
 #include "app/run_application.h"

@@ -36,9 +36,11 @@ TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     EXPECT_EQ(window.min_height, 620);
     EXPECT_EQ(window.theme, "dark");
 
-    EXPECT_EQ(plugin_names, (std::vector<std::string>{"single-instance", "deep-link", "fs", "process",
-                                                      "shell", "dialog", "os", "drag",
-                                                      "clipboard-manager", "updater"}));
+    // The shell's own plug-ins (event, app, path, window) come first; then the ten, in order.
+    ASSERT_GE(plugin_names.size(), 10u);
+    EXPECT_EQ(std::vector<std::string>(plugin_names.end() - 10, plugin_names.end()),
+              (std::vector<std::string>{"single-instance", "deep-link", "fs", "process", "shell",
+                                        "dialog", "os", "drag", "clipboard-manager", "updater"}));
     ASSERT_TRUE(state);
     EXPECT_FALSE(state->client->with_locked([](auto& client) { return bool(client); }));
     EXPECT_TRUE(state->message_queue->with_locked([](auto& queue) { return queue.empty(); }));

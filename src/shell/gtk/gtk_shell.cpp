@@ -264,11 +264,6 @@ void GtkShell::quit(int code) {
     });
 }
 
-Status GtkShell::register_url_schemes(const std::vector<std::string>& schemes) {
-    if (!options_.register_url_schemes) return make_error("URL schemes cannot be registered");
-    return options_.register_url_schemes(schemes);
-}
-
 Status GtkShell::focus_window(std::string_view label) {
     WebWindow* found = window_named(label);
     if (!found || !found->window()) return make_error("no window " + std::string(label));

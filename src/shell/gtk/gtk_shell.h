@@ -29,8 +29,6 @@ struct GtkShellOptions {
     std::vector<std::string> arguments;  // the process arguments, program first
     const EmbeddedTable* front_end = nullptr;
     bool automation = false;  // started by a WebDriver with --automation
-    // Makes this program the desktop's handler of the URL schemes (a desktop entry).
-    std::function<Status(const std::vector<std::string>& schemes)> register_url_schemes;
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "app/deep_link/desktop_registration.h"
 #include "app/run_application.h"
 #include "bridge/app_paths.h"
 #include "shell/gtk/gtk_shell.h"
@@ -42,10 +41,7 @@ int main(int argc, char** argv) {
             options.arguments.emplace_back(argv[i]);
     }
     options.front_end = &wf::generated::kFrontEndTable;
-    options.register_url_schemes = [](const std::vector<std::string>& schemes) {
-        return wf::register_scheme_handlers(schemes, executable_path(), "com.quorvane.wrenfold",
-                                            "Quorvane Wrenfold");
-    };
+    // The deep-link plug-in reads the launch's own command line.
     wf::StartupOptions startup;
     startup.arguments = options.arguments;
     wf::GtkShell shell(std::move(options),

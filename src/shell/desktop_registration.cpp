@@ -1,4 +1,4 @@
-#include "app/deep_link/desktop_registration.h"
+#include "shell/desktop_registration.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,0 +1,117 @@
+#include "drag/plugin/drag_args.h"
+
+#include <charconv>
+
+namespace wf::drag {
+namespace {
+
+using json::RecordCursor;
+using json::TokenKind;
+
+Error untagged(std::string_view name) {
+    return make_error("data did not match any variant of untagged enum " + std::string(name));
+}
+
+Result<DragItem> read_item(RecordCursor& cursor) {
+    if (cursor.peek().kind == TokenKind::BeginArray) {
+        auto paths = json::read_list<std::string>(
+            cursor, [](RecordCursor& element) { return element.read_string(); });
+        if (paths) return DragItem(std::move(paths).value());
+        return untagged("DragItem");
+    }
+    if (cursor.peek().kind == TokenKind::BeginObject) {
+        // The data item's content is not used; both fields must be there.
+        const json::FieldSpec fields[] = {
+            {"data", {"data"}, [](RecordCursor& c) { c.skip_value(); return Status{}; }},
+            {"types", {"types"}, [](RecordCursor& c) { c.skip_value(); return Status{}; }},
+        };
+        if (json::read_record(cursor, "struct DataItem", fields)) return DragItem(DataItem{});
+        return untagged("DragItem");
+    }
+    cursor.skip_value();
+    return untagged("DragItem");
+}
+
+Result<DragImage> read_image(RecordCursor& cursor) {
+    if (cursor.peek().kind == TokenKind::String) {
+        auto path = cursor.read_string();
+        if (path) return DragImage(ImagePath{std::move(path).value()});
+    } else if (cursor.peek().kind == TokenKind::BeginArray) {
+        auto bytes = json::read_list<uint8_t>(cursor, [](RecordCursor& c) { return c.read_u8(); });
+        if (bytes) return DragImage(ImageBytes{std::move(bytes).value()});
+    } else {
+        cursor.skip_value();
+    }
+    return untagged("Image");
+}
+
+Result<DragMode> read_options(RecordCursor& cursor) {
+    if (cursor.peek().kind == TokenKind::Null) {
+        cursor.next();
+        return DragMode::Copy;
+    }
+    std::optional<std::string> mode_text;
+    const json::FieldSpec fields[] = {
+        {"mode", {"mode"},
+         [&](RecordCursor& c) -> Status {
+             if (c.peek().kind == TokenKind::Null) {
+                 c.next();
+                 return {};
+             }
+             auto text = c.read_string();
+             if (!text) return text.error();
+             mode_text = std::move(text).value();
+             return {};
+         },
+         json::FieldSpec::WhenMissing::UseDefault},
+    };
+    if (Status read = json::read_record(cursor, "struct Options", fields); !read)
+        return read.error();
+    return parse_drag_mode(mode_text);
+}
+
+}  // namespace
+
+std::optional<uint64_t> parse_channel_reference(std::string_view text) {
+    constexpr std::string_view kPrefix = "__CHANNEL__:";
+    if (!text.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view digits = text.substr(kPrefix.size());
+    uint64_t id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return id;
+}
+
+Result<StartDragArgs> read_start_drag_args(const std::string& command, const ArgsPayload& payload) {
+    const CommandArgs args(command, payload);
+    StartDragArgs read;
+    auto item = args.value<DragItem>("item", read_item);
+    if (!item) return item.error();
+    read.item = std::move(item).value();
+
+    auto image = args.value<DragImage>("image", read_image);
+    if (!image) return image.error();
+    read.image = std::move(image).value();
+
+    // A missing `options` is a copy, like a missing `mode`.
+    const auto* object = std::get_if<Json>(&payload);
+    if (object && object->is_object() && object->contains("options")) {
+        auto mode = args.value<DragMode>("options", read_options);
+        if (!mode) return mode.error();
+        read.mode = mode.value();
+    }
+
+    auto channel = args.value<uint64_t>("onEvent", [](RecordCursor& c) -> Result<uint64_t> {
+        auto text = c.read_string();
+        if (!text) return text.error();
+        if (auto id = parse_channel_reference(text.value())) return *id;
+        return make_error("invalid value: string \"" + text.value() +
+                          "\", expected a channel reference \"__CHANNEL__:<id>\"");
+    });
+    if (!channel) return channel.error();
+    read.channel_id = channel.value();
+    return read;
+}
+
+}  // namespace wf::drag
