@@ -59,6 +59,12 @@ public:
     virtual Status register_url_schemes(const std::vector<std::string>&) {
         return make_error("URL schemes cannot be registered by this shell");
     }
+    // Called on the main thread when a later launch of the program hands over its command line
+    // (program path first) and working folder; the later process then ends with 0. A shell
+    // without single-instance support never calls it.
+    using SecondInstanceHandler =
+        std::function<void(const std::vector<std::string>& arguments, const std::string& cwd)>;
+    virtual void set_second_instance_handler(SecondInstanceHandler) {}
     // Brings the window to the front and gives it the keyboard focus.
     virtual Status focus_window(std::string_view) { return make_error("no window to focus"); }
     // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none

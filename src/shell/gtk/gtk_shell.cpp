@@ -225,8 +225,19 @@ void GtkShell::on_startup(GApplication*, gpointer) {
     // Application-wide set-up that needs GTK (actions, menus) belongs here.
 }
 
-int GtkShell::on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) {
+int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_line,
+                              gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
+    if (g_application_command_line_get_is_remote(command_line)) {
+        // A later launch handed over: its process ends with the 0 returned here.
+        int argc = 0;
+        gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+        std::vector<std::string> arguments(argv, argv + argc);
+        g_strfreev(argv);
+        const gchar* cwd = g_application_command_line_get_cwd(command_line);
+        if (shell->second_instance_) shell->second_instance_(arguments, cwd ? cwd : "");
+        return 0;
+    }
     if (!shell->ready_) {
         shell->ready_ = true;
         shell->on_ready_();
@@ -239,12 +250,23 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
         install_test_hooks(app);
         on_ready();
     };
-    // NON_UNIQUE: every launch runs its own instance. HANDLES_COMMAND_LINE: the launch's
-    // arguments arrive in "command-line", where a single-instance hand-off can be added.
-    gtk_app_ = GObjectPtr<GtkApplication>::adopt(
-        gtk_application_new(app.context().identifier.c_str(),
-                            static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE |
-                                                           G_APPLICATION_HANDLES_COMMAND_LINE)));
+    // One running instance per user session: a later launch registers under the same name on
+    // the session bus, hands its command line to the first one ("command-line" there) and ends.
+    // A run driven by WebDriver stays apart from any other instance.
+    const auto make_application = [&](GApplicationFlags uniqueness) {
+        return GObjectPtr<GtkApplication>::adopt(gtk_application_new(
+            app.context().identifier.c_str(),
+            static_cast<GApplicationFlags>(uniqueness | G_APPLICATION_HANDLES_COMMAND_LINE)));
+    };
+    gtk_app_ = make_application(options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(gtk_app_.get()), nullptr, &error)) {
+        // No session bus: the program still runs, only without the hand-off.
+        std::cerr << "single instance unavailable: " << (error ? error->message : "unknown error")
+                  << std::endl;
+        g_clear_error(&error);
+        gtk_app_ = make_application(G_APPLICATION_NON_UNIQUE);
+    }
     g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
     g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
 

@@ -49,6 +49,9 @@ public:
     Status send_to_channel(uint64_t channel_id, const Json& message) override;
     Status register_url_schemes(const std::vector<std::string>& schemes) override;
     Status focus_window(std::string_view label) override;
+    void set_second_instance_handler(SecondInstanceHandler handler) override {
+        second_instance_ = std::move(handler);
+    }
     Status install_menu(const MenuBar& menu, MenuHandler handler) override;
 
 private:
@@ -82,6 +85,7 @@ private:
     std::shared_ptr<Sink> sink_;
     GObjectPtr<GtkApplication> gtk_app_;
     std::function<void()> on_ready_;
+    SecondInstanceHandler second_instance_;  // main thread
     bool ready_ = false;
     std::atomic<bool> quit_requested_{false};
     std::atomic<int> exit_code_{0};
