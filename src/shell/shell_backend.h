@@ -71,7 +71,7 @@ public:
     // without a window, and plug-in commands that need them answer "not supported".
     virtual DesktopPlatform* desktop() { return nullptr; }
     // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
-    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
+    virtual Status send_to_channel(uint64_t /*channel_id*/, const OrderedJson& /*message*/) {
         return make_error("channels are not supported by this shell");
     }
 };

@@ -48,9 +48,8 @@ std::string random_token() {
     return token;
 }
 
-std::string json_script_argument(const Json& value) {
-    return to_compact_text(value);
-}
+std::string json_script_argument(const Json& value) { return to_compact_text(value); }
+std::string json_script_argument(const OrderedJson& value) { return to_compact_text(value); }
 
 struct ClipboardRead {
     std::function<void(Result<std::optional<std::string>>)> done;
@@ -139,7 +138,7 @@ void GtkShell::run_script_in_pages(std::string script) {
     });
 }
 
-Status GtkShell::send_to_channel(uint64_t channel_id, const Json& message) {
+Status GtkShell::send_to_channel(uint64_t channel_id, const OrderedJson& message) {
     run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.channel(" +
                         std::to_string(channel_id) + "," + json_script_argument(message) + ")");
     return {};

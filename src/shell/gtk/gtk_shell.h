@@ -46,7 +46,7 @@ public:
     int run(Application& app, std::function<void()> on_ready) override;
     void quit(int code) override;
     DesktopPlatform* desktop() override { return this; }
-    Status send_to_channel(uint64_t channel_id, const Json& message) override;
+    Status send_to_channel(uint64_t channel_id, const OrderedJson& message) override;
     Status register_url_schemes(const std::vector<std::string>& schemes) override;
     Status focus_window(std::string_view label) override;
     void set_second_instance_handler(SecondInstanceHandler handler) override {

@@ -38,8 +38,9 @@ private:
 
 std::string answer_text(const CallOutcome& outcome) {
     try {
-        return to_compact_text(outcome.ok ? Json{{"ok", true}, {"value", outcome.value}}
-                                          : Json{{"ok", false}, {"error", outcome.value}});
+        // OrderedJson: a record answered in declaration order reaches the page so.
+        return to_compact_text(outcome.ok ? OrderedJson{{"ok", true}, {"value", outcome.value}}
+                                          : OrderedJson{{"ok", false}, {"error", outcome.value}});
     } catch (const std::exception& error) {
         return to_compact_text(Json{{"ok", false}, {"error", error.what()}});
     }
