@@ -21,9 +21,12 @@ endfunction()
 function(wf_front_end_folder out_dir out_depends)
     set(web ${CMAKE_SOURCE_DIR}/web)
     if(EXISTS ${web}/package.json)
-        file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
-            ${web}/src/* ${web}/public/* ${web}/index.html ${web}/*.config.* ${web}/package.json
-            ${web}/package-lock.json ${web}/tsconfig*.json)
+        # Sources only: never node_modules/ or the output folder out/.
+        file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${web}/src/* ${web}/public/*)
+        file(GLOB web_top_files CONFIGURE_DEPENDS
+            ${web}/index.html ${web}/*.config.* ${web}/package.json ${web}/package-lock.json
+            ${web}/tsconfig*.json)
+        list(APPEND web_sources ${web_top_files})
         set(stamp ${CMAKE_BINARY_DIR}/web-build.stamp)
         add_custom_command(
             OUTPUT ${stamp}

@@ -75,7 +75,8 @@ int run_application(ShellBackend& backend, const StartupOptions& options) {
         return InvokeHandler(table, env, app.tasks()).handle(std::move(call), std::move(responder));
     });
     builder.setup(&setup_app);
-    builder.plugin_gate([](const PluginCall& call) { return check_plugin_call(compiled_grant(), call); });
+    builder.plugin_gate(
+        [](const PluginCall& call) { return check_plugin_call(compiled_grant(), call); });
 
     Result<AppContext> context = build_context_with_large_stack();
     if (!context) return fail_startup(context.error_text());

@@ -1,6 +1,7 @@
 #include "app/startup_plugins.h"
 
 #include "app/deep_link/deep_link_plugin.h"
+#include "app/deep_link/single_instance_plugin.h"
 #include "drag/plugin/startup_drag_plugin.h"
 #include "shell/plugins/desktop_plugins.h"
 
@@ -20,6 +21,7 @@ private:
 
 std::unique_ptr<Plugin> make_startup_plugin(std::string_view name, ShellBackend& shell,
                                             const std::vector<std::string>& arguments) {
+    if (name == "single-instance") return std::make_unique<SingleInstancePlugin>();
     if (name == "deep-link") return std::make_unique<DeepLinkPlugin>(arguments);
     if (name == "drag") return drag::make_startup_drag_plugin(shell);
     if (name == "fs") return make_fs_plugin();

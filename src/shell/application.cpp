@@ -27,6 +27,8 @@ Application::Application(AppContext context, ShellBackend& backend)
 Plugin* Application::plugin(std::string_view name) const {
     for (const auto& plugin : plugins_)
         if (plugin->name() == name) return plugin.get();
+    for (const auto& plugin : shell_plugins_)
+        if (plugin->name() == name) return plugin.get();
     return nullptr;
 }
 
@@ -97,14 +99,14 @@ ApplicationBuilder& ApplicationBuilder::plugin_gate(PluginCallGate gate) {
 Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext context,
                                                                ShellBackend& backend) {
     auto app = std::make_unique<Application>(std::move(context), backend);
-    // The shell's own plug-ins (event, app, path, window) come before the platform plug-ins.
-    app->plugins_ = make_core_plugins();
-    for (auto& plugin : plugins_) app->plugins_.push_back(std::move(plugin));
-    plugins_.clear();
+    app->plugins_ = std::move(plugins_);
+    app->shell_plugins_ = make_core_plugins();
     app->managed_ = std::move(managed_);
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);
     app->plugin_gate_ = std::move(plugin_gate_);
+    for (const auto& plugin : app->shell_plugins_)
+        if (Status started = plugin->start(*app); !started) return started.error();
     for (const auto& plugin : app->plugins_) {
         Status started = plugin->start(*app);
         if (!started)

@@ -66,6 +66,8 @@ private:
     EventHub events_;
     TaskPool tasks_;
     std::vector<std::unique_ptr<Plugin>> plugins_;
+    // The shell's own plug-ins (event, app, path, window), beside the registered ones.
+    std::vector<std::unique_ptr<Plugin>> shell_plugins_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> managed_;
     InvokeHandlerFn invoke_handler_;
     SetupHook setup_hook_;

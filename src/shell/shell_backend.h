@@ -59,13 +59,19 @@ public:
     virtual Status register_url_schemes(const std::vector<std::string>&) {
         return make_error("URL schemes cannot be registered by this shell");
     }
+    // Called on the main thread when a later launch of the program hands over its command line
+    // (program path first) and working folder; the later process then ends with 0. A shell
+    // without single-instance support never calls it.
+    using SecondInstanceHandler =
+        std::function<void(const std::vector<std::string>& arguments, const std::string& cwd)>;
+    virtual void set_second_instance_handler(SecondInstanceHandler) {}
     // Brings the window to the front and gives it the keyboard focus.
     virtual Status focus_window(std::string_view) { return make_error("no window to focus"); }
     // The desktop services of a windowed shell (browser, dialogs, clipboard, window); none
     // without a window, and plug-in commands that need them answer "not supported".
     virtual DesktopPlatform* desktop() { return nullptr; }
     // Posts one message to a channel the page created (its id from "__CHANNEL__:<id>").
-    virtual Status send_to_channel(uint64_t /*channel_id*/, const Json& /*message*/) {
+    virtual Status send_to_channel(uint64_t /*channel_id*/, const OrderedJson& /*message*/) {
         return make_error("channels are not supported by this shell");
     }
 };

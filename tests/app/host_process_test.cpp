@@ -50,12 +50,18 @@ TEST(HostProcess, QuitEndsAtOnceWithZeroAndNoAnswer) {
     EXPECT_EQ(host.finish(), 0);
 }
 
-TEST(HostProcess, PluginCallOutsideThePermissionSetIsRefused) {
+TEST(HostProcess, PluginCallsPassThePermissionSet) {
     HostProcess host(WF_HOST_PATH);
+    // Not granted: refused before any plug-in runs.
     host.call("p", "plugin:nothing|here");
-    auto answer = host.answer("p");
-    ASSERT_TRUE(answer);
-    EXPECT_EQ((*answer)["error"], "Command plugin:nothing|here not allowed by ACL");
+    auto refused = host.answer("p");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["error"], "Command plugin:nothing|here not allowed by ACL");
+    // Granted, but no plug-in of this build answers it.
+    host.call("q", "plugin:updater|check");
+    auto missing = host.answer("q");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ((*missing)["error"], "Command plugin:updater|check not found");
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -4,6 +4,10 @@
   const log = (line) => console.log(`SMOKE ${line}`);
   const bridge = window.__WRENFOLD__;
   try {
+    // The native menu's Settings item (Ctrl+P, pressed by the test script) emits this.
+    await bridge.listen('open-preferences', (event) => {
+      log(`menu open-preferences ${JSON.stringify(event.payload)}`);
+    });
     log(`origin ${location.origin} secure=${window.isSecureContext}`);
     const index = await fetch('/');
     log(`index ${index.status} ${index.headers.get('content-type')}`);
@@ -51,12 +55,19 @@
         .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
     </script>`;
     document.body.appendChild(frame);
-    log(`foreign-frame ${JSON.stringify(await framed)}`);
+    const reply = await framed;
+    log(`foreign-frame ok=${reply.ok} error=${reply.error}`);
     frame.remove();
 
     const previous = localStorage.getItem('wrenfold-smoke-runs');
     log(`storage-before ${previous}`);
-    localStorage.setItem('wrenfold-smoke-runs', String(Number(previous ?? 0) + 1));
+    const runs = Number(previous ?? 0) + 1;
+    localStorage.setItem('wrenfold-smoke-runs', String(runs));
+    if (runs === 2) {
+      // The second start restarts itself once: the same process comes back with the page.
+      log('restarting');
+      await bridge.invoke('plugin:process|restart');
+    }
     log('done');
   } catch (error) {
     log(`error ${error}`);

@@ -18,7 +18,7 @@ GcmNonce nonce_of(std::string_view hex) {
     return nonce;
 }
 
-// Test cases 13 to 15 of the GCM specification (McGrew and Viega), 256-bit keys, 96-bit IVs.
+// Test cases 13 to 15 of McGrew and Viega's GCM paper, 256-bit keys, 96-bit IVs.
 TEST(AesGcmTest, KnownAnswerVectors) {
     struct Vector {
         std::string_view key, iv, plaintext, ciphertext, tag;

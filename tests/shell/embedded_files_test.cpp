@@ -14,7 +14,9 @@ extern const EmbeddedTable kFixtureTable;
 namespace wf {
 namespace {
 
-std::string text_of(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string text_of(const std::vector<uint8_t>& bytes) {
+    return {bytes.begin(), bytes.end()};
+}
 
 std::string sha256_source(const std::vector<uint8_t>& data) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
@@ -70,15 +72,19 @@ TEST(EmbeddedFiles, RequestResolution) {
         EXPECT_EQ(served->path, c.served) << c.request;
         EXPECT_EQ(served->bytes, *files.get(c.served)) << c.request;
     }
-    EXPECT_EQ(text_of(resolve_request(files, "/collections/single.txt")->bytes), "single payload\n");
+    EXPECT_EQ(text_of(resolve_request(files, "/collections/single.txt")->bytes),
+              "single payload\n");
 }
 
 TEST(EmbeddedFiles, ContentTypesFollowTheExtension) {
     const EmbeddedFiles files(generated::kFixtureTable);
     const std::pair<const char*, const char*> cases[] = {
-        {"/index.html", "text/html"},        {"/static/app.js", "text/javascript"},
-        {"/static/vendor.mjs", "text/javascript"}, {"/static/style.css", "text/css"},
-        {"/icon2.png", "image/png"},         {"/collections/single.txt", "text/plain"},
+        {"/index.html", "text/html"},
+        {"/static/app.js", "text/javascript"},
+        {"/static/vendor.mjs", "text/javascript"},
+        {"/static/style.css", "text/css"},
+        {"/icon2.png", "image/png"},
+        {"/collections/single.txt", "text/plain"},
         {"/a/b", "application/octet-stream"},
     };
     for (const auto& [path, type] : cases) EXPECT_EQ(files.find(path)->content_type, type) << path;
@@ -98,9 +104,9 @@ TEST(EmbeddedFiles, ScriptHashesMatchTheDecompressedScripts) {
 }
 
 TEST(EmbeddedFiles, CorruptOrTruncatedStreamCountsAsMissing) {
-    std::vector<EmbeddedEntry> entries(generated::kFixtureTable.entries,
-                                       generated::kFixtureTable.entries +
-                                           generated::kFixtureTable.entry_count);
+    std::vector<EmbeddedEntry> entries(
+        generated::kFixtureTable.entries,
+        generated::kFixtureTable.entries + generated::kFixtureTable.entry_count);
     const unsigned char garbage[] = {0xff, 0xff, 0xff, 0xff, 0x00, 0x13, 0x37};
     EmbeddedEntry* assets = nullptr;
     EmbeddedEntry* single = nullptr;

@@ -77,10 +77,10 @@ TEST(Glob, SingleStarStaysInOnePart) {
         bool matches;
     };
     const Case cases[] = {
-        {"main", "main", true},     {"main", "main2", false}, {"*", "file", true},
-        {"*", "a/b", false},        {"**", "a/b", true},      {"a/*", "a/b", true},
-        {"a/*", "a/b/c", false},    {"a/**", "a/b/c", true},  {"?", "a", true},
-        {"?", "/", false},          {"*.txt", "x.txt", true}, {"*.txt", "x.json", false},
+        {"main", "main", true},  {"main", "main2", false}, {"*", "file", true},
+        {"*", "a/b", false},     {"**", "a/b", true},      {"a/*", "a/b", true},
+        {"a/*", "a/b/c", false}, {"a/**", "a/b/c", true},  {"?", "a", true},
+        {"?", "/", false},       {"*.txt", "x.txt", true}, {"*.txt", "x.json", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(glob_matches(c.pattern, c.text), c.matches) << c.pattern << " " << c.text;

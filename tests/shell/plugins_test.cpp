@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <sstream>
 
 #include "app/startup_plugins.h"
 #include "shell/application.h"
@@ -40,7 +41,8 @@ protected:
                 return {};
             });
         ApplicationBuilder builder;
-        for (auto& plugin : make_startup_plugins(*shell)) builder.add_plugin(std::move(plugin));
+        for (auto& plugin : make_startup_plugins(*shell, {"wrenfold"}))
+            builder.add_plugin(std::move(plugin));
         builder.plugin_gate(
             [](const PluginCall& call) { return check_plugin_call(compiled_grant(), call); });
         auto built = builder.build(build_app_context(), *shell);
@@ -75,7 +77,8 @@ protected:
 };
 
 TEST_F(PluginCallsTest, ReadTextFileWithinTheScope) {
-    CallOutcome read = call("plugin:fs|read_text_file", {{"path", (data / "snapshot.json").string()}});
+    CallOutcome read =
+        call("plugin:fs|read_text_file", {{"path", (data / "snapshot.json").string()}});
     ASSERT_TRUE(read.ok) << read.value;
     EXPECT_EQ(read.value, R"({"assets":[]})");
 
@@ -89,8 +92,8 @@ TEST_F(PluginCallsTest, ReadTextFileWithinTheScope) {
         EXPECT_EQ(rejection("plugin:fs|read_text_file", {{"path", refused.string()}}),
                   "forbidden path: " + refused.string());
     }
-    EXPECT_EQ(rejection("plugin:fs|read_text_file", {{"path", "../outside.txt"},
-                                                      {"options", {{"baseDir", "AppData"}}}}),
+    EXPECT_EQ(rejection("plugin:fs|read_text_file",
+                        {{"path", "../outside.txt"}, {"options", {{"baseDir", "AppData"}}}}),
               "forbidden path: " + (data / "../outside.txt").string());
     EXPECT_EQ(rejection("plugin:fs|read_text_file", Json::object()),
               "invalid args `path` for command `read_text_file`: command read_text_file missing "
@@ -111,7 +114,8 @@ TEST_F(PluginCallsTest, CallsOutsideTheGrantAreRefusedBeforeAnyPlugin) {
                         "main", false),
               "Command plugin:fs|read_text_file not allowed by ACL");
     // The program's own commands are not part of the set.
-    EXPECT_EQ(rejection("get_version", Json::object(), "main", false), "Command get_version not found");
+    EXPECT_EQ(rejection("get_version", Json::object(), "main", false),
+              "Command get_version not found");
 }
 
 TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
@@ -119,17 +123,89 @@ TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
     EXPECT_EQ(call("plugin:app|name").value, "Quorvane Wrenfold");
     EXPECT_EQ(call("plugin:app|identifier").value, "com.quorvane.wrenfold");
     EXPECT_EQ(call("plugin:os|os_type").value, "linux");
-    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "AppData"}}).value, data.string());
+    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "AppData"}}).value,
+              data.string());
     EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", 16}}).value,
               (temp.path() / "cache/com.quorvane.wrenfold").string());
-    EXPECT_EQ(call("plugin:path|resolve_directory", {{"directory", "Document"}, {"path", "Lib"}}).value,
-              (temp.path() / "Documents/Lib").string());
+    EXPECT_EQ(
+        call("plugin:path|resolve_directory", {{"directory", "Document"}, {"path", "Lib"}}).value,
+        (temp.path() / "Documents/Lib").string());
     EXPECT_EQ(call("plugin:path|resolve", {{"paths", {"/a/b", "../c", "d/"}}}).value, "/a/c/d");
     // Headless: no desktop, so desktop work answers clearly instead of pretending.
     EXPECT_EQ(rejection("plugin:clipboard-manager|write_text", {{"text", "x"}}),
               "plugin:clipboard-manager|write_text is not supported on this platform");
     EXPECT_EQ(rejection("plugin:fs|open", {{"path", "x"}}),
               "plugin:fs|open is not supported on this platform");
+}
+
+TEST_F(PluginCallsTest, WritingCommandsStayInTheScope) {
+    const std::string inside = (data / "new.json").string();
+    const std::string below = (data / "sub/new.json").string();
+    const std::string outside = (temp.path() / "new.json").string();
+    const Json bytes = Json::array({123u, 125u});
+
+    EXPECT_TRUE(call("plugin:fs|write_file", {{"path", inside}, {"data", bytes}}).ok);
+    EXPECT_EQ(call("plugin:fs|read_text_file", {{"path", inside}}).value, "{}");
+    EXPECT_EQ(call("plugin:fs|exists", {{"path", inside}}).value, true);
+    EXPECT_EQ(call("plugin:fs|read_file", {{"path", inside}}).value, bytes);
+    EXPECT_TRUE(call("plugin:fs|copy_file",
+                     {{"fromPath", inside}, {"toPath", (data / "copy.json").string()}})
+                    .ok);
+    EXPECT_TRUE(call("plugin:fs|rename", {{"oldPath", (data / "copy.json").string()},
+                                          {"newPath", (data / "moved.json").string()}})
+                    .ok);
+    EXPECT_TRUE(fs::exists(data / "moved.json"));
+    EXPECT_TRUE(call("plugin:fs|remove", {{"path", (data / "moved.json").string()}}).ok);
+    EXPECT_FALSE(fs::exists(data / "moved.json"));
+
+    const std::pair<const char*, Json> refused[] = {
+        {"plugin:fs|write_file", {{"path", below}, {"data", bytes}}},
+        {"plugin:fs|write_file", {{"path", outside}, {"data", bytes}}},
+        {"plugin:fs|write_file", {{"path", (data / "escape.txt").string()}, {"data", bytes}}},
+        {"plugin:fs|copy_file", {{"fromPath", inside}, {"toPath", outside}}},
+        {"plugin:fs|rename", {{"oldPath", inside}, {"newPath", outside}}},
+        {"plugin:fs|mkdir", {{"path", (data / "sub/deeper").string()}}},
+        {"plugin:fs|remove", {{"path", (data / "sub/hidden.json").string()}}},
+        {"plugin:fs|read_dir", {{"path", data.string()}}},
+        {"plugin:fs|exists", {{"path", outside}}},
+    };
+    for (const auto& [command, args] : refused)
+        EXPECT_EQ(rejection(command, args).rfind("forbidden path: ", 0), 0u) << command << args;
+    EXPECT_FALSE(fs::exists(data / "sub/new.json"));
+    EXPECT_FALSE(fs::exists(temp.path() / "new.json"));
+    std::stringstream outside_text;
+    outside_text << std::ifstream(temp.path() / "outside.txt").rdbuf();
+    EXPECT_EQ(outside_text.str(), "secret");
+    EXPECT_TRUE(fs::exists(data / "sub/hidden.json"));
+}
+
+TEST_F(PluginCallsTest, PathArithmetic) {
+    struct Case {
+        const char* command;
+        Json args;
+        Json answer;
+    };
+    const Case cases[] = {
+        {"plugin:path|join", {{"paths", {"a", "b/", "../c"}}}, "a/c"},
+        {"plugin:path|join", {{"paths", {"/lib", "/abs"}}}, "/abs"},
+        {"plugin:path|normalize", {{"path", "/a/./b/../c/"}}, "/a/c"},
+        {"plugin:path|dirname", {{"path", "/a/b/c.txt"}}, "/a/b"},
+        {"plugin:path|extname", {{"path", "/a/b/c.tar.gz"}}, "gz"},
+        {"plugin:path|basename", {{"path", "/a/b/c.txt"}}, "c.txt"},
+        {"plugin:path|basename", {{"path", "/a/b/c.txt"}, {"ext", ".txt"}}, "c"},
+        {"plugin:path|is_absolute", {{"path", "/a"}}, true},
+        {"plugin:path|is_absolute", {{"path", "a"}}, false},
+    };
+    for (const Case& c : cases) {
+        CallOutcome outcome = call(c.command, c.args);
+        EXPECT_TRUE(outcome.ok) << c.command << c.args << outcome.value;
+        EXPECT_EQ(outcome.value, c.answer) << c.command << c.args;
+    }
+    EXPECT_EQ(rejection("plugin:path|extname", {{"path", "/a/b"}}),
+              "Path does not have an extension");
+    EXPECT_EQ(rejection("plugin:path|dirname", {{"path", "/"}}), "Path does not have a parent");
+    EXPECT_EQ(rejection("plugin:path|resolve_directory", {{"directory", "Nowhere"}}),
+              "unknown path");
 }
 
 TEST_F(PluginCallsTest, ShellOpenTakesOnlyWebAndMailAddresses) {
@@ -145,7 +221,8 @@ TEST_F(PluginCallsTest, ShellOpenTakesOnlyWebAndMailAddresses) {
 TEST_F(PluginCallsTest, PageEventsReachThePageAndNativeListeners) {
     std::vector<Json> heard;
     app->events().listen("smoke-ping", [&heard](const Json& payload) { heard.push_back(payload); });
-    CallOutcome emitted = call("plugin:event|emit", {{"event", "smoke-ping"}, {"payload", {{"n", 1}}}});
+    CallOutcome emitted =
+        call("plugin:event|emit", {{"event", "smoke-ping"}, {"payload", {{"n", 1}}}});
     ASSERT_TRUE(emitted.ok) << emitted.value;
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0], (Json{{"n", 1}}));
@@ -156,7 +233,8 @@ TEST_F(PluginCallsTest, PageEventsReachThePageAndNativeListeners) {
     }
     EXPECT_EQ(rejection("plugin:event|emit", {{"event", "bad name"}}),
               "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
-    EXPECT_EQ(call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"handler", 7u}}).value, 7u);
+    EXPECT_EQ(
+        call("plugin:event|listen", {{"event", "deep-link://new-url"}, {"handler", 7u}}).value, 7u);
     EXPECT_EQ(rejection("plugin:event|listen", {{"event", "a.b"}, {"handler", 7}}),
               "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.");
 }

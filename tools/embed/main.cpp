@@ -93,7 +93,8 @@ std::string generate(const std::vector<PackedFile>& files, const embedded::Perfe
             << ", " << cpp_string(files[i].content_type) << "sv},\n";
     if (files.empty()) out << "    {{}, nullptr, 0, {}},\n";
     out << "};\n\nconst Displacement kDisplacements[] = {\n";
-    for (const auto& pair : hash.displacements) out << "    {" << pair.first << ", " << pair.second << "},\n";
+    for (const auto& pair : hash.displacements)
+        out << "    {" << pair.first << ", " << pair.second << "},\n";
     if (hash.displacements.empty()) out << "    {0, 0},\n";
     out << "};\n\nconst uint32_t kSlotEntries[] = {";
     for (uint32_t index : hash.slot_entries) out << index << ", ";
@@ -109,14 +110,15 @@ std::string generate(const std::vector<PackedFile>& files, const embedded::Perfe
     out << "};\n\n}  // namespace\n\n"
         << "extern const EmbeddedTable " << symbol << ";\n"
         << "const EmbeddedTable " << symbol << " = {kEntries, " << files.size()
-        << ", kDisplacements, " << hash.displacements.size() << ", kSlotEntries, "
-        << hash.key << "ULL, kScriptHashes, " << script_count << "};\n\n"
+        << ", kDisplacements, " << hash.displacements.size() << ", kSlotEntries, " << hash.key
+        << "ULL, kScriptHashes, " << script_count << "};\n\n"
         << "}  // namespace wf::generated\n";
     return out.str();
 }
 
 int usage() {
-    std::cerr << "usage: wrenfold-embed --input DIR --output FILE.cpp --symbol NAME [--quality N]\n";
+    std::cerr
+        << "usage: wrenfold-embed --input DIR --output FILE.cpp --symbol NAME [--quality N]\n";
     return 2;
 }
 

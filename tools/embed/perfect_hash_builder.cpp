@@ -23,9 +23,8 @@ bool try_key(const std::vector<std::string>& keys, uint64_t key, PerfectHash& re
     }
     std::vector<uint32_t> order(bucket_count);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
-        return buckets[a].size() > buckets[b].size();
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](uint32_t a, uint32_t b) { return buckets[a].size() > buckets[b].size(); });
 
     constexpr uint32_t kNoEntry = UINT32_MAX;
     std::vector<uint32_t> slots(slot_count, kNoEntry);

@@ -12,7 +12,7 @@ namespace embedded {
 struct PerfectHash {
     uint64_t key = 0;
     std::vector<std::pair<uint32_t, uint32_t>> displacements;  // per bucket
-    std::vector<uint32_t> slot_entries;                         // slot -> key index
+    std::vector<uint32_t> slot_entries;                        // slot -> key index
 };
 
 // One slot per key, about five keys per bucket. Throws if no key up to a bound works.

@@ -27,8 +27,8 @@ std::unique_ptr<Plugin> make_startup_drag_plugin(ShellBackend& shell) {
 #endif
     if (!backend) backend = std::make_shared<WindowlessDragBackend>();
     return make_drag_plugin(std::move(backend), [&shell](uint64_t channel, const std::string& message) {
-        // The shell's channel takes a JSON value, whose object members it writes in key order.
-        return shell.send_to_channel(channel, Json::parse(message));
+        // The message keeps its members in the order they were written ("result" first).
+        return shell.send_to_channel(channel, OrderedJson::parse(message));
     });
 }
 

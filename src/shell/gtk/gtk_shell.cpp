@@ -11,8 +11,9 @@
 #include <iostream>
 #include <mutex>
 
-#include "config/build_settings.h"
+#include "shell/accelerator.h"
 #include "shell/application.h"
+#include "shell/cors_allowlist.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/test_hooks.h"
 #include "shell/gtk/web_window.h"
@@ -47,33 +48,8 @@ std::string random_token() {
     return token;
 }
 
-// "http://127.0.0.1:8765/api" -> "http://127.0.0.1/*": WebKit's allow-list patterns never match
-// when they carry a port.
-std::optional<std::string> cors_pattern(std::string_view base) {
-    const size_t scheme_end = base.find("://");
-    if (scheme_end == std::string_view::npos) return std::nullopt;
-    const std::string_view scheme = base.substr(0, scheme_end);
-    if (scheme != "http" && scheme != "https") return std::nullopt;
-    std::string_view host = base.substr(scheme_end + 3);
-    host = host.substr(0, host.find_first_of("/?#"));
-    host = host.substr(host.find('@') == std::string_view::npos ? 0 : host.find('@') + 1);
-    if (!host.empty() && host.front() != '[') host = host.substr(0, host.find(':'));
-    if (host.empty()) return std::nullopt;
-    return std::string(scheme) + "://" + std::string(host) + "/*";
-}
-
-std::vector<std::string> service_cors_allowlist() {
-    std::vector<std::string> patterns;
-    for (const char* key :
-         {"CATALOG_API_BASE", "IMAGES_BASE", "IDP_BASE", "SITE_BASE", "SUPPORT_BASE"}) {
-        std::optional<std::string> pattern = cors_pattern(compiled_build_setting(key));
-        if (pattern && std::find(patterns.begin(), patterns.end(), *pattern) == patterns.end())
-            patterns.push_back(*pattern);
-    }
-    return patterns;
-}
-
 std::string json_script_argument(const Json& value) { return to_compact_text(value); }
+std::string json_script_argument(const OrderedJson& value) { return to_compact_text(value); }
 
 struct ClipboardRead {
     std::function<void(Result<std::optional<std::string>>)> done;
@@ -137,9 +113,13 @@ GtkShell::GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths)
       files_(std::make_unique<EmbeddedFiles>(*options_.front_end)),
       sink_(std::make_shared<Sink>(*this)) {}
 
-GtkShell::~GtkShell() { windows_.clear(); }
+GtkShell::~GtkShell() {
+    windows_.clear();
+}
 
-std::shared_ptr<PageEventSink> GtkShell::page_sink() { return sink_; }
+std::shared_ptr<PageEventSink> GtkShell::page_sink() {
+    return sink_;
+}
 
 void GtkShell::dispatch(std::function<void()> work) {
     g_idle_add_full(
@@ -158,14 +138,15 @@ void GtkShell::run_script_in_pages(std::string script) {
     });
 }
 
-Status GtkShell::send_to_channel(uint64_t channel_id, const Json& message) {
+Status GtkShell::send_to_channel(uint64_t channel_id, const OrderedJson& message) {
     run_script_in_pages("window.__WRENFOLD_NATIVE__&&window.__WRENFOLD_NATIVE__.channel(" +
                         std::to_string(channel_id) + "," + json_script_argument(message) + ")");
     return {};
 }
 
 Status GtkShell::create_window(Application& app, const WindowConfig& config) {
-    if (windows_.count(config.label)) return make_error("a window labeled " + config.label + " already exists");
+    if (windows_.count(config.label))
+        return make_error("a window labeled " + config.label + " already exists");
     Result<std::filesystem::path> data_dir = paths_->app_data_dir();
     if (!data_dir) return data_dir.error();
     Result<std::filesystem::path> cache_dir = paths_->app_cache_dir();
@@ -187,6 +168,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
     options.test_script = hooks.test_script;
     options.console_to_stdout = hooks.page_console;
+    options.automation = options_.automation;
 
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),
@@ -242,8 +224,19 @@ void GtkShell::on_startup(GApplication*, gpointer) {
     // Application-wide set-up that needs GTK (actions, menus) belongs here.
 }
 
-int GtkShell::on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) {
+int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_line,
+                              gpointer self) {
     auto* shell = static_cast<GtkShell*>(self);
+    if (g_application_command_line_get_is_remote(command_line)) {
+        // A later launch handed over: its process ends with the 0 returned here.
+        int argc = 0;
+        gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+        std::vector<std::string> arguments(argv, argv + argc);
+        g_strfreev(argv);
+        const gchar* cwd = g_application_command_line_get_cwd(command_line);
+        if (shell->second_instance_) shell->second_instance_(arguments, cwd ? cwd : "");
+        return 0;
+    }
     if (!shell->ready_) {
         shell->ready_ = true;
         shell->on_ready_();
@@ -256,11 +249,23 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
         install_test_hooks(app);
         on_ready();
     };
-    // NON_UNIQUE: every launch runs its own instance. HANDLES_COMMAND_LINE: the launch's
-    // arguments arrive in "command-line", where a single-instance hand-off can be added.
-    gtk_app_ = GObjectPtr<GtkApplication>::adopt(gtk_application_new(
-        app.context().identifier.c_str(),
-        static_cast<GApplicationFlags>(G_APPLICATION_NON_UNIQUE | G_APPLICATION_HANDLES_COMMAND_LINE)));
+    // One running instance per user session: a later launch registers under the same name on
+    // the session bus, hands its command line to the first one ("command-line" there) and ends.
+    // A run driven by WebDriver stays apart from any other instance.
+    const auto make_application = [&](GApplicationFlags uniqueness) {
+        return GObjectPtr<GtkApplication>::adopt(gtk_application_new(
+            app.context().identifier.c_str(),
+            static_cast<GApplicationFlags>(uniqueness | G_APPLICATION_HANDLES_COMMAND_LINE)));
+    };
+    gtk_app_ = make_application(options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    GError* error = nullptr;
+    if (!g_application_register(G_APPLICATION(gtk_app_.get()), nullptr, &error)) {
+        // No session bus: the program still runs, only without the hand-off.
+        std::cerr << "single instance unavailable: " << (error ? error->message : "unknown error")
+                  << std::endl;
+        g_clear_error(&error);
+        gtk_app_ = make_application(G_APPLICATION_NON_UNIQUE);
+    }
     g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
     g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
 
@@ -280,6 +285,64 @@ void GtkShell::quit(int code) {
     });
 }
 
+Status GtkShell::focus_window(std::string_view label) {
+    WebWindow* found = window_named(label);
+    if (!found || !found->window()) return make_error("no window " + std::string(label));
+    gtk_window_present(found->window());
+    return {};
+}
+
+Status GtkShell::install_menu(const MenuBar& menu, MenuHandler handler) {
+    if (!gtk_app_) return make_error("the application is not running");
+    GApplication* application = G_APPLICATION(gtk_app_.get());
+    for (size_t i = 0; i < menu_item_ids_.size(); ++i)
+        g_action_map_remove_action(G_ACTION_MAP(application),
+                                   ("menu-item-" + std::to_string(i)).c_str());
+    menu_item_ids_.clear();
+    menu_handler_ = std::move(handler);
+
+    auto bar = GObjectPtr<GMenu>::adopt(g_menu_new());
+    for (const Submenu& submenu : menu) {
+        auto entries = GObjectPtr<GMenu>::adopt(g_menu_new());
+        // Separators split a submenu into sections.
+        auto section = GObjectPtr<GMenu>::adopt(g_menu_new());
+        for (const MenuEntry& entry : submenu.entries) {
+            if (entry.kind == MenuEntry::Kind::Separator) {
+                g_menu_append_section(entries.get(), nullptr, G_MENU_MODEL(section.get()));
+                section = GObjectPtr<GMenu>::adopt(g_menu_new());
+                continue;
+            }
+            const std::string action = "menu-item-" + std::to_string(menu_item_ids_.size());
+            menu_item_ids_.push_back(entry.id);
+            GSimpleAction* simple = g_simple_action_new(action.c_str(), nullptr);
+            g_simple_action_set_enabled(simple, entry.enabled);
+            g_signal_connect(simple, "activate", G_CALLBACK(&GtkShell::on_menu_action), this);
+            g_action_map_add_action(G_ACTION_MAP(application), G_ACTION(simple));
+            g_object_unref(simple);
+            const std::string detailed = "app." + action;
+            g_menu_append(section.get(), entry.text.c_str(), detailed.c_str());
+            if (std::optional<std::string> accel = gtk_accelerator(entry.accelerator)) {
+                const gchar* accels[] = {accel->c_str(), nullptr};
+                gtk_application_set_accels_for_action(gtk_app_.get(), detailed.c_str(), accels);
+            }
+        }
+        g_menu_append_section(entries.get(), nullptr, G_MENU_MODEL(section.get()));
+        g_menu_append_submenu(bar.get(), submenu.text.c_str(), G_MENU_MODEL(entries.get()));
+    }
+    // Each window carries the bar itself: GtkApplicationWindow's own menu bar does not appear
+    // when the model arrives after the window is shown.
+    for (auto& [label, window] : windows_) window->set_menu_bar(G_MENU_MODEL(bar.get()));
+    return {};
+}
+
+void GtkShell::on_menu_action(GSimpleAction* action, GVariant*, gpointer self) {
+    auto* shell = static_cast<GtkShell*>(self);
+    const std::string name = g_action_get_name(G_ACTION(action));
+    const size_t index = std::stoul(name.substr(name.rfind('-') + 1));
+    if (index < shell->menu_item_ids_.size() && shell->menu_handler_)
+        shell->menu_handler_(shell->menu_item_ids_[index]);
+}
+
 Status GtkShell::open_in_browser(const std::string& url) {
     GErrorPtr error;
     if (!g_app_info_launch_default_for_uri(url.c_str(), nullptr, error.out()))
@@ -292,15 +355,15 @@ void GtkShell::choose_paths(const FileDialogOptions& options,
     WebWindow* parent = window_named("main");
     const GtkFileChooserAction action =
         options.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER : GTK_FILE_CHOOSER_ACTION_OPEN;
-    auto* job = new FileDialog{
-        GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
-            options.title.empty() ? nullptr : options.title.c_str(),
-            parent ? parent->window() : nullptr, action, options.directory ? "_Select" : "_Open",
-            "_Cancel")),
-        std::move(done)};
+    auto* job = new FileDialog{GObjectPtr<GtkFileChooserNative>::adopt(gtk_file_chooser_native_new(
+                                   options.title.empty() ? nullptr : options.title.c_str(),
+                                   parent ? parent->window() : nullptr, action,
+                                   options.directory ? "_Select" : "_Open", "_Cancel")),
+                               std::move(done)};
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(job->dialog.get());
     gtk_file_chooser_set_select_multiple(chooser, options.multiple);
-    if (options.default_path) gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
+    if (options.default_path)
+        gtk_file_chooser_set_current_folder(chooser, options.default_path->c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(job->dialog.get()), TRUE);
     g_signal_connect(job->dialog.get(), "response", G_CALLBACK(&on_file_dialog_response), job);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(job->dialog.get()));
@@ -314,8 +377,6 @@ void GtkShell::read_clipboard_text(std::function<void(Result<std::optional<std::
 Status GtkShell::write_clipboard_text(const std::string& text) {
     GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     gtk_clipboard_set_text(clipboard, text.c_str(), static_cast<gint>(text.size()));
-    // Keep the text available after the program ends, where a clipboard manager runs.
-    gtk_clipboard_store(clipboard);
     return {};
 }
 
@@ -352,10 +413,12 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
     if (getter == "is_maximizable") return Json(gtk_window_get_resizable(window) != FALSE);
     if (getter == "is_minimizable") return Json(true);
     if (getter == "scale_factor") return Json(static_cast<double>(scale));
-    if (getter == "title") return Json(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
+    if (getter == "title")
+        return Json(gtk_window_get_title(window) ? gtk_window_get_title(window) : "");
     if (getter == "theme") {
         gboolean dark = FALSE;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
+                     nullptr);
         return Json(dark ? "dark" : "light");
     }
     if (getter == "internal_toggle_maximize") {
@@ -366,7 +429,8 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
         return Json(nullptr);
     }
     if (getter == "current_monitor")
-        return monitor_json(gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window) : nullptr);
+        return monitor_json(gdk_window ? gdk_display_get_monitor_at_window(display, gdk_window)
+                                       : nullptr);
     if (getter == "primary_monitor") return monitor_json(gdk_display_get_primary_monitor(display));
     if (getter == "available_monitors") {
         Json monitors = Json::array();
@@ -382,7 +446,8 @@ Result<Json> GtkShell::window_property(std::string_view label, std::string_view 
         gdk_device_get_position(pointer, nullptr, &x, &y);
         return Json{{"x", x * scale}, {"y", y * scale}};
     }
-    return make_error("plugin:window|" + std::string(getter) + " is not supported on this platform");
+    return make_error("plugin:window|" + std::string(getter) +
+                      " is not supported on this platform");
 }
 
 Status GtkShell::set_window_title(std::string_view label, const std::string& title) {

@@ -28,6 +28,7 @@ class WebWindow;
 struct GtkShellOptions {
     std::vector<std::string> arguments;  // the process arguments, program first
     const EmbeddedTable* front_end = nullptr;
+    bool automation = false;  // started by a WebDriver with --automation
 };
 
 class GtkShell final : public ShellBackend, private MainDispatcher, private DesktopPlatform {
@@ -45,8 +46,13 @@ public:
     int run(Application& app, std::function<void()> on_ready) override;
     void quit(int code) override;
     DesktopPlatform* desktop() override { return this; }
-    Status send_to_channel(uint64_t channel_id, const Json& message) override;
+    Status send_to_channel(uint64_t channel_id, const OrderedJson& message) override;
     Status register_url_schemes(const std::vector<std::string>& schemes) override;
+    Status focus_window(std::string_view label) override;
+    void set_second_instance_handler(SecondInstanceHandler handler) override {
+        second_instance_ = std::move(handler);
+    }
+    Status install_menu(const MenuBar& menu, MenuHandler handler) override;
 
 private:
     class Sink;
@@ -58,14 +64,14 @@ private:
     Status open_in_browser(const std::string& url) override;
     void choose_paths(const FileDialogOptions& options,
                       std::function<void(Result<std::vector<std::string>>)> done) override;
-    void read_clipboard_text(
-        std::function<void(Result<std::optional<std::string>>)> done) override;
+    void read_clipboard_text(std::function<void(Result<std::optional<std::string>>)> done) override;
     Status write_clipboard_text(const std::string& text) override;
     Result<Json> window_property(std::string_view label, std::string_view getter) override;
     Status set_window_title(std::string_view label, const std::string& title) override;
     Status restart() override;
 
     static void on_startup(GApplication*, gpointer self);
+    static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self);
     static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self);
 
     WebWindow* window_named(std::string_view label) const;
@@ -79,10 +85,13 @@ private:
     std::shared_ptr<Sink> sink_;
     GObjectPtr<GtkApplication> gtk_app_;
     std::function<void()> on_ready_;
+    SecondInstanceHandler second_instance_;  // main thread
     bool ready_ = false;
     std::atomic<bool> quit_requested_{false};
     std::atomic<int> exit_code_{0};
     std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;  // main thread
+    MenuHandler menu_handler_;                                                // main thread
+    std::vector<std::string> menu_item_ids_;  // by action number; main thread
 };
 
 }  // namespace wf

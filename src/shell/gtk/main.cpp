@@ -14,23 +14,37 @@ extern const EmbeddedTable kFrontEndTable;
 
 namespace {
 
+std::filesystem::path executable_path() {
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::current_path() / "wrenfold" : self;
+}
+
 // Resources lie beside the executable in a build tree, in share/wrenfold when installed.
 std::filesystem::path resource_dir() {
     std::error_code error;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const auto here = error ? std::filesystem::current_path() : self.parent_path();
+    const auto here = executable_path().parent_path();
     const auto installed = here.parent_path() / "share/wrenfold";
     return here.filename() == "bin" && std::filesystem::is_directory(installed, error) ? installed
-                                                                                        : here;
+                                                                                       : here;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     wf::GtkShellOptions options;
-    options.arguments.assign(argv, argv + argc);
+    // --automation (from a WebDriver) is ours; GTK never sees it.
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::string(argv[i]) == "--automation")
+            options.automation = true;
+        else
+            options.arguments.emplace_back(argv[i]);
+    }
     options.front_end = &wf::generated::kFrontEndTable;
+    // The deep-link plug-in reads the launch's own command line.
+    wf::StartupOptions startup;
+    startup.arguments = options.arguments;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
-    return wf::run_application(shell);
+    return wf::run_application(shell, startup);
 }

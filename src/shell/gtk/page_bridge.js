@@ -34,7 +34,7 @@
   }
 
   function asBytes(args) {
-    if (args instanceof ArrayBuffer) return new Uint8Array(args);
+    if (Object.prototype.toString.call(args) === '[object ArrayBuffer]') return new Uint8Array(args);
     if (ArrayBuffer.isView(args)) return new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
     return null;
   }

@@ -31,10 +31,25 @@ void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
 
 void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
     GError* error = nullptr;
-    JSCValue* value =
-        webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error);
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
     if (value) g_object_unref(value);
     if (error) g_error_free(error);
+    // The whole window (menu bar included) as the X server shows it; the page alone when the
+    // window's pixels cannot be read.
+    GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(source));
+    GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
+    if (window) {
+        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
+                                                       gdk_window_get_height(window));
+        if (pixels) {
+            std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
+            const bool saved = gdk_pixbuf_save(pixels, job->path.c_str(), "png", nullptr, nullptr);
+            g_object_unref(pixels);
+            job->done(saved);
+            return;
+        }
+    }
     webkit_web_view_get_snapshot(WEBKIT_WEB_VIEW(source), WEBKIT_SNAPSHOT_REGION_VISIBLE,
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, &on_snapshot, data);
 }
@@ -62,7 +77,9 @@ void save_screenshot(WebKitWebView* view, const std::string& path, unsigned dela
     const std::string wait_for_paint =
         "await document.fonts.ready;"
         "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));"
-        "await new Promise(r => setTimeout(r, " + std::to_string(delay_ms) + "));"
+        "await new Promise(r => setTimeout(r, " +
+        std::to_string(delay_ms) +
+        "));"
         "await new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)));";
     webkit_web_view_call_async_javascript_function(
         view, wait_for_paint.c_str(), static_cast<gssize>(wait_for_paint.size()), nullptr, nullptr,

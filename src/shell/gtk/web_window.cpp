@@ -38,8 +38,9 @@ private:
 
 std::string answer_text(const CallOutcome& outcome) {
     try {
-        return to_compact_text(outcome.ok ? Json{{"ok", true}, {"value", outcome.value}}
-                                          : Json{{"ok", false}, {"error", outcome.value}});
+        // OrderedJson: a record answered in declaration order reaches the page so.
+        return to_compact_text(outcome.ok ? OrderedJson{{"ok", true}, {"value", outcome.value}}
+                                          : OrderedJson{{"ok", false}, {"error", outcome.value}});
     } catch (const std::exception& error) {
         return to_compact_text(Json{{"ok", false}, {"error", error.what()}});
     }
@@ -55,7 +56,8 @@ bool is_web_address(std::string_view uri) {
 
 // Addresses that never leave the page: blank and inline documents of frames.
 bool is_inline_document(std::string_view uri) {
-    return uri.substr(0, 6) == "about:" || uri.substr(0, 5) == "data:" || uri.substr(0, 5) == "blob:";
+    return uri.substr(0, 6) == "about:" || uri.substr(0, 5) == "data:" ||
+           uri.substr(0, 5) == "blob:";
 }
 
 GdkPixbuf* icon_pixbuf(const uint8_t* rgba) {
@@ -79,25 +81,29 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     const WindowConfig& config = *options.config;
 
     // Web storage lives in the data and cache folders, so it survives a restart.
-    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(
-        webkit_website_data_manager_new("base-data-directory", options.data_dir.c_str(),
-                                        "base-cache-directory", options.cache_dir.c_str(),
-                                        nullptr));
+    auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
+        "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
+        options.cache_dir.c_str(), nullptr));
     context_ = GObjectPtr<WebKitWebContext>::adopt(
         webkit_web_context_new_with_website_data_manager(data_manager.get()));
     register_app_scheme(context_.get(), files);
+    if (options.automation) {
+        webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+        g_signal_connect(context_.get(), "automation-started",
+                         G_CALLBACK(&WebWindow::on_automation_started), this);
+    }
 
     content_ = GObjectPtr<WebKitUserContentManager>::adopt(webkit_user_content_manager_new());
     webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(),
-                                                                          "wrenfold", nullptr);
+                                                                           "wrenfold", nullptr);
     g_signal_connect(content_.get(), "script-message-with-reply-received::wrenfold",
                      G_CALLBACK(&WebWindow::on_script_message), this);
 
     const std::string allow_pattern = std::string(kAppOrigin) + "/*";
     const gchar* const allow_list[] = {allow_pattern.c_str(), nullptr};
-    WebKitUserScript* bridge = webkit_user_script_new(
-        options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
+    WebKitUserScript* bridge =
+        webkit_user_script_new(options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
     webkit_user_content_manager_add_script(content_.get(), bridge);
     webkit_user_script_unref(bridge);
     if (!options.test_script.empty()) {
@@ -115,7 +121,8 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
-                                         settings.get(), nullptr));
+                                         settings.get(), "is-controlled-by-automation",
+                                         options.automation ? TRUE : FALSE, nullptr));
     // The page is dark; no white flash while it loads.
     const GdkRGBA background = {30 / 255.0, 30 / 255.0, 31 / 255.0, 1.0};
     webkit_web_view_set_background_color(view_, &background);
@@ -127,6 +134,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&WebWindow::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&WebWindow::on_load_changed), this);
+    g_signal_connect(view_, "close", G_CALLBACK(&WebWindow::on_view_close), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&WebWindow::on_web_process_terminated), this);
 
@@ -143,13 +151,16 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
         g_object_unref(icon);
     }
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
-    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    layout_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+    gtk_box_pack_end(layout_, GTK_WIDGET(view_), TRUE, TRUE, 0);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(layout_));
 
     webkit_web_view_load_uri(view_, app_uri(config.url).c_str());
     gtk_widget_show_all(GTK_WIDGET(window_));
 }
 
 WebWindow::~WebWindow() {
+    if (context_) g_signal_handlers_disconnect_by_data(context_.get(), this);
     if (content_) {
         g_signal_handlers_disconnect_by_data(content_.get(), this);
         webkit_user_content_manager_unregister_script_message_handler(content_.get(), "wrenfold");
@@ -165,6 +176,16 @@ void WebWindow::on_destroy(GtkWidget*, gpointer self) {
     auto* window = static_cast<WebWindow*>(self);
     window->window_ = nullptr;
     window->view_ = nullptr;
+    window->layout_ = nullptr;
+    window->menu_bar_ = nullptr;
+}
+
+void WebWindow::set_menu_bar(GMenuModel* model) {
+    if (!window_) return;
+    if (menu_bar_) gtk_widget_destroy(menu_bar_);
+    menu_bar_ = gtk_menu_bar_new_from_model(model);
+    gtk_box_pack_start(layout_, menu_bar_, FALSE, FALSE, 0);
+    gtk_widget_show_all(menu_bar_);
 }
 
 void WebWindow::run_script(const std::string& script) {
@@ -189,6 +210,26 @@ void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer 
     auto waiting = std::move(window->on_loaded_);
     window->on_loaded_.clear();
     for (auto& done : waiting) done();
+}
+
+void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    // The driver's capabilities name the browser "wrenfold".
+    webkit_application_info_set_name(info, "wrenfold");
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&WebWindow::on_automation_create_view),
+                     self);
+}
+
+WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+    return static_cast<WebWindow*>(self)->view_;
+}
+
+void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
+    auto* window = static_cast<WebWindow*>(self);
+    if (window->window_) gtk_window_close(window->window_);
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView* view,

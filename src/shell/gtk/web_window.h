@@ -29,6 +29,8 @@ struct WebWindowOptions {
     std::string bridge_token;
     std::string test_script;  // test-only page observer; empty by default
     bool console_to_stdout = false;
+    // Started by a WebDriver (--automation): the driver's session drives this window's view.
+    bool automation = false;
 };
 
 class WebWindow {
@@ -49,6 +51,9 @@ public:
     GtkWindow* window() const { return window_; }
     WebKitWebView* view() const { return view_; }
 
+    // Shows `model` as the window's menu bar (replacing any earlier one).
+    void set_menu_bar(GMenuModel* model);
+
     // Runs a script in the page (main world); dropped when the page is not the app's own.
     void run_script(const std::string& script);
     // Calls `done` once the page has loaded and painted.
@@ -61,6 +66,10 @@ private:
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                      gpointer self);
+    static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
+    static void on_view_close(WebKitWebView*, gpointer self);
     static void on_web_process_terminated(WebKitWebView* view,
                                           WebKitWebProcessTerminationReason reason, gpointer);
 
@@ -73,8 +82,10 @@ private:
     ExternalOpener open_external_;
     GObjectPtr<WebKitWebContext> context_;
     GObjectPtr<WebKitUserContentManager> content_;
-    GtkWindow* window_ = nullptr;     // owned by GTK (a toplevel); cleared when destroyed
-    WebKitWebView* view_ = nullptr;   // owned by the window
+    GtkWindow* window_ = nullptr;    // owned by GTK (a toplevel); cleared when destroyed
+    GtkBox* layout_ = nullptr;       // menu bar above the view; owned by the window
+    GtkWidget* menu_bar_ = nullptr;  // owned by layout_
+    WebKitWebView* view_ = nullptr;  // owned by the window
     bool loaded_ = false;
     std::vector<std::function<void()>> on_loaded_;
 };

@@ -56,8 +56,7 @@ bool FsScope::matches(const std::vector<Rule>& rules, const std::string& canonic
         const std::string prefix = *base == "/" ? "/" : *base + "/";
         if (canonical.size() <= prefix.size() || canonical.compare(0, prefix.size(), prefix) != 0)
             continue;
-        if (glob_matches(rule.glob, std::string_view(canonical).substr(prefix.size())))
-            return true;
+        if (glob_matches(rule.glob, std::string_view(canonical).substr(prefix.size()))) return true;
     }
     return false;
 }

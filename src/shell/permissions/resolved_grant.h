@@ -14,7 +14,7 @@ namespace wf {
 
 struct ResolvedGrant {
     std::set<std::string, std::less<>> commands;  // invoke names, "plugin:fs|read_text_file"
-    std::vector<std::string> window_patterns;      // globs over the window label
+    std::vector<std::string> window_patterns;     // globs over the window label
     bool local_pages_only = true;
     std::vector<std::string> fs_allow;  // "$APPDATA/*"
     std::vector<std::string> fs_deny;

@@ -9,10 +9,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kNames[] = {
-    "",          "Audio",    "Cache",        "Config",   "Data",       "LocalData",
-    "Document",  "Download", "Picture",      "Public",   "Video",      "Resource",
-    "Temp",      "AppConfig", "AppData",     "AppLocalData", "AppCache", "AppLog",
-    "Desktop",   "Executable", "Font",       "Home",     "Runtime",    "Template",
+    "",         "Audio",  "Cache",   "Config",     "Data", "LocalData", "Document", "Download",
+    "Picture",  "Public", "Video",   "Resource",   "Temp", "AppConfig", "AppData",  "AppLocalData",
+    "AppCache", "AppLog", "Desktop", "Executable", "Font", "Home",      "Runtime",  "Template",
 };
 
 Result<fs::path> home() {

@@ -29,23 +29,25 @@ void CommandPlugin::on(std::string command, Handler handler) {
 }
 
 void CommandPlugin::on_inline(std::string command, InlineCommand command_fn) {
-    on(std::move(command), [command_fn = std::move(command_fn)](
-                               Application& app, const PluginCall& call, const Responder& responder) {
-        answer_with(responder, command_fn(app, call));
-    });
+    on(std::move(command),
+       [command_fn = std::move(command_fn)](Application& app, const PluginCall& call,
+                                            const Responder& responder) {
+           answer_with(responder, command_fn(app, call));
+       });
 }
 
 void CommandPlugin::on_task(std::string command, InlineCommand command_fn) {
-    on(std::move(command), [command_fn = std::move(command_fn)](
-                               Application& app, const PluginCall& call, const Responder& responder) {
-        app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
-            try {
-                answer_with(responder, command_fn(app, call));
-            } catch (const std::exception& error) {
-                responder.reject(error.what());
-            }
-        });
-    });
+    on(std::move(command),
+       [command_fn = std::move(command_fn)](Application& app, const PluginCall& call,
+                                            const Responder& responder) {
+           app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
+               try {
+                   answer_with(responder, command_fn(app, call));
+               } catch (const std::exception& error) {
+                   responder.reject(error.what());
+               }
+           });
+       });
 }
 
 void CommandPlugin::on_unsupported(std::string command) {

@@ -40,7 +40,9 @@ private:
 };
 
 // The arguments of a plug-in call, read with the bridge's error texts.
-inline CommandArgs args_of(const PluginCall& call) { return CommandArgs(call.command, call.args); }
+inline CommandArgs args_of(const PluginCall& call) {
+    return CommandArgs(call.command, call.args);
+}
 
 // An optional nested member `options.<key>` of the arguments; null when missing.
 const Json& option_of(const PluginCall& call, std::string_view key);

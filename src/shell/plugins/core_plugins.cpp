@@ -59,9 +59,8 @@ public:
             return Json(app.context().identifier);
         });
         // The program runs from its build tree or an installed tree, not from a bundle.
-        on_inline("bundle_type", [](Application&, const PluginCall&) -> Result<Json> {
-            return Json(nullptr);
-        });
+        on_inline("bundle_type",
+                  [](Application&, const PluginCall&) -> Result<Json> { return Json(nullptr); });
         // The shell layer is part of this program and carries its version.
         on_inline("platform_version", [](Application& app, const PluginCall&) -> Result<Json> {
             return Json(app.context().version);
@@ -77,12 +76,30 @@ std::string window_label_of(const PluginCall& call) {
 class WindowPlugin final : public CommandPlugin {
 public:
     WindowPlugin() : CommandPlugin("window") {
-        for (const char* getter :
-             {"available_monitors", "current_monitor", "cursor_position", "inner_position",
-              "inner_size", "is_always_on_top", "is_closable", "is_decorated", "is_enabled",
-              "is_focused", "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable",
-              "is_minimized", "is_resizable", "is_visible", "outer_position", "outer_size",
-              "primary_monitor", "scale_factor", "theme", "title", "internal_toggle_maximize"}) {
+        for (const char* getter : {"available_monitors",
+                                   "current_monitor",
+                                   "cursor_position",
+                                   "inner_position",
+                                   "inner_size",
+                                   "is_always_on_top",
+                                   "is_closable",
+                                   "is_decorated",
+                                   "is_enabled",
+                                   "is_focused",
+                                   "is_fullscreen",
+                                   "is_maximizable",
+                                   "is_maximized",
+                                   "is_minimizable",
+                                   "is_minimized",
+                                   "is_resizable",
+                                   "is_visible",
+                                   "outer_position",
+                                   "outer_size",
+                                   "primary_monitor",
+                                   "scale_factor",
+                                   "theme",
+                                   "title",
+                                   "internal_toggle_maximize"}) {
             on_inline(getter, [](Application& app, const PluginCall& call) -> Result<Json> {
                 DesktopPlatform* desktop = app.backend().desktop();
                 if (!desktop) return make_error(not_supported_text(call));

@@ -14,7 +14,9 @@
 namespace wf {
 namespace {
 
-DesktopPlatform* desktop_of(Application& app) { return app.backend().desktop(); }
+DesktopPlatform* desktop_of(Application& app) {
+    return app.backend().desktop();
+}
 
 class ProcessPlugin final : public CommandPlugin {
 public:
@@ -83,12 +85,13 @@ public:
             if (const Json& path = option_of(call, "defaultPath"); path.is_string())
                 options.default_path = path.get<std::string>();
             const bool multiple = options.multiple;
-            desktop->choose_paths(options, [responder, multiple](Result<std::vector<std::string>> chosen) {
-                if (!chosen) return responder.reject(chosen.error_text());
-                if (chosen->empty()) return responder.resolve(nullptr);
-                if (multiple) return responder.resolve(Json(*chosen));
-                responder.resolve(Json(chosen->front()));
-            });
+            desktop->choose_paths(options,
+                                  [responder, multiple](Result<std::vector<std::string>> chosen) {
+                                      if (!chosen) return responder.reject(chosen.error_text());
+                                      if (chosen->empty()) return responder.resolve(nullptr);
+                                      if (multiple) return responder.resolve(Json(*chosen));
+                                      responder.resolve(Json(chosen->front()));
+                                  });
         });
         for (const char* command : {"ask", "confirm", "message", "save"}) on_unsupported(command);
     }
@@ -118,7 +121,7 @@ public:
 };
 
 std::string machine_arch() {
-    struct utsname names{};
+    struct utsname names {};
     if (uname(&names) != 0) return "unknown";
     const std::string machine = names.machine;
     if (machine == "amd64") return "x86_64";
@@ -127,7 +130,7 @@ std::string machine_arch() {
 }
 
 std::string kernel_version() {
-    struct utsname names{};
+    struct utsname names {};
     return uname(&names) == 0 ? names.release : "";
 }
 
@@ -155,32 +158,42 @@ class OsPlugin final : public CommandPlugin {
 public:
     OsPlugin() : CommandPlugin("os") {
         const Json values = os_startup_values();
-        for (const char* key : {"arch", "exe_extension", "family", "os_type", "platform", "version"}) {
-            on_inline(key, [value = values.at(key)](Application&, const PluginCall&) -> Result<Json> {
-                return value;
-            });
+        for (const char* key :
+             {"arch", "exe_extension", "family", "os_type", "platform", "version"}) {
+            on_inline(key,
+                      [value = values.at(key)](Application&, const PluginCall&) -> Result<Json> {
+                          return value;
+                      });
         }
-        on_inline("hostname", [](Application&, const PluginCall&) -> Result<Json> {
-            return host_name();
-        });
-        on_inline("locale", [](Application&, const PluginCall&) -> Result<Json> {
-            return locale_tag();
-        });
+        on_inline("hostname",
+                  [](Application&, const PluginCall&) -> Result<Json> { return host_name(); });
+        on_inline("locale",
+                  [](Application&, const PluginCall&) -> Result<Json> { return locale_tag(); });
     }
 };
 
 }  // namespace
 
 Json os_startup_values() {
-    return Json{{"arch", machine_arch()}, {"eol", "\n"},      {"exe_extension", ""},
-                {"family", "unix"},       {"os_type", "linux"}, {"platform", "linux"},
+    return Json{{"arch", machine_arch()},     {"eol", "\n"},        {"exe_extension", ""},
+                {"family", "unix"},           {"os_type", "linux"}, {"platform", "linux"},
                 {"version", kernel_version()}};
 }
 
-std::unique_ptr<Plugin> make_process_plugin() { return std::make_unique<ProcessPlugin>(); }
-std::unique_ptr<Plugin> make_shell_plugin() { return std::make_unique<ShellPlugin>(); }
-std::unique_ptr<Plugin> make_dialog_plugin() { return std::make_unique<DialogPlugin>(); }
-std::unique_ptr<Plugin> make_os_plugin() { return std::make_unique<OsPlugin>(); }
-std::unique_ptr<Plugin> make_clipboard_plugin() { return std::make_unique<ClipboardPlugin>(); }
+std::unique_ptr<Plugin> make_process_plugin() {
+    return std::make_unique<ProcessPlugin>();
+}
+std::unique_ptr<Plugin> make_shell_plugin() {
+    return std::make_unique<ShellPlugin>();
+}
+std::unique_ptr<Plugin> make_dialog_plugin() {
+    return std::make_unique<DialogPlugin>();
+}
+std::unique_ptr<Plugin> make_os_plugin() {
+    return std::make_unique<OsPlugin>();
+}
+std::unique_ptr<Plugin> make_clipboard_plugin() {
+    return std::make_unique<ClipboardPlugin>();
+}
 
 }  // namespace wf

@@ -142,12 +142,13 @@ public:
             if (!path) return path.error();
             Result<std::vector<uint8_t>> data = args_of(call).byte_list("data");
             if (!data) return data.error();
-            FileDescriptor file(::open(path->c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+            FileDescriptor file(
+                ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (file.get() < 0) return make_error(last_os_error_text());
             size_t written = 0;
             while (written < data->size()) {
-                const ssize_t put = ::write(file.get(), data->data() + written, data->size() - written);
+                const ssize_t put =
+                    ::write(file.get(), data->data() + written, data->size() - written);
                 if (put < 0 && errno == EINTR) continue;
                 if (put < 0) return make_error(last_os_error_text());
                 written += static_cast<size_t>(put);
@@ -188,6 +189,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_fs_plugin() { return std::make_unique<FsPlugin>(); }
+std::unique_ptr<Plugin> make_fs_plugin() {
+    return std::make_unique<FsPlugin>();
+}
 
 }  // namespace wf

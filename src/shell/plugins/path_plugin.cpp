@@ -20,8 +20,9 @@ Result<std::vector<std::string>> path_list(const PluginCall& call) {
     Result<std::optional<std::vector<std::string>>> paths =
         args_of(call).optional_text_list("paths");
     if (!paths) return paths.error();
-    if (!*paths) return args_of(call).invalid("paths", "command " + call.command +
-                                                           " missing required key paths");
+    if (!*paths)
+        return args_of(call).invalid("paths",
+                                     "command " + call.command + " missing required key paths");
     return std::move(**paths);
 }
 
@@ -71,36 +72,41 @@ public:
         on_inline("resolve", &resolve_paths);
         on_inline("join", &join_paths);
         on_inline("normalize", on_path([](const PluginCall&, const fs::path& path) -> Result<Json> {
-            return Json(normalized_text(path));
-        }));
+                      return Json(normalized_text(path));
+                  }));
         on_inline("dirname", on_path([](const PluginCall&, const fs::path& path) -> Result<Json> {
-            fs::path trimmed = fs::path(normalized_text(path));
-            if (!trimmed.has_parent_path() || trimmed == trimmed.root_path())
-                return make_error("Path does not have a parent");
-            return Json(trimmed.parent_path().string());
-        }));
+                      fs::path trimmed = fs::path(normalized_text(path));
+                      if (!trimmed.has_parent_path() || trimmed == trimmed.root_path())
+                          return make_error("Path does not have a parent");
+                      return Json(trimmed.parent_path().string());
+                  }));
         on_inline("extname", on_path([](const PluginCall&, const fs::path& path) -> Result<Json> {
-            const std::string extension = path.extension().string();
-            if (extension.empty()) return make_error("Path does not have an extension");
-            return Json(extension.substr(1));
-        }));
-        on_inline("basename", on_path([](const PluginCall& call, const fs::path& path) -> Result<Json> {
-            std::string name = fs::path(normalized_text(path)).filename().string();
-            if (name.empty() || name == "/") return make_error("Path does not have a basename");
-            Result<std::optional<std::string>> ext = args_of(call).optional_text("ext");
-            if (ext && *ext && name.size() > (*ext)->size() &&
-                name.compare(name.size() - (*ext)->size(), (*ext)->size(), **ext) == 0)
-                name.resize(name.size() - (*ext)->size());
-            return Json(name);
-        }));
-        on_inline("is_absolute", on_path([](const PluginCall&, const fs::path& path) -> Result<Json> {
-            return Json(path.is_absolute());
-        }));
+                      const std::string extension = path.extension().string();
+                      if (extension.empty()) return make_error("Path does not have an extension");
+                      return Json(extension.substr(1));
+                  }));
+        on_inline("basename",
+                  on_path([](const PluginCall& call, const fs::path& path) -> Result<Json> {
+                      std::string name = fs::path(normalized_text(path)).filename().string();
+                      if (name.empty() || name == "/")
+                          return make_error("Path does not have a basename");
+                      Result<std::optional<std::string>> ext = args_of(call).optional_text("ext");
+                      if (ext && *ext && name.size() > (*ext)->size() &&
+                          name.compare(name.size() - (*ext)->size(), (*ext)->size(), **ext) == 0)
+                          name.resize(name.size() - (*ext)->size());
+                      return Json(name);
+                  }));
+        on_inline("is_absolute",
+                  on_path([](const PluginCall&, const fs::path& path) -> Result<Json> {
+                      return Json(path.is_absolute());
+                  }));
     }
 };
 
 }  // namespace
 
-std::unique_ptr<Plugin> make_path_plugin() { return std::make_unique<PathPlugin>(); }
+std::unique_ptr<Plugin> make_path_plugin() {
+    return std::make_unique<PathPlugin>();
+}
 
 }  // namespace wf
