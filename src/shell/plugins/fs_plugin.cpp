@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/os_error.h"
+#include "common/posix_handles.h"
 #include "common/utf8.h"
 #include "shell/permissions/fs_scope.h"
 #include "shell/permissions/resolved_grant.h"
@@ -18,20 +19,6 @@ namespace wf {
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 Result<std::string> read_whole_file(const fs::path& path) {
     // The scope check resolved every link; a link put in its place since is not followed.
