@@ -1,33 +1,14 @@
 #pragma once
-// Application folders inside a temporary folder, removed at the end of the test.
+// Application folders inside a temporary folder (support/temp_folder.h), removed at the end of
+// the test.
 
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "bridge/app_paths.h"
+#include "support/temp_folder.h"
 
 namespace wf::test {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::random_device random;
-        path_ = std::filesystem::temp_directory_path() /
-                ("wrenfold-test-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 class FolderPaths final : public AppPaths {
 public:
