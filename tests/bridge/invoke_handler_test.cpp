@@ -9,19 +9,13 @@
 
 #include "bridge/command_table.h"
 #include "bridge/invoke_handler.h"
+#include "support/no_paths.h"
 
 namespace {
 
 using namespace wf;
 
-class NoPaths final : public AppPaths {
-public:
-    Result<std::filesystem::path> app_config_dir() const override { return make_error("none"); }
-    Result<std::filesystem::path> app_data_dir() const override { return make_error("none"); }
-    Result<std::filesystem::path> app_cache_dir() const override { return make_error("none"); }
-    Result<std::filesystem::path> resource_dir() const override { return make_error("none"); }
-    Result<std::filesystem::path> document_dir() const override { return make_error("none"); }
-};
+using test::NoPaths;
 
 // Commands shaped like the program's, that echo what they read.
 std::shared_ptr<CommandTable> make_table() {

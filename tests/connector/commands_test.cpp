@@ -10,6 +10,7 @@
 #include "connector/fake_plugin.h"
 #include "connector/handshake_words.h"
 #include "connector/link_recorders.h"
+#include "support/no_paths.h"
 
 namespace wf {
 namespace {
@@ -17,16 +18,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakePlugin;
 
-class NoPaths final : public AppPaths {
-    Result<std::filesystem::path> none() const { return make_error("no folders in this test"); }
-
-  public:
-    Result<std::filesystem::path> app_config_dir() const override { return none(); }
-    Result<std::filesystem::path> app_data_dir() const override { return none(); }
-    Result<std::filesystem::path> app_cache_dir() const override { return none(); }
-    Result<std::filesystem::path> resource_dir() const override { return none(); }
-    Result<std::filesystem::path> document_dir() const override { return none(); }
-};
+using test::NoPaths;
 
 // Events as the page receives them: "name <payload as JSON>".
 class RecordingPage final : public PageEventSink {

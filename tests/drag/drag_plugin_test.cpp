@@ -9,20 +9,12 @@
 #include "drag/plugin/drag_plugin.h"
 #include "shell/application.h"
 #include "shell/headless/headless_shell.h"
+#include "support/no_paths.h"
 
 namespace wf::drag {
 namespace {
 
-class NoPaths final : public AppPaths {
-    Result<std::filesystem::path> none() const { return make_error("no folders in this test"); }
-
-public:
-    Result<std::filesystem::path> app_config_dir() const override { return none(); }
-    Result<std::filesystem::path> app_data_dir() const override { return none(); }
-    Result<std::filesystem::path> app_cache_dir() const override { return none(); }
-    Result<std::filesystem::path> resource_dir() const override { return none(); }
-    Result<std::filesystem::path> document_dir() const override { return none(); }
-};
+using test::NoPaths;
 
 class FakeBackend final : public DragBackend {
 public:
