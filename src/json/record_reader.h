@@ -78,6 +78,20 @@ struct FieldSpec {
     enum class WhenMissing { UseDefault, Fail } when_missing = WhenMissing::Fail;
 };
 
+// A field whose value one of the cursor's primitive readers stores straight into `target`.
+template <typename T>
+FieldSpec value_field(std::string_view name, std::vector<std::string_view> keys, T& target,
+                      Result<T> (RecordCursor::*read)(), FieldSpec::WhenMissing when_missing) {
+    return FieldSpec{name, std::move(keys),
+                     [&target, read](RecordCursor& cursor) -> Status {
+                         Result<T> value = (cursor.*read)();
+                         if (!value) return value.error();
+                         target = std::move(value).value();
+                         return {};
+                     },
+                     when_missing};
+}
+
 // Reads one record (object or array form) whose fields are described by `fields`, in
 // declaration order. `record_name` is e.g. "struct Preferences".
 Status read_record(RecordCursor& cursor, std::string_view record_name,

@@ -9,27 +9,13 @@ using json::FieldSpec;
 using json::RecordCursor;
 
 FieldSpec text_field(std::string_view name, std::string& target) {
-    return {name,
-            {name},
-            [&target](RecordCursor& cursor) -> Status {
-                Result<std::string> value = cursor.read_string();
-                if (!value) return value.error();
-                target = std::move(value).value();
-                return {};
-            },
-            FieldSpec::WhenMissing::UseDefault};
+    return json::value_field(name, {name}, target, &RecordCursor::read_string,
+                             FieldSpec::WhenMissing::UseDefault);
 }
 
 FieldSpec port_field(std::string_view name, uint16_t& target) {
-    return {name,
-            {name},
-            [&target](RecordCursor& cursor) -> Status {
-                Result<uint16_t> value = cursor.read_u16();
-                if (!value) return value.error();
-                target = *value;
-                return {};
-            },
-            FieldSpec::WhenMissing::UseDefault};
+    return json::value_field(name, {name}, target, &RecordCursor::read_u16,
+                             FieldSpec::WhenMissing::UseDefault);
 }
 
 }  // namespace

@@ -9,14 +9,8 @@ using json::FieldSpec;
 using json::RecordCursor;
 
 FieldSpec text_field(std::string_view name, std::vector<std::string_view> keys, std::string& target) {
-    return FieldSpec{name, std::move(keys),
-                     [&target](RecordCursor& cursor) -> Status {
-                         Result<std::string> value = cursor.read_string();
-                         if (!value) return value.error();
-                         target = std::move(value).value();
-                         return {};
-                     },
-                     FieldSpec::WhenMissing::Fail};
+    return json::value_field(name, std::move(keys), target, &RecordCursor::read_string,
+                             FieldSpec::WhenMissing::Fail);
 }
 
 }  // namespace
