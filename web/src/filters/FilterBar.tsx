@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState, type CSSProperties } from "react";
+import { useRef, useState, type CSSProperties } from "react";
+import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";
 import { useFilterSort, type FilterGroup, type FilterOption } from "@/state/filterSort";
 import { SecondaryButton } from "@/ui/Buttons";
 import { CheckIcon, ChevronDownIcon } from "@/ui/icons";
@@ -16,14 +17,7 @@ function GroupDropdown({
   const ref = useRef<HTMLDivElement>(null);
   const current = group.options.find((option) => option.value === group.value) ?? group.options[0];
 
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (event: MouseEvent) => {
-      if (!ref.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", onDown);
-    return () => document.removeEventListener("mousedown", onDown);
-  }, [open]);
+  useCloseOnOutsidePress(open, ref, () => setOpen(false));
 
   return (
     <div ref={ref} className="relative">

@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
+import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";
 
 export interface DropUpEntry {
   label: string;
@@ -10,14 +11,7 @@ export interface DropUpEntry {
 export function DropUpMenu({ button, label, entries }: { button: ReactNode; label: string; entries: DropUpEntry[] }) {
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const onDown = (event: MouseEvent) => {
-      if (!ref.current?.contains(event.target as Node)) setOpen(false);
-    };
-    document.addEventListener("mousedown", onDown);
-    return () => document.removeEventListener("mousedown", onDown);
-  }, [open]);
+  useCloseOnOutsidePress(open, ref, () => setOpen(false));
   return (
     <div ref={ref} className="relative">
       <button
