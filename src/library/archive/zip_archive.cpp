@@ -46,8 +46,7 @@ struct FreeZstdStream {
 }  // namespace
 
 Result<FileDescriptor> open_archive_file(const std::string& path) {
-    // The system would cut the path short at a NUL and open another file.
-    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    if (Status usable = check_system_path(path); !usable) return usable.error();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return Error{last_os_error_text()};
     // open() succeeds on a folder; reading it would not.
