@@ -1,6 +1,7 @@
 // The link's client and worker threads against a fake plug-in on the loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "connector/fake_plugin.h"
@@ -141,6 +142,38 @@ TEST_F(LinkTest, FramesSplitOrSharedAcrossWritesAreAllDelivered) {
     EXPECT_EQ(events->list.items(),
               (std::vector<std::string>{"message-received first", "message-received second",
                                         "message-received third, split"}));
+}
+
+TEST_F(LinkTest, AStrayFrameStartHoldsBackNoLaterFrame) {
+    start();
+    // A start marker announcing 65,280 bytes that never come.
+    ASSERT_TRUE(plugin.send_bytes(std::string("!!L:\xFF\x00", 6)).ok());
+    ASSERT_TRUE(plugin.send_text(kHandshakeWord).ok());
+    ASSERT_TRUE(events->list.wait_for("host-connected {}"));
+    ASSERT_TRUE(plugin.send_text("first").ok());
+    ASSERT_TRUE(plugin.send_bytes(frame("second") + frame("third")).ok());
+    ASSERT_TRUE(events->list.wait_for("message-received third"));
+    EXPECT_EQ(events->list.items(),
+              (std::vector<std::string>{"host-connected {}", "message-received first",
+                                        "message-received second", "message-received third"}));
+}
+
+TEST_F(LinkTest, TheQueueStaysBoundedOnceItsConsumerHasEnded) {
+    events->refused = "message-received";
+    start();
+    ASSERT_TRUE(plugin.send_text("lost").ok());
+    ASSERT_TRUE(log->list.wait_for("stderr: Failed to emit message: the page is gone"));
+    std::string flood;
+    for (size_t i = 0; i < kMaxQueuedMessages + 100; ++i) flood += frame(std::to_string(i));
+    ASSERT_TRUE(plugin.send_bytes(flood).ok());
+    // The reader prints each text before it queues it: once "end" is printed, the flood is in.
+    ASSERT_TRUE(plugin.send_text("end").ok());
+    ASSERT_TRUE(log->list.wait_for("Received message: end"));
+    const std::string last = std::to_string(kMaxQueuedMessages + 99);
+    state->message_queue->with_locked([&](const std::deque<std::string>& texts) {
+        EXPECT_EQ(texts.size(), kMaxQueuedMessages);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), last), texts.end());
+    });
 }
 
 TEST_F(LinkTest, ABadFrameIsDroppedWithoutPoisoningTheLink) {

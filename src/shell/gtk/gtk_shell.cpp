@@ -457,6 +457,13 @@ Status GtkShell::set_window_title(std::string_view label, const std::string& tit
     return {};
 }
 
+std::string GtkShell::web_view_version() const {
+    // The library actually loaded, not the headers this program was built against.
+    return std::to_string(webkit_get_major_version()) + "." +
+           std::to_string(webkit_get_minor_version()) + "." +
+           std::to_string(webkit_get_micro_version());
+}
+
 Status GtkShell::restart() {
     std::vector<char*> argv;
     for (std::string& argument : options_.arguments) argv.push_back(argument.data());

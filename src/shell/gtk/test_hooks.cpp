@@ -58,6 +58,7 @@ void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
 
 TestHooks TestHooks::from_environment() {
     TestHooks hooks;
+    if (!WRENFOLD_TEST_HOOKS) return hooks;
     if (const char* console = std::getenv("WRENFOLD_PAGE_CONSOLE"))
         hooks.page_console = std::string(console) == "1";
     if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script) {

@@ -1,5 +1,6 @@
 #pragma once
-// Test-only ways to observe the real window, all off unless their environment variable is set:
+// Test-only ways to observe the real window, all off unless their environment variable is set,
+// and all left out of a release build (the WRENFOLD_TEST_HOOKS build option), which ignores them:
 //   WRENFOLD_PAGE_CONSOLE=1        the page's console lines go to standard output
 //   WRENFOLD_TEST_SCRIPT=<file>    a script run in the app's page after the page's own (the smoke
 //                                  test's observer); also answers the page event
