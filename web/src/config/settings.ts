@@ -10,7 +10,6 @@ export interface Settings {
   revalidateAssets: number;
   revalidateCollections: number;
   idpBase: string;
-  idpClientId: string;
   idpRedirectUrl: string;
   idpOrganisationScope: string;
   dataKey: string;
@@ -43,7 +42,6 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
     revalidateAssets: numberOr(raw.REVALIDATE_ASSETS, 900),
     revalidateCollections: numberOr(raw.REVALIDATE_COLLECTIONS, 900),
     idpBase: trimSlash(raw.IDP_BASE ?? ""),
-    idpClientId: raw.IDP_CLIENT_ID ?? "",
     idpRedirectUrl: raw.IDP_REDIRECT_URL ?? "",
     idpOrganisationScope: raw.IDP_ORGANISATION_SCOPE ?? "",
     dataKey: raw.DATA_KEY ?? "",
