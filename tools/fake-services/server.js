@@ -123,9 +123,9 @@ export async function startFakeServices(options = {}) {
       return send(response, 200, faults);
     }
 
-    if (path === "/__admin/identity" && method === "POST") {
-      identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
-      return send(response, 200, {});
+    if (path === "/__admin/identity") {
+      if (method === "POST") identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
+      return send(response, 200, identity.issuedTokens());
     }
 
     const fault = faults.find((f) => (!f.method || f.method === method) && path.startsWith(f.path ?? "/"));

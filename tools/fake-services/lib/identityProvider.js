@@ -53,6 +53,7 @@ export function createIdentityProvider({
   const decoy = makeSigningKey("fake-decoy-0");
   const pendingCodes = new Map(); // code -> what the authorization request bound to it
   const issuedAccessTokens = new Set();
+  const issuedIdTokens = [];
   let fault = null;
 
   const redirectUri = () => `${origin()}${redirectPath}`;
@@ -117,13 +118,15 @@ export function createIdentityProvider({
     if (base64url(sha256(verifier)) !== grant.challenge) return error(400, "invalid_grant", "PKCE verification failed");
     const accessToken = newSecret();
     issuedAccessTokens.add(accessToken);
+    const signed = idToken(grant, accessToken);
+    issuedIdTokens.push(signed);
     sendJson(
       response,
       200,
       {
         access_token: accessToken,
         expires_in: TOKEN_LIFETIME_SECONDS,
-        id_token: idToken(grant, accessToken),
+        id_token: signed,
         token_type: "Bearer",
       },
       { "Cache-Control": "no-store" },
@@ -160,6 +163,8 @@ export function createIdentityProvider({
       issuedAccessTokens.add(value);
       return value;
     },
+    /** Every token handed out so far, for tests that look for them where they must not be. */
+    issuedTokens: () => ({ accessTokens: [...issuedAccessTokens], idTokens: [...issuedIdTokens] }),
     setFault(name) {
       if (name !== null && !IDENTITY_FAULTS.includes(name)) throw new Error(`unknown identity fault ${name}`);
       fault = name;
