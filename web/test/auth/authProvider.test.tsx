@@ -212,10 +212,10 @@ describe("signing in through the system browser", () => {
       await beginSignIn();
       act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
       await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
-      await beginSignIn();
       vi.setSystemTime(Date.now() + 3600 * 1000);
+      await beginSignIn();
       act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
-      await waitFor(() => expect(localStorage.getItem("startLoginState")).toBeNull());
+      await waitFor(() => expect(consoleLines.filter((args) => args[0] === "Signin complete.")).toHaveLength(2));
       expect(logged("Already logged in, ignoring deep link")).toBe(false);
     } finally {
       vi.useRealTimers();
