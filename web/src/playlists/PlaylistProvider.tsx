@@ -8,3 +8,44 @@ export function PlaylistProvider({ children }: { userId?: string; token?: string
 export function PlaylistsPanel(_props: { hideRoot?: boolean }) {
   return null;
 }
+
+// Inert form of the accessor until the real provider lands.
+export interface PlaylistRecord {
+  id?: string;
+  name: string;
+  version?: number;
+  parent?: string | null;
+  children?: PlaylistRecord[];
+  [extra: string]: unknown;
+}
+
+export interface PlaylistModal {
+  type: string;
+  mode: string;
+  assetId?: string;
+  [extra: string]: unknown;
+}
+
+export interface PlaylistsValue {
+  playlists: PlaylistRecord[];
+  lastUsedPlaylist: PlaylistRecord | null;
+  setActiveModal: (modal: PlaylistModal | null) => void;
+  setIsPlaylistModalOpen: (open: boolean) => void;
+  handleAddAssetToPlaylist: (playlistId?: string, assetId?: string) => Promise<void>;
+  handleRemoveAssetFromPlaylist: (playlistId?: string, assetId?: string) => Promise<void>;
+  recentlyAddedAssets: ReadonlySet<string>;
+  clearRecentlyAddedAsset: (assetId: string) => void;
+}
+
+const INERT_PLAYLISTS: PlaylistsValue = {
+  playlists: [],
+  lastUsedPlaylist: null,
+  setActiveModal: () => undefined,
+  setIsPlaylistModalOpen: () => undefined,
+  handleAddAssetToPlaylist: async () => undefined,
+  handleRemoveAssetFromPlaylist: async () => undefined,
+  recentlyAddedAssets: new Set(),
+  clearRecentlyAddedAsset: () => undefined,
+};
+
+export const usePlaylists = (): PlaylistsValue => INERT_PLAYLISTS;

@@ -7,6 +7,8 @@ export interface Suggestion {
 }
 
 export const MAX_SUGGESTIONS = 6;
+/** Combinations grow as 3^words; beyond this many words no tag set can be suggested in time. */
+export const MAX_WORDS = 8;
 
 function commonPrefixLength(a: string, b: string): number {
   let length = 0;
@@ -41,6 +43,7 @@ function* combinations(hitLists: TagHit[][]): Generator<{ text: string; score: n
 
 function candidates(text: string, index: TagIndex, assetType: string): Iterable<string> {
   const words = text.split(" ");
+  if (words.length > MAX_WORDS) return [];
   const hitsPerWord = words.length > 2 ? 3 : 25;
   const hitLists = words.map((word) => wordHits(index, word, hitsPerWord));
   if (words.length === 1) {

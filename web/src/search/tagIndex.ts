@@ -54,7 +54,7 @@ export async function buildTagIndex(
     }
     await yieldTurn();
   }
-  index.matcher.setCollection([...tags]);
+  index.matcher = createTagMatcher([...tags]);
   return index;
 }
 
