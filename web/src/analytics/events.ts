@@ -1,17 +1,11 @@
 // One function per analytics event of the screens (inert form until the analytics client lands).
-import type { Asset } from "@/services";
+import type { Asset, AssetQuery } from "@/services";
 
 /** "search": `search_term` is the submitted text, normalised here. */
 export function trackSearch(_searchText: string): void {}
 
-export interface SearchResultsEvent {
-  keywords: string;
-  category: string;
-  filter: string;
-  context: string;
-  result_count: string;
-}
-export function trackSearchResults(_event: SearchResultsEvent): void {}
+/** "search_results" for a grid's query; `resultCount` is the number of assets shown. */
+export function trackSearchResults(_query: AssetQuery, _resultCount: number): void {}
 
 export function trackCategoryVisit(_name: string): void {}
 export function trackCollectionVisit(_name: string): void {}

@@ -2,12 +2,13 @@
 import type { Asset } from "@/services";
 import type { ExportOptions, ExportRecord } from "./useAssetExport";
 
-export function CopyButton(_props: {
+export interface ForcedExportButtonProps {
   asset: Asset;
-  copyHandler: ExportRecord;
   iconOnly?: boolean;
   message?: ExportOptions;
   className?: string;
-}) {
+}
+
+export function CopyButton(_props: ForcedExportButtonProps & { copyHandler: ExportRecord }) {
   return null;
 }

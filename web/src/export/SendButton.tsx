@@ -1,13 +1,7 @@
 // Inert form until the real send button lands.
-import type { Asset } from "@/services";
-import type { ExportOptions, ExportRecord } from "./useAssetExport";
+import type { ForcedExportButtonProps } from "./CopyButton";
+import type { ExportRecord } from "./useAssetExport";
 
-export function SendButton(_props: {
-  asset: Asset;
-  sendHandler: ExportRecord;
-  iconOnly?: boolean;
-  message?: ExportOptions;
-  className?: string;
-}) {
+export function SendButton(_props: ForcedExportButtonProps & { sendHandler: ExportRecord }) {
   return null;
 }

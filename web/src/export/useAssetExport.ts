@@ -10,9 +10,9 @@ export interface ExportOptions {
   tags?: string[];
 }
 
-export interface ExportInputs {
+export interface AssetExportInputs {
   asset: Asset;
-  userPreferences?: Preferences;
+  userPreferences?: Partial<Preferences>;
   userAssetsFolder?: string;
   exportQueueItem?: QueueItem;
   notifyOnError?: boolean;
@@ -32,7 +32,7 @@ export interface ExportRecord {
 
 const nothing = async () => undefined;
 
-export function useAssetExport(_inputs: ExportInputs): ExportRecord {
+export function useAssetExport(_inputs: AssetExportInputs): ExportRecord {
   return {
     exportHandler: nothing,
     exportPending: false,

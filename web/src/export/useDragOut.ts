@@ -1,16 +1,13 @@
-// Inert form until the real drag-out lands: the tile spreads what it returns onto its card.
-import type { DragEvent } from "react";
+// Inert form until the real drag-out lands: the tile's dragstart handler.
+import { useCallback, type DragEvent } from "react";
 import type { QueueItem } from "@/downloads/DownloadQueueProvider";
-import type { Asset } from "@/services";
 import type { ExportRecord } from "./useAssetExport";
 
-export interface DragOutInputs {
-  asset: Asset;
+export function useDragOut(_inputs: {
   draggable: boolean;
-  exportItem?: QueueItem;
-  mainExport: ExportRecord;
-}
-
-export function useDragOut(_inputs: DragOutInputs): { draggable?: boolean; onDragStart?: (event: DragEvent) => void } {
-  return {};
+  exportItem: QueueItem | undefined;
+  dcc: string | undefined;
+  record: Pick<ExportRecord, "doSendAssetAnalyticsEvent">;
+}) {
+  return useCallback((_event: DragEvent) => undefined, []);
 }

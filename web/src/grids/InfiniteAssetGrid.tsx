@@ -35,14 +35,7 @@ export function InfiniteAssetGrid({
 
   useEffect(() => {
     if (prefix) trackCategoryVisit(prefix);
-    if (searchTerm)
-      trackSearchResults({
-        keywords: searchTerm,
-        category: prefix,
-        filter: query.assetType ?? "",
-        context: query.freeOnly ? "free" : "",
-        result_count: String(shown.length),
-      });
+    if (searchTerm) trackSearchResults(query, shown.length);
   }, [query, prefix, shown.length]);
 
   const heading = searchTerm ? `Search results for: ${searchWords(searchTerm)}` : categoryHeading(prefix);

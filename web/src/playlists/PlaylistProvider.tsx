@@ -1,5 +1,6 @@
 // The user's playlists; this first form is the inert value that usePlaylists gives outside it.
 import type { ReactNode } from "react";
+import type { Playlist } from "@/services";
 
 export function PlaylistProvider({ children }: { userId?: string; token?: string; children?: ReactNode }) {
   return <>{children}</>;
@@ -10,29 +11,16 @@ export function PlaylistsPanel(_props: { hideRoot?: boolean }) {
 }
 
 // Inert form of the accessor until the real provider lands.
-export interface PlaylistRecord {
-  id?: string;
-  name: string;
-  version?: number;
-  parent?: string | null;
-  children?: PlaylistRecord[];
-  [extra: string]: unknown;
-}
-
-export interface PlaylistModal {
-  type: string;
-  mode: string;
-  assetId?: string;
-  [extra: string]: unknown;
-}
+export type PlaylistModal =
+  { type: "create"; mode: "playlist" | "folder"; assetId?: string } | { type: "rename" | "delete"; target: Playlist };
 
 export interface PlaylistsValue {
-  playlists: PlaylistRecord[];
-  lastUsedPlaylist: PlaylistRecord | null;
+  playlists: Array<Playlist & { children?: Playlist[] }>;
+  lastUsedPlaylist: Playlist | null;
   setActiveModal: (modal: PlaylistModal | null) => void;
   setIsPlaylistModalOpen: (open: boolean) => void;
-  handleAddAssetToPlaylist: (playlistId?: string, assetId?: string) => Promise<void>;
-  handleRemoveAssetFromPlaylist: (playlistId?: string, assetId?: string) => Promise<void>;
+  handleAddAssetToPlaylist: (playlistId: string, assetId: string) => Promise<void>;
+  handleRemoveAssetFromPlaylist: (playlistId: string, assetId: string) => Promise<void>;
   recentlyAddedAssets: ReadonlySet<string>;
   clearRecentlyAddedAsset: (assetId: string) => void;
 }

@@ -1,7 +1,7 @@
 // The card of one catalogue asset in every grid and row.
 import { memo, useEffect, useMemo, useRef, type MouseEvent } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { DownloadButton } from "@/downloads/DownloadButton";
+import { DownloadButton, triplanarApplies } from "@/downloads/DownloadButton";
 import { findExportItem, queueItemId, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
 import { CopyButton } from "@/export/CopyButton";
 import { SendButton } from "@/export/SendButton";
@@ -19,8 +19,8 @@ import { AssetType } from "@/vocabulary";
 import { useFavourites, useReloadDownloadLists } from "./favourites";
 import { FavouriteButton } from "./FavouriteButton";
 import { currentPlaylistId, tileMenuItems } from "./menuItems";
-import { showInFileBrowser } from "./showInFileBrowser";
-import { isDraggable, isSendable, isSpecialTexture, previewImages, triplanarApplies } from "./tileTraits";
+import { showInFileBrowser } from "@/export/showInFileBrowser";
+import { isDraggable, isSendable, isSpecialTexture, previewImages } from "./tileTraits";
 import { useBadge } from "./useBadge";
 import { useOsName } from "./useOsName";
 
@@ -73,12 +73,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const mainExport = useAssetExport(exportInputs);
   const copyExport = useAssetExport(exportInputs);
   const sendExport = useAssetExport(exportInputs);
-  const dragOut = useDragOut({
-    asset,
-    draggable: isDraggable(asset.assetType, dcc, libraryFolder),
-    exportItem,
-    mainExport,
-  });
+  const draggable = isDraggable(asset.assetType, dcc, libraryFolder);
+  const onDragStart = useDragOut({ draggable, exportItem, dcc, record: mainExport });
   const selected = !!selectedAsset && selectedAsset.id === asset.id;
   const favourite = !!favourites[asset.id];
   const tags = Array.isArray(asset.tags) ? asset.tags : [];
@@ -135,7 +131,7 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
           showBadge("Added");
         },
         removeFromPlaylist: () =>
-          void playlists.handleRemoveAssetFromPlaylist(playlistId, asset.id).then(() => {
+          void playlists.handleRemoveAssetFromPlaylist(playlistId ?? "", asset.id).then(() => {
             showBadge("Removed");
             onUpdate?.();
           }),
@@ -172,7 +168,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
       onClick={onClick}
       onDoubleClick={onDoubleClick}
       onContextMenu={onContextMenu}
-      {...dragOut}
+      draggable={draggable}
+      onDragStart={onDragStart}
     >
       <div className="relative aspect-square overflow-hidden">
         <img

@@ -1,9 +1,14 @@
 // The items of an asset tile's context menu.
 import type { QueueItem } from "@/downloads/DownloadQueueProvider";
-import type { PlaylistRecord } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import type { MenuItem } from "@/ui/menu/types";
 import { AssetType, TEXTURE_LIKE_TYPES } from "@/vocabulary";
+
+/** A playlist as the menu names it. */
+export interface MenuPlaylist {
+  id?: string;
+  name: string;
+}
 
 export interface TileMenuActions {
   copyPath: () => void;
@@ -27,8 +32,8 @@ export interface TileMenuInput {
   osName: string;
   pathname: string;
   search: string;
-  playlists: readonly PlaylistRecord[];
-  lastUsedPlaylist: PlaylistRecord | null;
+  playlists: readonly MenuPlaylist[];
+  lastUsedPlaylist: MenuPlaylist | null;
   actions: TileMenuActions;
 }
 

@@ -1,6 +1,6 @@
 // What a tile can do with its asset, derived from the asset, the preferences and the library folder.
 import type { Asset, ImageRecord } from "@/services";
-import { AssetType, Dcc, DRAGGABLE_TYPES, ImageType, SEND_ASSET_DCCS } from "@/vocabulary";
+import { AssetType, DRAGGABLE_TYPES, ImageType, SEND_ASSET_DCCS } from "@/vocabulary";
 
 const SPECIAL_WHOLE_TAGS = ["si", "alm"];
 const SPECIAL_TAG_PARTS = ["gobo", "area light map", "surface imperfection", "imperfection"];
@@ -15,9 +15,6 @@ export function isSpecialTexture(asset: Pick<Asset, "assetType" | "tags">): bool
 }
 
 export const isSendable = (dcc: string | undefined) => !!dcc && (SEND_ASSET_DCCS as readonly string[]).includes(dcc);
-
-export const triplanarApplies = (assetType: string, dcc: string | undefined) =>
-  assetType === AssetType.MATERIAL && dcc !== Dcc.UNREAL_ENGINE;
 
 export const isDraggable = (assetType: string, dcc: string | undefined, libraryFolder: string | undefined) =>
   !!libraryFolder && !!dcc && (DRAGGABLE_TYPES as readonly string[]).includes(assetType);
