@@ -166,10 +166,13 @@ export function makeAssets() {
 }
 
 export function makeCollections() {
-  return COLLECTION_SPECS.map(([id, name, categories]) => ({
+  const base = Date.UTC(2025, 0, 1);
+  return COLLECTION_SPECS.map(([id, name, categories], index) => ({
     id,
     name,
     status: "PUBLISHED",
+    // The list order, newest first: the kitchen is the newest collection.
+    publishedAt: new Date(base - index * 86400000).toISOString(),
     categories,
     description: `${name}: a demo collection.`,
     images: [image(id, "PREVIEW", 0)],

@@ -1,6 +1,6 @@
 // Paged lists: each page of a list has a cache key made of a prefix and the query with `page` and
 // `size`; a further page is asked for when the last cell comes near the visible area.
-import { useCallback } from "react";
+import { useCallback, useEffect, useState } from "react";
 import { useInView } from "react-intersection-observer";
 import useSWRInfinite from "swr/infinite";
 import { fetchAssets, type Asset, type AssetQuery } from "@/services";
@@ -72,17 +72,26 @@ export function usePageList<T>({
     if (index > 0 && previous && previous.length === 0) return null;
     return pageKey(prefix, query, index, pageSize);
   };
-  const { data, setSize, isLoading, mutate } = useSWRInfinite<T[] | undefined>(getKey, fetcher, {
+  const { data, setSize, isLoading, isValidating, mutate } = useSWRInfinite<T[] | undefined>(getKey, fetcher, {
     initialSize: initialCount,
     revalidateFirstPage: everyPageAgain,
     revalidateAll: everyPageAgain,
   });
+  // A trigger while pages are on their way waits for them, so no page is asked for twice.
+  const [waiting, setWaiting] = useState(false);
   const pages = short ? [firstPage] : [data?.[0] ?? firstPage, ...(data?.slice(1) ?? [])];
   const items = pages.flatMap((page) => page ?? []);
   const ended = short || (data !== undefined && data.length > 0 && (data[data.length - 1]?.length ?? 0) === 0);
   const grow = useCallback(() => {
+    if (ended) return;
+    if (isValidating) setWaiting(true);
+    else void setSize((count) => count + 1);
+  }, [ended, isValidating, setSize]);
+  useEffect(() => {
+    if (!waiting || isValidating) return;
+    setWaiting(false);
     if (!ended) void setSize((count) => count + 1);
-  }, [ended, setSize]);
+  }, [waiting, isValidating, ended, setSize]);
   return { items, grow, isLoading: !short && isLoading, reload: mutate };
 }
 
