@@ -40,13 +40,21 @@ class TestIntersectionObserver {
   }
 }
 
+let observedWidth = 1200;
+
+/** Every observed element reports `observedWidth` as its width. */
 class TestResizeObserver {
-  observe() {}
+  constructor(private readonly callback: ResizeObserverCallback) {}
+  observe(target: Element) {
+    const entry = { target, contentRect: { width: observedWidth, height: 0 } } as unknown as ResizeObserverEntry;
+    queueMicrotask(() => this.callback([entry], this as unknown as ResizeObserver));
+  }
   unobserve() {}
   disconnect() {}
 }
 
-export function installObservers() {
+export function installObservers(width = 1200) {
+  observedWidth = width;
   vi.stubGlobal("IntersectionObserver", TestIntersectionObserver);
   vi.stubGlobal("ResizeObserver", TestResizeObserver);
 }
