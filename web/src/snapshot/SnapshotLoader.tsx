@@ -1,7 +1,7 @@
 // Fetches the catalogue snapshot through the core and hands its decrypted asset list to the tag search.
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useAuth } from "@/auth/AuthProvider";
-import { dataKeyNumbers } from "@/config/dataKey";
+import { sessionKey } from "@/auth/sessionKey";
 import { settings } from "@/config/settings";
 import { downloadAssetSnapshot, listen, readTextFile, type Unlisten } from "@/platform";
 import { AssetSearchProvider } from "@/search/AssetSearchProvider";
@@ -79,7 +79,7 @@ export function SnapshotLoader({ children }: { children?: ReactNode }) {
         const force = stored !== id;
         if (force) console.log(`Snapshot ID mismatch. Forcing download. Old ID: ${stored ?? "null"}, New ID: ${id}`);
         else console.log("Snapshot ID matches. Skipping forced download.");
-        const key = dataKeyNumbers();
+        const key = sessionKey();
         console.log(`Starting snapshot download (force: ${force ? "true" : "false"})...`);
         await downloadAssetSnapshot(String(info.assets), key, force);
         // Stored only once the download succeeded and its file did not fail to read (the core

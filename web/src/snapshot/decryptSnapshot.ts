@@ -1,5 +1,5 @@
 // The snapshot file: Base64 of nonce (12 bytes) ‖ AES-256-GCM ciphertext ‖ tag (16 bytes).
-import { hexToBytes } from "@/config/dataKey";
+import { hexToBytes } from "@/auth/sessionKey";
 import type { SnapshotAsset } from "@/search/snapshotAsset";
 
 const NONCE_LENGTH = 12;
@@ -13,7 +13,7 @@ export function base64ToBytes(text: string): Uint8Array {
 
 /** The plaintext of an encrypted snapshot; malformed UTF-8 becomes replacement characters. */
 export async function decryptSnapshot(data: Uint8Array, keyHex: string): Promise<string> {
-  const keyBytes = hexToBytes(keyHex);
+  const keyBytes = Uint8Array.from(hexToBytes(keyHex));
   if (keyBytes.length !== 32) throw new Error("Invalid key length. Key must be 32 bytes.");
   // Imported for decryption only and never exportable.
   const key = await crypto.subtle.importKey("raw", keyBytes as BufferSource, "AES-GCM", false, ["decrypt"]);
