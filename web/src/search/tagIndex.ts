@@ -16,7 +16,18 @@ export interface TagIndex {
   tagsByType: Map<string, Set<string>>;
 }
 
-const nextTurn = () => new Promise<void>((resolve) => setTimeout(resolve, 0));
+// A zero-delay task: nested zero-delay timers are held back 4 ms each by browsers, which over the
+// 200 slices of a 20,000-asset snapshot would add most of a second of waiting.
+export function nextTurn(): Promise<void> {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => {
+      channel.port1.close();
+      resolve();
+    };
+    channel.port2.postMessage(null);
+  });
+}
 
 function addAsset(index: TagIndex, tags: Set<string>, asset: SnapshotAsset, position: number) {
   const type = typeOf(asset);
