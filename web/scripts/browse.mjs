@@ -106,7 +106,8 @@ try {
   const demoSnapshot = (await (await fetch(`${services.url}/files/snapshot.json`)).text()).toString();
   const now = Date.now();
   const session = JSON.stringify({
-    accessTokenResponse: { access_token: "browser-test-token", expires_in: 3600, id_token: "unused" },
+    // A token the fake identity provider counts as issued, where it checks them.
+    accessTokenResponse: { access_token: services.issueAccessToken?.() ?? "browser-test-token", expires_in: 3600 },
     idToken: { sub: "browser-tester", exp: Math.floor(now / 1000) + 3600 },
     state: "MyState",
     authenticated: now,
@@ -114,6 +115,7 @@ try {
   const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
+  if (process.env.BROWSE_DEBUG) page.on("console", (m) => console.log("page:", m.text()));
   const indexReady = page
     .waitForEvent("console", { predicate: (m) => m.text() === "Tag index initialized", timeout: 30_000 })
     .then(
