@@ -133,7 +133,18 @@ describe("route pages", () => {
     await waitFor(() => expect(tileNames()).toEqual(["Oak Planks"]));
   });
 
-  it('"/downloaded" lists only installed assets and shows its empty state', async () => {
+  it('"/history" lists the download history; "/downloaded" only what is installed', async () => {
+    await fetch(
+      `${services.url}/api/customers/v3/customers/user-1/download-links?assetCode=QV-MAT-004&productCode=PRD004`,
+      {
+        method: "POST",
+        headers: { Authorization: "Bearer t", "Content-Type": "application/json" },
+        body: "{}",
+      },
+    );
+    const history = renderPage("/history");
+    await waitFor(() => expect(tileNames()).toEqual(["Brushed Steel"]));
+    history.unmount();
     renderPage("/downloaded");
     await screen.findByText("No Dowloaded Assets");
   });
@@ -159,6 +170,8 @@ describe("route pages", () => {
   it("a double click on a tile opens the details panel; Escape closes it", async () => {
     renderPage("/assets?searchTerm=oak");
     const tile = await screen.findByRole("gridcell", { name: "Oak Planks" });
+    // One asset on a first page of 48: the page list asks for no further page.
+    expect(assetRequests()).toHaveLength(1);
     fireEvent.click(tile);
     expect(tile).toHaveAttribute("aria-selected", "true");
     fireEvent.doubleClick(tile);
