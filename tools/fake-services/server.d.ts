@@ -41,4 +41,6 @@ export function startFakeServices(options?: {
   basicAuth?: string;
   allowOrigins?: string[];
   quiet?: boolean;
+  /** Serve a generated snapshot of this many assets instead of the demo catalogue's. */
+  snapshotAssets?: number;
 }): Promise<FakeServices>;
