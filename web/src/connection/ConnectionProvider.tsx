@@ -1,6 +1,16 @@
 // The link to the connector plug-in of the chosen 3D application: its record, the connect and
 // disconnect operations, and the link's events. The front end never connects by itself.
-import { createContext, useCallback, useContext, useEffect, useMemo, useReducer, useRef, type Dispatch, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useReducer,
+  useRef,
+  type Dispatch,
+  type ReactNode,
+} from "react";
 import { connect as connectCommand, disconnect as disconnectCommand, errorText, useEvent } from "@/platform";
 import { notifyCritical } from "@/notifications/notify";
 import { useStore } from "@/state/store";

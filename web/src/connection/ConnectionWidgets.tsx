@@ -7,8 +7,7 @@ import { BrokenLinkIcon } from "@/ui/transferIcons";
 import { DCC_LABELS, type Dcc } from "@/vocabulary";
 import { useConnection } from "./ConnectionProvider";
 
-const labelOf = (dcc: string | undefined) =>
-  dcc && Object.hasOwn(DCC_LABELS, dcc) ? DCC_LABELS[dcc as Dcc] : "";
+const labelOf = (dcc: string | undefined) => (dcc && Object.hasOwn(DCC_LABELS, dcc) ? DCC_LABELS[dcc as Dcc] : "");
 
 function useOpenPreferences() {
   const preferences = useStore().state.preferences;

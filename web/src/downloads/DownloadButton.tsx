@@ -28,7 +28,13 @@ const SEND_GREEN = "#3BED94";
 export const triplanarApplies = (assetType: string, dcc: string | undefined) =>
   assetType === AssetType.MATERIAL && dcc !== Dcc.UNREAL_ENGINE;
 
-export function DownloadButton({ asset, iconButton = false, exportHandler, onDownloadComplete, className = "" }: DownloadButtonProps) {
+export function DownloadButton({
+  asset,
+  iconButton = false,
+  exportHandler,
+  onDownloadComplete,
+  className = "",
+}: DownloadButtonProps) {
   const { state } = useDownloadQueue();
   const dcc = useStore().state.preferences?.dcc;
   const { requesting, start } = useStartDownload(asset, onDownloadComplete);

@@ -65,8 +65,8 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
         if (!scan) return;
         started = true;
         loadManifests(folder, MANIFEST_BATCH_SIZE).catch((error: unknown) =>
-            console.error("Error loading manifests:", errorText(error)),
-          );
+          console.error("Error loading manifests:", errorText(error)),
+        );
       })
       .catch((error: unknown) => console.error("Failed to listen to manifests-loaded", error));
     return () => {
@@ -78,5 +78,4 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
   }, [folder, dispatch]);
 }
 
-export const useDownloadQueue = () =>
-  requireContext(DownloadQueueContext, "useDownloadQueue", "DownloadQueueProvider");
+export const useDownloadQueue = () => requireContext(DownloadQueueContext, "useDownloadQueue", "DownloadQueueProvider");

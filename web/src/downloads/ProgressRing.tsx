@@ -14,7 +14,15 @@ export function ProgressRing({
 }) {
   const clamped = Math.min(100, Math.max(0, progress));
   return (
-    <svg role="progressbar" aria-valuenow={clamped} aria-valuemin={0} aria-valuemax={100} width={18} height={18} viewBox="0 0 18 18">
+    <svg
+      role="progressbar"
+      aria-valuenow={clamped}
+      aria-valuemin={0}
+      aria-valuemax={100}
+      width={18}
+      height={18}
+      viewBox="0 0 18 18"
+    >
       <circle cx="9" cy="9" r={RADIUS} fill="none" stroke={trackColor} strokeOpacity={0.1} strokeWidth={2} />
       <circle
         cx="9"

@@ -9,7 +9,10 @@ import type { ExportRecord } from "./useAssetExport";
 export const DRAG_ICON = "resources/icondrag.png";
 
 const notifyDragFailed = () =>
-  notifyCritical("Drag and Drop Unsuccessful", "An error occurred during the drag-and-drop function. Please try again.");
+  notifyCritical(
+    "Drag and Drop Unsuccessful",
+    "An error occurred during the drag-and-drop function. Please try again.",
+  );
 
 /** What the tile does once a drag has ended: analytics for a drop, a file check after a cancel. */
 export async function handleDragResult(

@@ -125,7 +125,10 @@ export function AppDataLoader({
 
     Promise.all([resolveDirectory(BaseDirectory.AppCache), defaultLibraryFolder()])
       .then(([defaultDownloadPath, defaultUserAssetsPath]) =>
-        setState((current) => ({ ...current, details: { ...current.details, defaultDownloadPath, defaultUserAssetsPath } })),
+        setState((current) => ({
+          ...current,
+          details: { ...current.details, defaultDownloadPath, defaultUserAssetsPath },
+        })),
       )
       .catch((error: unknown) => console.error("Failed to get download directory:", errorText(error)));
 

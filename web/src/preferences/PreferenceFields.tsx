@@ -82,9 +82,7 @@ export function OptionSelect({
 
 /** The application select; with none chosen it shows its first entry while the copy holds none. */
 export function DccSelect({ value, onChange }: { value: string | undefined; onChange: (dcc: string) => void }) {
-  return (
-    <OptionSelect id="dcc" value={value || DCC_OPTIONS[0].value} options={DCC_OPTIONS} onChange={onChange} />
-  );
+  return <OptionSelect id="dcc" value={value || DCC_OPTIONS[0].value} options={DCC_OPTIONS} onChange={onChange} />;
 }
 
 export function PluginsButton({ label }: { label: string }) {

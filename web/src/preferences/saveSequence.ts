@@ -15,7 +15,10 @@ export const LIBRARY_FOLDER_NAME = "Quorvane";
 export const defaultLibraryFolder = () => resolveDirectory(BaseDirectory.Document, LIBRARY_FOLDER_NAME);
 
 /** The record with its library folder settled: the chosen one's root, or the default one created. */
-async function settleLibraryFolder(record: Preferences, stored: Partial<Preferences> | undefined): Promise<Preferences> {
+async function settleLibraryFolder(
+  record: Preferences,
+  stored: Partial<Preferences> | undefined,
+): Promise<Preferences> {
   const chosen = record.user_assets_path;
   if (chosen && chosen !== stored?.user_assets_path) {
     try {
@@ -40,7 +43,10 @@ async function settleLibraryFolder(record: Preferences, stored: Partial<Preferen
 
 export type SaveOutcome = { saved: Preferences } | { error: string };
 
-export async function savePreferences(record: Preferences, stored: Partial<Preferences> | undefined): Promise<SaveOutcome> {
+export async function savePreferences(
+  record: Preferences,
+  stored: Partial<Preferences> | undefined,
+): Promise<SaveOutcome> {
   console.log("Save preferences");
   const settled = await settleLibraryFolder(record, stored);
   try {

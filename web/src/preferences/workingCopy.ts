@@ -5,7 +5,8 @@ import { Dcc, DCC_LABELS, DCC_ORDER, PORT_KEYS, PreferredImageType, RENDERERS_BY
 
 export type WorkingCopy = Partial<Preferences>;
 
-export const isDcc = (value: unknown): value is Dcc => typeof value === "string" && (DCC_ORDER as string[]).includes(value);
+export const isDcc = (value: unknown): value is Dcc =>
+  typeof value === "string" && (DCC_ORDER as string[]).includes(value);
 
 export const renderersOf = (dcc: unknown): readonly Option[] => (isDcc(dcc) ? RENDERERS_BY_DCC[dcc] : []);
 
