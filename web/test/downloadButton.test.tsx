@@ -106,7 +106,13 @@ describe("download name and paths", () => {
 });
 
 describe("download button face", () => {
-  const none = { exportStatus: undefined, installed: false, installing: false, downloading: false, requesting: false };
+  const none: Parameters<typeof downloadFace>[0] = {
+    exportStatus: undefined,
+    installed: false,
+    installing: false,
+    downloading: false,
+    requesting: false,
+  };
   it.each<[string, Partial<typeof none>, string]>([
     ["export error wins over installed", { exportStatus: "error", installed: true }, "error"],
     ["export complete", { exportStatus: "complete", installed: true }, "complete"],
