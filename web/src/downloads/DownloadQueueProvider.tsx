@@ -1,5 +1,6 @@
 // The front end's one record of transfers and of the installed library (see queueState.ts).
 import { createContext, useEffect, useMemo, useReducer, useRef, type Dispatch, type ReactNode } from "react";
+import { flushSync } from "react-dom";
 import { errorText, listen, loadManifests, useEvent } from "@/platform";
 import { useStore } from "@/state/store";
 import { requireContext } from "@/state/requireContext";
@@ -56,7 +57,9 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
     let stop: (() => void) | undefined;
     listen("manifests-loaded", ({ payload }) => {
       const action = manifestBatchAction(payload);
-      if (action) dispatch(action);
+      // Each batch is applied in its own event's task: batches that arrive together would
+      // otherwise be reduced in one long render (each one checks the whole queue for its ids).
+      if (action) flushSync(() => dispatch(action));
     })
       .then((unlisten) => {
         if (!active) return unlisten();
