@@ -135,7 +135,12 @@ export function makeAssets() {
   return ASSET_SPECS.map(([name, assetType, categoryPath, tags], index) => {
     const number = String(index + 1).padStart(3, "0");
     const id = `asset-${number}`;
-    const collections = COLLECTION_SPECS.filter(([, , , members]) => members.includes(index)).map(([colId]) => colId);
+    const collections = COLLECTION_SPECS.filter(([, , , members]) => members.includes(index)).map(
+      ([colId, colName]) => ({
+        id: colId,
+        name: colName,
+      }),
+    );
     return {
       id,
       name,
