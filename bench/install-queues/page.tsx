@@ -10,7 +10,7 @@ import {
   DownloadQueueProvider,
   useDownloadQueue,
 } from "@/downloads/DownloadQueueProvider";
-import { useTileExports } from "@/export/useTileExports";
+import { useExportRecords } from "@/export/useExportRecords";
 import { fakeBridge } from "@/platform";
 import type { Asset } from "@/services";
 import { StoreProvider, type StoreState } from "@/state/store";
@@ -110,7 +110,7 @@ bridge.answer(
 );
 
 function Tile({ asset }: { asset: Asset }) {
-  const { main } = useTileExports(asset);
+  const { main } = useExportRecords(asset, "/docs/Quorvane");
   return (
     <div data-asset-tile style={{ width: 200 }}>
       {asset.name}{" "}

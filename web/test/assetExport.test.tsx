@@ -2,6 +2,7 @@ import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-li
 import type { ReactNode } from "react";
 import { trackSendAsset } from "@/analytics/assetEvents";
 import { CopyButton } from "@/export/CopyButton";
+import { DetailsActionBar } from "@/export/DetailsActionBar";
 import { exportMessage, exportRoute, selectionMessage, type ExportOptions } from "@/export/exportMessages";
 import { SendButton } from "@/export/SendButton";
 import { showInFileBrowser } from "@/export/showInFileBrowser";
@@ -317,5 +318,64 @@ describe("reveal and drag results", () => {
         type: "critical",
       },
     ]);
+  });
+});
+
+describe("DetailsActionBar", () => {
+  const queues = (...entries: Asset[]) => ({
+    downloads: [],
+    installQueue: [],
+    exportQueue: entries.map((entry) => installedItem(entry, [["/lib/x/a.exr", "exr"]])),
+  });
+  const controls = () =>
+    Array.from(screen.getByTestId("details-action-bar").querySelectorAll("button[aria-label]"))
+      .map((button) => button.getAttribute("aria-label"))
+      .filter((label) => !/favourite/i.test(label ?? ""));
+  const blenderModel = asset({ assetType: "MODEL", assetCode: "M" });
+  const unrealStore = { preferences: { ...PREFERENCES, dcc: "UNREAL_ENGINE" }, details: { userAssetsPath: "/lib" } };
+
+  it.each<[string, Asset, Record<string, unknown> | undefined, string[]]>([
+    [
+      "an installed model: Copy, then its Send face, then reveal",
+      blenderModel,
+      undefined,
+      ["Copy", "Send", "Show in File Browser"],
+    ],
+    [
+      "an installed HDRI for Blender: its Copy face, Send, reveal",
+      hdri,
+      undefined,
+      ["Copy", "Send", "Show in File Browser"],
+    ],
+    ["an installed HDRI for Unreal Engine: no Send", hdri, unrealStore, ["Copy", "Show in File Browser"]],
+    ["a material not installed: the download only", asset({ assetCode: "N" }), undefined, ["Download"]],
+  ])("%s", (_name, entry, store, expected) => {
+    render(
+      <InstallTree queues={queues(blenderModel, hdri)} store={store as never}>
+        <DetailsActionBar asset={entry} />
+      </InstallTree>,
+    );
+    expect(controls()).toEqual(expected);
+  });
+
+  it("reveals the first file; shows nothing for an asset without files to download", async () => {
+    fakeBridge().answer("show_in_file_browser", null);
+    const view = render(
+      <InstallTree queues={queues(hdri)}>
+        <DetailsActionBar asset={hdri} />
+      </InstallTree>,
+    );
+    fireEvent.click(screen.getByRole("button", { name: "Show in File Browser" }));
+    await waitFor(() =>
+      expect(fakeBridge().callsOf("show_in_file_browser")).toEqual([
+        { cmd: "show_in_file_browser", args: { path: "/lib/x/a.exr" } },
+      ]),
+    );
+    view.rerender(
+      <InstallTree queues={queues(hdri)}>
+        <DetailsActionBar asset={{ ...hdri, uploaded: false }} />
+      </InstallTree>,
+    );
+    expect(screen.queryByTestId("details-action-bar")).toBeNull();
   });
 });

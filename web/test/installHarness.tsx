@@ -8,6 +8,7 @@ import type { DownloadQueueState } from "@/downloads/queueState";
 import type { Preferences } from "@/platform";
 import type { Asset } from "@/services";
 import { StoreProvider, type StoreState } from "@/state/store";
+import { signedInAuth } from "./session";
 
 export const PREFERENCES: Preferences = {
   user_assets_path: "/lib",
@@ -22,20 +23,12 @@ export const STORE: StoreState = {
   details: { defaultDownloadPath: "/cache", defaultUserAssetsPath: "/docs/Quorvane", userAssetsPath: "/lib" },
 };
 
-export function testSession(overrides: Partial<AuthValue> = {}): AuthValue {
-  return {
-    authn: { accessTokenResponse: {}, idToken: { sub: "user-1" }, state: "s", authenticated: true },
-    userId: "user-1",
-    accessToken: "token-1",
-    isAuthProcessing: false,
-    startLogin: vi.fn(async () => undefined),
-    completeLogin: vi.fn(async () => undefined),
-    startLogout: vi.fn(async () => undefined),
-    completeLogout: vi.fn(async () => undefined),
-    validateSession: vi.fn(async () => true),
-    ...overrides,
-  };
-}
+/** The tests' signed-in session, with a sign-out the test can watch. */
+export const testSession = (overrides: Partial<AuthValue> = {}): AuthValue => ({
+  ...signedInAuth,
+  completeLogout: vi.fn(async () => undefined),
+  ...overrides,
+});
 
 export function asset(overrides: Partial<Asset> = {}): Asset {
   return {
