@@ -28,6 +28,9 @@ export interface FakeServices {
   };
   requests: RecordedRequest[];
   addFault(fault: Fault): void;
+  /** Archives are then sent part-way (half, then three quarters 300 ms later) until released. */
+  holdArchives(): void;
+  releaseArchives(): void;
   clearFaults(): void;
   close(): Promise<void>;
 }

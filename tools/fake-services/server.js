@@ -3,6 +3,7 @@
 // Loopback only. `node server.js --port 8765` (0 = any free port; the address is printed).
 import { createServer } from "node:http";
 import { pathToFileURL } from "node:url";
+import { createArchiveGate } from "./lib/archiveGate.js";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
@@ -37,6 +38,7 @@ export async function startFakeServices(options = {}) {
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
   const imageCache = new Map();
   const archiveCache = new Map();
+  const archiveGate = createArchiveGate();
 
   const imageBytes = (id) => {
     if (!imageCache.has(id)) {
@@ -108,6 +110,7 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -158,6 +161,7 @@ export async function startFakeServices(options = {}) {
     if (archiveMatch && method === "GET") {
       const asset = data.assets.find((a) => a.assetCode === archiveMatch[1]);
       if (!asset || !url.searchParams.get("signature")) return send(response, 403, { error: "Forbidden", status: 403 });
+      if (archiveGate.serve(response, archiveBytes(asset), { "Content-Type": "application/zip" })) return;
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
@@ -210,6 +214,8 @@ export async function startFakeServices(options = {}) {
     data,
     requests,
     addFault: (fault) => faults.push({ ...fault }),
+    holdArchives: archiveGate.hold,
+    releaseArchives: archiveGate.release,
     clearFaults: () => {
       faults = [];
     },
