@@ -2,7 +2,7 @@
 // through window.bench. The native side is played by the fake: progress events every 250 ms per
 // asset, and a library scan delivered as separate event batches.
 import { createRoot } from "react-dom/client";
-import { AuthContext, type AuthValue } from "@/auth/AuthProvider";
+import { AuthContext } from "@/auth/AuthProvider";
 import { overrideSettings } from "@/config/settings";
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
 import { DownloadButton } from "@/downloads/DownloadButton";
@@ -14,6 +14,7 @@ import { useExportRecords } from "@/export/useExportRecords";
 import { fakeBridge } from "@/platform";
 import type { Asset } from "@/services";
 import { StoreProvider, type StoreState } from "@/state/store";
+import { signedInAuth } from "../../web/test/session";
 
 declare global {
   interface Window {
@@ -34,22 +35,7 @@ overrideSettings({ catalogApiBase: `${params.get("services")}/api` });
 const assets =
   (window as unknown as { benchAssets: Asset[] }).benchAssets ?? [];
 
-const session: AuthValue = {
-  authn: {
-    accessTokenResponse: {},
-    idToken: {},
-    state: "",
-    authenticated: true,
-  },
-  userId: "bench-user",
-  accessToken: "bench-token",
-  isAuthProcessing: false,
-  startLogin: async () => undefined,
-  completeLogin: async () => undefined,
-  startLogout: async () => undefined,
-  completeLogout: async () => undefined,
-  validateSession: async () => true,
-};
+const session = signedInAuth;
 
 const bridge = fakeBridge();
 bridge.answer("plugin:path|resolve", ({ paths }: { paths: string[] }) =>

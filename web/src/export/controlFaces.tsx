@@ -28,53 +28,24 @@ const TONES: Record<Tone, string> = {
 /** No click on a control reaches the tile under it (selection, details). */
 export const stopHere = (event: SyntheticEvent) => event.stopPropagation();
 
-export function FullButton({
-  tone,
-  label,
-  onClick,
-  children,
-  className = "",
-}: {
-  tone: Tone;
-  label: string;
-  onClick?: () => void;
-  children: ReactNode;
-  className?: string;
-}) {
-  return (
-    <button
-      type="button"
-      aria-label={label}
-      aria-disabled={!onClick}
-      onClick={(event) => {
-        stopHere(event);
-        onClick?.();
-      }}
-      onDoubleClick={stopHere}
-      className={`inline-flex h-9 min-w-9 items-center justify-center gap-2 rounded-md px-3 ${TONES[tone]} ${
-        onClick ? "" : "cursor-default"
-      } ${className}`}
-    >
-      {children}
-    </button>
-  );
-}
-
-export function CompactButton({
-  label,
-  onClick,
-  children,
-  className = "",
-  onMouseEnter,
-  onMouseLeave,
-}: {
+interface ControlButtonProps {
   label: string;
   onClick?: () => void;
   children: ReactNode;
   className?: string;
   onMouseEnter?: (element: HTMLElement) => void;
   onMouseLeave?: () => void;
-}) {
+}
+
+/** A control's button; without `onClick` it is inert. Clicks never reach the tile. */
+function ControlButton({
+  label,
+  onClick,
+  children,
+  className,
+  onMouseEnter,
+  onMouseLeave,
+}: ControlButtonProps & { className: string }) {
   return (
     <button
       type="button"
@@ -87,14 +58,25 @@ export function CompactButton({
       onDoubleClick={stopHere}
       onMouseEnter={(event) => onMouseEnter?.(event.currentTarget)}
       onMouseLeave={onMouseLeave}
-      className={`inline-flex h-7 min-w-7 items-center justify-center gap-1 rounded-md px-1 text-label-sm ${
-        onClick ? "text-gray-200 hover:bg-gray-800" : "cursor-default"
-      } ${className}`}
+      className={`inline-flex items-center justify-center rounded-md ${onClick ? "" : "cursor-default"} ${className}`}
     >
       {children}
     </button>
   );
 }
+
+/** The full form of the details panel's action bar. */
+export const FullButton = ({ tone, className = "", ...props }: ControlButtonProps & { tone: Tone }) => (
+  <ControlButton {...props} className={`h-9 min-w-9 gap-2 px-3 ${TONES[tone]} ${className}`} />
+);
+
+/** The compact form of the tiles. */
+export const CompactButton = ({ className = "", ...props }: ControlButtonProps) => (
+  <ControlButton
+    {...props}
+    className={`h-7 min-w-7 gap-1 px-1 text-label-sm ${props.onClick ? "text-gray-200 hover:bg-gray-800" : ""} ${className}`}
+  />
+);
 
 /** The export's error, success or running face; `sendTone` gives the send controls their green. */
 export function StatusFace({

@@ -1,5 +1,6 @@
 // What an export does with an asset and the connector messages it sends; pure, so the routes and
 // message fields can be read (and tested) in one place.
+import type { DownloadableAsset } from "@/downloads/downloadPaths";
 import type { Preferences, SendMessageArgs } from "@/platform";
 import { TEXTURE_LIKE_TYPES, type AssetType } from "@/vocabulary";
 
@@ -10,13 +11,7 @@ export interface ExportOptions {
   tags?: string[];
 }
 
-export interface ExportableAsset {
-  id: string;
-  name: string;
-  assetCode: string;
-  productCode: string;
-  assetType: string;
-  isFree?: boolean;
+export interface ExportableAsset extends DownloadableAsset {
   tags?: string[];
 }
 
@@ -50,6 +45,7 @@ export function exportMessage(
   } as SendMessageArgs;
 }
 
+/** The message that tells the 3D application which texture-like asset the user selected. */
 export function selectionMessage(
   asset: ExportableAsset,
   preferences: Partial<Preferences> | undefined,
@@ -57,13 +53,10 @@ export function selectionMessage(
   options: ExportOptions = {},
 ): SendMessageArgs {
   return {
-    dcc: preferences?.dcc ?? "",
+    ...exportMessage(asset, preferences, rootPath),
     renderer: "",
-    assetType: asset.assetType,
-    pathToAsset: rootPath,
-    triplanar: false,
     tags: asset.tags ?? [],
     eventType: "UserSelected",
     ...given(options),
-  } as SendMessageArgs;
+  };
 }

@@ -20,6 +20,7 @@ export async function handleDragResult(
   exportItem: QueueItem | undefined,
   record: Pick<ExportRecord, "doSendAssetAnalyticsEvent">,
 ): Promise<void> {
+  console.log("Drag ended:", message.result);
   if (message.result === "Dropped") {
     record.doSendAssetAnalyticsEvent();
     return;

@@ -2,9 +2,7 @@
 // hands the whole working copy to the save sequence; there is no cancel.
 import { useEffect, useState } from "react";
 import { emit, getVersion, loadUserPreferences, useEvent, type Ports } from "@/platform";
-import { IconButton } from "@/ui/Buttons";
-import { Dialog } from "@/ui/dialogs/Dialog";
-import { CloseIcon } from "@/ui/icons";
+import { Modal } from "@/ui/dialogs/Modal";
 import { DccSelect, FolderField, OptionSelect, PluginsButton, SettingRow } from "./PreferenceFields";
 import { PortFields } from "./PortFields";
 import { overlayForSettings, renderersOf, withDcc, type WorkingCopy } from "./workingCopy";
@@ -53,15 +51,8 @@ export function SettingsDialog() {
 
   const set = (fields: WorkingCopy) => setCopy((current) => ({ ...current, ...fields }));
   return (
-    <Dialog open={open} onClose={close} label="Settings" panelClassName="w-[650px] max-w-full">
-      <div className="flex max-h-[90vh] flex-col overflow-hidden rounded-lg border border-gray-800 bg-gray-900">
-        <div className="flex items-center gap-2 border-b border-gray-800 px-5 py-4">
-          <h2 className="text-display-sm font-semibold text-gray-0">Settings</h2>
-          {version && <span className="text-body-xs text-gray-500">{version}</span>}
-          <IconButton aria-label="Close" className="ml-auto" onClick={close}>
-            <CloseIcon />
-          </IconButton>
-        </div>
+    <Modal open={open} version={version} onClose={close}>
+      <div className="sticky -top-4 z-10 -mx-5 -mt-4 mb-4 bg-gray-900">
         <div role="tablist" className="flex gap-4 border-b border-gray-800 px-5">
           {TABS.map((name) => (
             <button
@@ -76,56 +67,56 @@ export function SettingsDialog() {
             </button>
           ))}
         </div>
-        <div className="flex-1 overflow-y-auto px-5 py-4">
-          {tab === "Export Settings" ? (
-            <>
-              <h3 className="text-label-lg font-semibold text-gray-0">File Settings</h3>
-              <SettingRow
-                title="Wrenfold App Assets Folder"
-                hint="Select the folder on your computer to store your downloaded assets."
-              >
-                <FolderField path={copy.user_assets_path} onChange={(path) => set({ user_assets_path: path })} />
-              </SettingRow>
-              <h3 className="mt-2 text-label-lg font-semibold text-gray-0">Software Settings</h3>
-              <SettingRow
-                title="3D Application"
-                hint="Files will be set up to work in this program when they are exported. This can be changed at any time."
-              >
-                <DccSelect value={copy.dcc} onChange={(dcc) => setCopy((current) => withDcc(current, dcc))} />
-              </SettingRow>
-              {copy.dcc && (
-                <SettingRow
-                  title="Renderer"
-                  hint="Materials will be set up to work in this renderer when they are exported. This can be changed at any time."
-                >
-                  <OptionSelect
-                    id="renderer"
-                    value={copy.renderer}
-                    options={renderersOf(copy.dcc)}
-                    onChange={(renderer) => set({ renderer })}
-                  />
-                </SettingRow>
-              )}
-              <SettingRow
-                title="Download the Connector Plugins"
-                hint="Our connector plugins for Cinema 4D, Blender, Houdini, and Unreal Engine let you send assets from Wrenfold."
-              >
-                <PluginsButton label="Get The Plugins" />
-              </SettingRow>
-            </>
-          ) : (
-            copy.dcc && (
-              <PortFields
-                key={opening}
-                ports={copy.ports as unknown as Record<string, number> | undefined}
-                onChange={(key, port) =>
-                  setCopy((current) => ({ ...current, ports: { ...current.ports, [key]: port } as Ports }))
-                }
-              />
-            )
-          )}
-        </div>
       </div>
-    </Dialog>
+      <div>
+        {tab === "Export Settings" ? (
+          <>
+            <h3 className="text-label-lg font-semibold text-gray-0">File Settings</h3>
+            <SettingRow
+              title="Wrenfold App Assets Folder"
+              hint="Select the folder on your computer to store your downloaded assets."
+            >
+              <FolderField path={copy.user_assets_path} onChange={(path) => set({ user_assets_path: path })} />
+            </SettingRow>
+            <h3 className="mt-2 text-label-lg font-semibold text-gray-0">Software Settings</h3>
+            <SettingRow
+              title="3D Application"
+              hint="Files will be set up to work in this program when they are exported. This can be changed at any time."
+            >
+              <DccSelect value={copy.dcc} onChange={(dcc) => setCopy((current) => withDcc(current, dcc))} />
+            </SettingRow>
+            {copy.dcc && (
+              <SettingRow
+                title="Renderer"
+                hint="Materials will be set up to work in this renderer when they are exported. This can be changed at any time."
+              >
+                <OptionSelect
+                  id="renderer"
+                  value={copy.renderer}
+                  options={renderersOf(copy.dcc)}
+                  onChange={(renderer) => set({ renderer })}
+                />
+              </SettingRow>
+            )}
+            <SettingRow
+              title="Download the Connector Plugins"
+              hint="Our connector plugins for Cinema 4D, Blender, Houdini, and Unreal Engine let you send assets from Wrenfold."
+            >
+              <PluginsButton label="Get The Plugins" />
+            </SettingRow>
+          </>
+        ) : (
+          copy.dcc && (
+            <PortFields
+              key={opening}
+              ports={copy.ports as unknown as Record<string, number> | undefined}
+              onChange={(key, port) =>
+                setCopy((current) => ({ ...current, ports: { ...current.ports, [key]: port } as Ports }))
+              }
+            />
+          )
+        )}
+      </div>
+    </Modal>
   );
 }
