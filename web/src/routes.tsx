@@ -1,5 +1,6 @@
 import type { ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
+import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
 import { RootLayout } from "@/layout/RootLayout";
 import { AssetsPage } from "@/pages/AssetsPage";
 import { CollectionCategoryPage } from "@/pages/CollectionCategoryPage";
@@ -27,8 +28,6 @@ export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string; page?: Re
   { path: "/history", title: "History", page: <HistoryPage /> },
   { path: "/playlists", title: "My Playlists" },
   { path: "/login", title: "Sign In" },
-  { path: "/login/callback", title: "Signing In" },
-  { path: "/logout/callback", title: "Signing Out" },
 ];
 
 export const routes: RouteObject[] = [
@@ -47,6 +46,8 @@ export const routes: RouteObject[] = [
             path,
             element: page ?? <RoutePlaceholder title={title} />,
           })),
+          { path: "/login/callback", element: <LoginCallbackPage /> },
+          { path: "/logout/callback", element: <LogoutCallbackPage /> },
           { path: "*", element: <NotFoundPage /> },
         ],
       },

@@ -15,7 +15,7 @@ export const signedOutAuth: AuthValue = {
 
 export const signedInAuth: AuthValue = {
   ...signedOutAuth,
-  authn: { accessTokenResponse: {}, idToken: { sub: "user-1" }, state: "MyState", authenticated: true },
+  authn: { accessTokenResponse: {}, idToken: { sub: "user-1" }, state: "MyState", authenticated: Date.now() },
   userId: "user-1",
   accessToken: "test-token",
 };
