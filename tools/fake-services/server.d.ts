@@ -32,6 +32,9 @@ export interface FakeServices {
   /** An access token the customer record accepts, as after a sign-in. */
   issueAccessToken(): string;
   addFault(fault: Fault): void;
+  /** Archives are then sent part-way (half, then three quarters 300 ms later) until released. */
+  holdArchives(): void;
+  releaseArchives(): void;
   clearFaults(): void;
   close(): Promise<void>;
 }

@@ -4,6 +4,7 @@
 import { createServer } from "node:http";
 import { pathToFileURL } from "node:url";
 import { makeBigSnapshot } from "./lib/bigSnapshot.js";
+import { createArchiveGate } from "./lib/archiveGate.js";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
@@ -41,6 +42,7 @@ export async function startFakeServices(options = {}) {
   const imageCache = new Map();
   let bigSnapshot;
   const archiveCache = new Map();
+  const archiveGate = createArchiveGate();
 
   const imageBytes = (id) => {
     if (!imageCache.has(id)) {
@@ -119,6 +121,7 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -175,6 +178,7 @@ export async function startFakeServices(options = {}) {
     if (archiveMatch && method === "GET") {
       const asset = data.assets.find((a) => a.assetCode === archiveMatch[1]);
       if (!asset || !url.searchParams.get("signature")) return send(response, 403, { error: "Forbidden", status: 403 });
+      if (archiveGate.serve(response, archiveBytes(asset), { "Content-Type": "application/zip" })) return;
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
@@ -228,6 +232,8 @@ export async function startFakeServices(options = {}) {
     setIdentityFault: (name) => identity.setFault(name),
     issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),
+    holdArchives: archiveGate.hold,
+    releaseArchives: archiveGate.release,
     clearFaults: () => {
       faults = [];
     },

@@ -15,13 +15,12 @@ export const signedOutAuth: AuthValue = {
 
 export const signedInAuth: AuthValue = {
   ...signedOutAuth,
-  // Cast: the session record's `authenticated` changes type with the sign-in provider.
   authn: {
     accessTokenResponse: { access_token: "test-token" },
     idToken: { sub: "user-1" },
     state: "MyState",
     authenticated: Date.now(),
-  } as unknown as AuthValue["authn"],
+  },
   userId: "user-1",
   accessToken: "test-token",
 };

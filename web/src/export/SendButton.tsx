@@ -1,7 +1,6 @@
-// Inert form until the real send button lands.
-import type { ForcedExportButtonProps } from "./CopyButton";
+import { ForcedExportButton, type ForcedExportButtonProps } from "./CopyButton";
 import type { ExportRecord } from "./useAssetExport";
 
-export function SendButton(_props: ForcedExportButtonProps & { sendHandler: ExportRecord }) {
-  return null;
+export function SendButton({ sendHandler, ...props }: ForcedExportButtonProps & { sendHandler: ExportRecord }) {
+  return <ForcedExportButton kind="send" handler={sendHandler} {...props} />;
 }

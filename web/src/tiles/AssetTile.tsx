@@ -162,6 +162,7 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
       aria-selected={selected}
       aria-label={asset.name}
       data-testid="asset-tile"
+      data-asset-tile
       className={`group relative flex flex-col overflow-hidden rounded-lg bg-gray-900 ${
         selected ? "border border-gray-500 outline-3 outline-gray-600" : "border border-gray-850 shadow-md"
       }`}
