@@ -5,7 +5,9 @@ import { createServer } from "node:http";
 import { pathToFileURL } from "node:url";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
+import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
+import { playlistRoutes } from "./lib/playlistRoutes.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
 import { makeZip } from "./lib/zip.js";
@@ -34,7 +36,8 @@ export async function startFakeServices(options = {}) {
   let faults = [];
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
-  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
+  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
+  const analytics = analyticsRecorder();
   const imageCache = new Map();
   const archiveCache = new Map();
 
@@ -108,6 +111,10 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (path === "/__admin/analytics") {
+      if (method === "DELETE") analytics.records.length = 0;
+      return send(response, 200, analytics.records);
+    }
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -127,6 +134,14 @@ export async function startFakeServices(options = {}) {
     }
 
     if (method === "OPTIONS") return send(response, 204);
+
+    if (path.startsWith(ANALYTICS_PREFIX)) {
+      // The browser client sends its requests with credentials.
+      if (response.hasHeader("Access-Control-Allow-Origin"))
+        response.setHeader("Access-Control-Allow-Credentials", "true");
+      const answer = analytics.answer(method, path, url.searchParams, body.toString("utf8"));
+      return send(response, answer.status, answer.body);
+    }
 
     if (path.startsWith(`${API_PREFIX}/`)) {
       let json;
@@ -209,6 +224,7 @@ export async function startFakeServices(options = {}) {
     port,
     data,
     requests,
+    analytics: analytics.records,
     addFault: (fault) => faults.push({ ...fault }),
     clearFaults: () => {
       faults = [];

@@ -2,6 +2,7 @@ import { Outlet, type RouteObject } from "react-router";
 import { RootLayout } from "@/layout/RootLayout";
 import { NotFoundPage } from "@/pages/PageViews";
 import { RoutePlaceholder } from "@/pages/RoutePlaceholder";
+import { PlaylistPage } from "@/playlists/PlaylistPage";
 
 export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string }> = [
   { path: "/", title: "New" },
@@ -28,7 +29,10 @@ export const routes: RouteObject[] = [
       </RootLayout>
     ),
     children: [
-      ...PAGE_ROUTES.map(({ path, title }) => ({ path, element: <RoutePlaceholder title={title} /> })),
+      ...PAGE_ROUTES.map(({ path, title }) => ({
+        path,
+        element: path === "/playlists" ? <PlaylistPage /> : <RoutePlaceholder title={title} />,
+      })),
       { path: "*", element: <NotFoundPage /> },
     ],
   },

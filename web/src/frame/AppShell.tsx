@@ -6,6 +6,7 @@ import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
 import type { CatalogueMetadata, Category } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
 import { useSetSidebarOpen, useSidebarOpen } from "@/state/viewState";
@@ -140,6 +141,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           </main>
         </div>
       </div>
+      <PlaylistNameDialog />
     </NavigationProvider>
   );
 }
