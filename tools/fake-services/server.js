@@ -63,6 +63,8 @@ export async function startFakeServices(options = {}) {
       response.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
       response.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type");
       response.setHeader("Access-Control-Max-Age", "600");
+      // The analytics client sends its requests with credentials.
+      response.setHeader("Access-Control-Allow-Credentials", "true");
     }
   }
 
@@ -136,9 +138,6 @@ export async function startFakeServices(options = {}) {
     if (method === "OPTIONS") return send(response, 204);
 
     if (path.startsWith(ANALYTICS_PREFIX)) {
-      // The browser client sends its requests with credentials.
-      if (response.hasHeader("Access-Control-Allow-Origin"))
-        response.setHeader("Access-Control-Allow-Credentials", "true");
       const answer = analytics.answer(method, path, url.searchParams, body.toString("utf8"));
       return send(response, answer.status, answer.body);
     }
