@@ -57,11 +57,11 @@ TEST(HostProcess, PluginCallsPassThePermissionSet) {
     auto refused = host.answer("p");
     ASSERT_TRUE(refused);
     EXPECT_EQ((*refused)["error"], "Command plugin:nothing|here not allowed by ACL");
-    // Granted, but no plug-in of this build answers it.
-    host.call("q", "plugin:updater|check");
+    // Granted, but no plug-in of this build carries it: answered as every unsupported command.
+    host.call("q", "plugin:menu|new");
     auto missing = host.answer("q");
     ASSERT_TRUE(missing);
-    EXPECT_EQ((*missing)["error"], "Command plugin:updater|check not found");
+    EXPECT_EQ((*missing)["error"], "plugin:menu|new is not supported on this platform");
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -36,6 +36,10 @@ export interface FakeServices {
   requests: RecordedRequest[];
   /** What the analytics client sent: `kind` is the endpoint ("track", "engage"...), then its record. */
   analytics: AnalyticsRecord[];
+  /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
+  setIdentityFault(name: string | null): void;
+  /** An access token the customer record accepts, as after a sign-in. */
+  issueAccessToken(): string;
   addFault(fault: Fault): void;
   clearFaults(): void;
   close(): Promise<void>;

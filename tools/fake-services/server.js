@@ -8,6 +8,7 @@ import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
 import { playlistRoutes } from "./lib/playlistRoutes.js";
+import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
 import { makeZip } from "./lib/zip.js";
@@ -36,6 +37,7 @@ export async function startFakeServices(options = {}) {
   let faults = [];
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
+  const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
   const analytics = analyticsRecorder();
   const imageCache = new Map();
@@ -86,6 +88,13 @@ export async function startFakeServices(options = {}) {
     const customerPath = path.startsWith("/customers/");
     if (customerPath && !(auth.scheme === "Bearer" && auth.value))
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    // The customer record is the session check: only tokens of a sign-in here count.
+    if (
+      method === "GET" &&
+      /^\/customers\/v3\/customers\/[^/]+$/.test(path) &&
+      !identity.isIssuedAccessToken(auth.value)
+    )
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
     if (!customerPath && !(auth.scheme === "Bearer" || (auth.scheme === "Basic" && auth.value === basicAuth))) {
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
     }
@@ -123,6 +132,11 @@ export async function startFakeServices(options = {}) {
       return send(response, 200, faults);
     }
 
+    if (path === "/__admin/identity") {
+      if (method === "POST") identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
+      return send(response, 200, identity.issuedTokens());
+    }
+
     const fault = faults.find((f) => (!f.method || f.method === method) && path.startsWith(f.path ?? "/"));
     if (fault) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
@@ -136,6 +150,7 @@ export async function startFakeServices(options = {}) {
     }
 
     if (method === "OPTIONS") return send(response, 204);
+    if (identity.handle(method, url, body, response)) return;
 
     if (path.startsWith(ANALYTICS_PREFIX)) {
       const answer = analytics.answer(method, path, url.searchParams, body.toString("utf8"));
@@ -196,13 +211,13 @@ export async function startFakeServices(options = {}) {
         requests.push({
           method: request.method,
           path: url.pathname,
-          query: url.search,
+          query: withoutSecrets(url.search),
           // Only the scheme is kept for display; the credential itself is never printed.
           authScheme: parseAuth(request.headers.authorization).scheme,
           headers: request.headers,
-          body: body.toString("utf8"),
+          body: withoutSecrets(body.toString("utf8")),
         });
-        log(`${request.method} ${url.pathname}${url.search}`);
+        log(`${request.method} ${url.pathname}${withoutSecrets(url.search)}`);
       }
       cors(request, response);
       handle(request, response, body).catch((error) => {
@@ -224,6 +239,8 @@ export async function startFakeServices(options = {}) {
     data,
     requests,
     analytics: analytics.records,
+    setIdentityFault: (name) => identity.setFault(name),
+    issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),
     clearFaults: () => {
       faults = [];

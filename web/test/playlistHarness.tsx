@@ -14,7 +14,7 @@ export const TOKEN = "test-token";
 export function signedIn(userId: string): AuthValue {
   const nothing = async () => undefined;
   return {
-    authn: { accessTokenResponse: {}, idToken: {}, state: "", authenticated: true },
+    authn: { accessTokenResponse: {}, idToken: { sub: userId }, state: "MyState", authenticated: Date.now() },
     userId,
     accessToken: TOKEN,
     isAuthProcessing: false,

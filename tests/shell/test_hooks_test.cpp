@@ -1,0 +1,36 @@
+// The window's test-hook variables are read only by a build that has the hooks: a release build
+// ignores them, whatever the environment says.
+#include "shell/gtk/test_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/temp_folder.h"
+
+namespace wf {
+namespace {
+
+TEST(TestHooks, AreReadOnlyByABuildThatHasThem) {
+    test::TempFolder temp;
+    const std::string script = (temp.path() / "observer.js").string();
+    std::ofstream(script) << "window.injected = true;";
+    ::setenv("WRENFOLD_TEST_SCRIPT", script.c_str(), 1);
+    ::setenv("WRENFOLD_PAGE_CONSOLE", "1", 1);
+    ::setenv("WRENFOLD_SCREENSHOT", (temp.path() / "shot.png").c_str(), 1);
+
+    const TestHooks hooks = TestHooks::from_environment();
+    if (EXPECT_TEST_HOOKS) {
+        EXPECT_EQ(hooks.test_script, "window.injected = true;");
+        EXPECT_TRUE(hooks.page_console);
+        EXPECT_FALSE(hooks.screenshot_path.empty());
+    } else {
+        EXPECT_TRUE(hooks.test_script.empty());
+        EXPECT_FALSE(hooks.page_console);
+        EXPECT_TRUE(hooks.screenshot_path.empty());
+    }
+}
+
+}  // namespace
+}  // namespace wf
