@@ -14,6 +14,8 @@ export interface Settings {
   idpOrganisationScope: string;
   dataKey: string;
   analyticsToken: string;
+  /** Base address the analytics client sends to; empty for the client's own default. */
+  analyticsApiHost: string;
   updateHost: string;
   updateCredential: string;
   siteBase: string;
@@ -46,6 +48,7 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
     idpOrganisationScope: raw.IDP_ORGANISATION_SCOPE ?? "",
     dataKey: raw.DATA_KEY ?? "",
     analyticsToken: raw.ANALYTICS_TOKEN ?? "",
+    analyticsApiHost: trimSlash(raw.ANALYTICS_API_HOST ?? ""),
     updateHost: raw.UPDATE_HOST ?? "",
     updateCredential: raw.UPDATE_CREDENTIAL ?? "",
     siteBase,

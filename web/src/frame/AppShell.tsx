@@ -6,6 +6,7 @@ import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
 import type { CatalogueMetadata, Category } from "@/services";
@@ -144,6 +145,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           </main>
         </div>
       </div>
+      <PlaylistNameDialog />
     </NavigationProvider>
   );
 }
