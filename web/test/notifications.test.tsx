@@ -85,7 +85,9 @@ function Probe() {
   const { notifications, removeNotification, addCriticalNotification } = useNotifications();
   return (
     <div>
-      <output data-testid="list">{JSON.stringify(notifications.map(({ id, title, type }) => ({ id, title, type })))}</output>
+      <output data-testid="list">
+        {JSON.stringify(notifications.map(({ id, title, type }) => ({ id, title, type })))}
+      </output>
       <button onClick={() => addCriticalNotification("Critical", "c")}>add critical</button>
       <button onClick={() => notifications[0] && removeNotification(notifications[0].id)}>remove first</button>
     </div>
