@@ -8,6 +8,8 @@ import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent, type ExternalUrlPayload } from "@/platform";
 import type { CatalogueMetadata, Category } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
+import { AboutDialog } from "@/updates/AboutDialog";
+import { UpdateDialog } from "@/updates/UpdateDialog";
 import { useSetSidebarOpen, useSidebarOpen } from "@/state/viewState";
 import { HeaderBar } from "./HeaderBar";
 import { openInBrowser } from "./externalPages";
@@ -140,6 +142,8 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           </main>
         </div>
       </div>
+      <UpdateDialog />
+      <AboutDialog />
     </NavigationProvider>
   );
 }
