@@ -11,6 +11,8 @@ import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
 import type { CatalogueMetadata, Category } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
+import { AboutDialog } from "@/updates/AboutDialog";
+import { UpdateDialog } from "@/updates/UpdateDialog";
 import { useSetSidebarOpen, useSidebarOpen } from "@/state/viewState";
 import { HeaderBar } from "./HeaderBar";
 import { openInBrowser } from "./externalPages";
@@ -146,6 +148,8 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
         </div>
       </div>
       <PlaylistNameDialog />
+      <UpdateDialog />
+      <AboutDialog />
     </NavigationProvider>
   );
 }
