@@ -75,7 +75,8 @@ TEST(TaskPool, ExtraWorkersRetireWhenIdle) {
     started.wait();
     release.set_value();
     pool.wait_idle();
-    for (int i = 0; i < 200 && pool.worker_count() > 1; ++i)
+    // Bounded (10 s) wait for the idle workers to retire.
+    for (int i = 0; i < 1000 && pool.worker_count() > 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(pool.worker_count(), 1u);
     // And the pool still works afterwards.

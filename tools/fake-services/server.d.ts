@@ -27,6 +27,10 @@ export interface FakeServices {
     collections: Array<Record<string, unknown>>;
   };
   requests: RecordedRequest[];
+  /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
+  setIdentityFault(name: string | null): void;
+  /** An access token the customer record accepts, as after a sign-in. */
+  issueAccessToken(): string;
   addFault(fault: Fault): void;
   clearFaults(): void;
   close(): Promise<void>;

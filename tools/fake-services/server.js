@@ -6,6 +6,7 @@ import { pathToFileURL } from "node:url";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
+import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
 import { makeZip } from "./lib/zip.js";
@@ -34,6 +35,7 @@ export async function startFakeServices(options = {}) {
   let faults = [];
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
+  const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
   const imageCache = new Map();
   const archiveCache = new Map();
@@ -81,6 +83,13 @@ export async function startFakeServices(options = {}) {
     const customerPath = path.startsWith("/customers/");
     if (customerPath && !(auth.scheme === "Bearer" && auth.value))
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    // The customer record is the session check: only tokens of a sign-in here count.
+    if (
+      method === "GET" &&
+      /^\/customers\/v3\/customers\/[^/]+$/.test(path) &&
+      !identity.isIssuedAccessToken(auth.value)
+    )
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
     if (!customerPath && !(auth.scheme === "Bearer" || (auth.scheme === "Basic" && auth.value === basicAuth))) {
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
     }
@@ -114,6 +123,11 @@ export async function startFakeServices(options = {}) {
       return send(response, 200, faults);
     }
 
+    if (path === "/__admin/identity") {
+      if (method === "POST") identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
+      return send(response, 200, identity.issuedTokens());
+    }
+
     const fault = faults.find((f) => (!f.method || f.method === method) && path.startsWith(f.path ?? "/"));
     if (fault) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
@@ -127,6 +141,7 @@ export async function startFakeServices(options = {}) {
     }
 
     if (method === "OPTIONS") return send(response, 204);
+    if (identity.handle(method, url, body, response)) return;
 
     if (path.startsWith(`${API_PREFIX}/`)) {
       let json;
@@ -182,13 +197,13 @@ export async function startFakeServices(options = {}) {
         requests.push({
           method: request.method,
           path: url.pathname,
-          query: url.search,
+          query: withoutSecrets(url.search),
           // Only the scheme is kept for display; the credential itself is never printed.
           authScheme: parseAuth(request.headers.authorization).scheme,
           headers: request.headers,
-          body: body.toString("utf8"),
+          body: withoutSecrets(body.toString("utf8")),
         });
-        log(`${request.method} ${url.pathname}${url.search}`);
+        log(`${request.method} ${url.pathname}${withoutSecrets(url.search)}`);
       }
       cors(request, response);
       handle(request, response, body).catch((error) => {
@@ -209,6 +224,8 @@ export async function startFakeServices(options = {}) {
     port,
     data,
     requests,
+    setIdentityFault: (name) => identity.setFault(name),
+    issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),
     clearFaults: () => {
       faults = [];

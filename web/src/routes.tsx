@@ -1,4 +1,5 @@
 import { Outlet, type RouteObject } from "react-router";
+import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
 import { RootLayout } from "@/layout/RootLayout";
 import { NotFoundPage } from "@/pages/PageViews";
 import { RoutePlaceholder } from "@/pages/RoutePlaceholder";
@@ -16,8 +17,6 @@ export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string }> = [
   { path: "/history", title: "History" },
   { path: "/playlists", title: "My Playlists" },
   { path: "/login", title: "Sign In" },
-  { path: "/login/callback", title: "Signing In" },
-  { path: "/logout/callback", title: "Signing Out" },
 ];
 
 export const routes: RouteObject[] = [
@@ -29,6 +28,8 @@ export const routes: RouteObject[] = [
     ),
     children: [
       ...PAGE_ROUTES.map(({ path, title }) => ({ path, element: <RoutePlaceholder title={title} /> })),
+      { path: "/login/callback", element: <LoginCallbackPage /> },
+      { path: "/logout/callback", element: <LogoutCallbackPage /> },
       { path: "*", element: <NotFoundPage /> },
     ],
   },

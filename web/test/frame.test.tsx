@@ -31,7 +31,7 @@ const signedOut: AuthValue = {
 };
 const signedIn: AuthValue = {
   ...signedOut,
-  authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: true },
+  authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: Date.now() },
   userId: "u",
   accessToken: "t",
 };

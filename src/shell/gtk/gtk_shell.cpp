@@ -166,6 +166,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     options.bridge_script = generated::kPageBridgeScript;
     replace_all(options.bridge_script, "__WF_BRIDGE_TOKEN__", options.bridge_token);
     replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
+    options.bridge_script += hooks.settings_script;
     options.test_script = hooks.test_script;
     options.console_to_stdout = hooks.page_console;
     options.automation = options_.automation;

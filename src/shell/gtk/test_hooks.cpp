@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
+
+#include "json/json.h"
 
 namespace wf {
 namespace {
@@ -54,6 +58,26 @@ void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, &on_snapshot, data);
 }
 
+std::string read_whole_file(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string settings_script_from(const char* path) {
+    const Json settings = Json::parse(read_whole_file(path), nullptr, false);
+    const bool texts_only =
+        settings.is_object() && std::all_of(settings.begin(), settings.end(),
+                                             [](const Json& value) { return value.is_string(); });
+    if (!texts_only) {
+        std::cerr << "WRENFOLD_TEST_SETTINGS: not a JSON object of texts: " << path << "\n";
+        return {};
+    }
+    return "Object.defineProperty(window,'__WRENFOLD_TEST_SETTINGS__',{value:Object.freeze(" +
+           to_compact_text(settings) + ")});";
+}
+
 }  // namespace
 
 TestHooks TestHooks::from_environment() {
@@ -61,12 +85,10 @@ TestHooks TestHooks::from_environment() {
     if (!WRENFOLD_TEST_HOOKS) return hooks;
     if (const char* console = std::getenv("WRENFOLD_PAGE_CONSOLE"))
         hooks.page_console = std::string(console) == "1";
-    if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
-        hooks.test_script = text.str();
-    }
+    if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script)
+        hooks.test_script = read_whole_file(script);
+    if (const char* settings = std::getenv("WRENFOLD_TEST_SETTINGS"); settings && *settings)
+        hooks.settings_script = settings_script_from(settings);
     if (const char* path = std::getenv("WRENFOLD_SCREENSHOT")) hooks.screenshot_path = path;
     if (const char* delay = std::getenv("WRENFOLD_SCREENSHOT_DELAY_MS"))
         hooks.screenshot_delay_ms = static_cast<unsigned>(std::strtoul(delay, nullptr, 10));

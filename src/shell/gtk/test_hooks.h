@@ -7,6 +7,9 @@
 //                                  "wrenfold-test:ping" natively with "wrenfold-test:pong"
 //   WRENFOLD_SCREENSHOT=<file.png> a PNG of the window once the page has loaded and painted
 //                                  (after WRENFOLD_SCREENSHOT_DELAY_MS, 1000 by default)
+//   WRENFOLD_TEST_SETTINGS=<file>  a JSON object of front-end build settings (text values) that
+//                                  the page reads in place of the built ones, so a test can point
+//                                  the front end at fake services on a port of its own
 
 #include <webkit2/webkit2.h>
 
@@ -18,6 +21,9 @@ namespace wf {
 struct TestHooks {
     bool page_console = false;
     std::string test_script;  // the script's text
+    // A page script run before the page's own that hands the settings file to the front end;
+    // empty when the variable is unset or the file is not a JSON object of texts.
+    std::string settings_script;
     std::string screenshot_path;
     unsigned screenshot_delay_ms = 1000;
 
