@@ -19,16 +19,21 @@ TEST(TestHooks, AreReadOnlyByABuildThatHasThem) {
     ::setenv("WRENFOLD_TEST_SCRIPT", script.c_str(), 1);
     ::setenv("WRENFOLD_PAGE_CONSOLE", "1", 1);
     ::setenv("WRENFOLD_SCREENSHOT", (temp.path() / "shot.png").c_str(), 1);
+    const std::string settings = (temp.path() / "settings.json").string();
+    std::ofstream(settings) << R"({"siteBase":"http://127.0.0.1:1"})";
+    ::setenv("WRENFOLD_TEST_SETTINGS", settings.c_str(), 1);
 
     const TestHooks hooks = TestHooks::from_environment();
     if (EXPECT_TEST_HOOKS) {
         EXPECT_EQ(hooks.test_script, "window.injected = true;");
         EXPECT_TRUE(hooks.page_console);
         EXPECT_FALSE(hooks.screenshot_path.empty());
+        EXPECT_FALSE(hooks.settings_script.empty());
     } else {
         EXPECT_TRUE(hooks.test_script.empty());
         EXPECT_FALSE(hooks.page_console);
         EXPECT_TRUE(hooks.screenshot_path.empty());
+        EXPECT_TRUE(hooks.settings_script.empty());
     }
 }
 
