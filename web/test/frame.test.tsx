@@ -11,6 +11,7 @@ import { RailButton } from "@/frame/RailButton";
 import { NotificationProvider } from "@/notifications/NotificationProvider";
 import { fakeBridge } from "@/platform";
 import { routes } from "@/routes";
+import { AssetSearchProvider } from "@/search/AssetSearchProvider";
 import type { CatalogueMetadata, Category } from "@/services";
 import { FilterSortProvider } from "@/state/filterSort";
 import { StoreProvider, type StoreState } from "@/state/store";
@@ -61,9 +62,11 @@ function Frame({
           <ContextMenuProvider>
             <ViewStateProvider>
               <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={["/"]}>
-                <NotificationProvider>
-                  <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
-                </NotificationProvider>
+                <AssetSearchProvider assets={[]}>
+                  <NotificationProvider>
+                    <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                  </NotificationProvider>
+                </AssetSearchProvider>
               </FilterSortProvider>
             </ViewStateProvider>
           </ContextMenuProvider>

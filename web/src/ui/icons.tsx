@@ -3,7 +3,7 @@ import type { SVGProps } from "react";
 
 type IconProps = SVGProps<SVGSVGElement> & { size?: number };
 
-function icon(paths: string[], name: string) {
+export function icon(paths: string[], name: string) {
   function Icon({ size = 18, ...props }: IconProps) {
     return (
       <svg

@@ -1,0 +1,11 @@
+import { emit } from "@/platform";
+import type { Notification } from "./NotificationProvider";
+
+/** Shows a notification: any part of the front end emits it and the notification stack shows it. */
+export function notify(notification: Notification): void {
+  emit("new-notification", notification).catch((error: unknown) =>
+    console.error("Failed to emit new-notification", error),
+  );
+}
+
+export const notifyCritical = (title: string, description: string) => notify({ title, description, type: "critical" });
