@@ -70,7 +70,7 @@
     void suggestion;
 
     tiles()[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
-    const panel = await until(() => byRole('dialog'));
+    const panel = await until(() => document.querySelector('[data-testid="details-overlay"] [role="dialog"]'));
     // The overlay is placed over the content area once the panel has measured it.
     const overlayRect = () => document.querySelector('[data-testid="details-overlay"]')?.getBoundingClientRect();
     const overlay = await until(() => (overlayRect()?.height ?? 0) > 64 && overlayRect());
