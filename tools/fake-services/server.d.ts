@@ -18,6 +18,13 @@ export interface RecordedRequest {
   body: string;
 }
 
+export interface AnalyticsRecord {
+  kind: string;
+  event?: string;
+  properties?: Record<string, unknown>;
+  [field: string]: unknown;
+}
+
 export interface FakeServices {
   url: string;
   port: number;
@@ -27,6 +34,8 @@ export interface FakeServices {
     collections: Array<Record<string, unknown>>;
   };
   requests: RecordedRequest[];
+  /** What the analytics client sent: `kind` is the endpoint ("track", "engage"...), then its record. */
+  analytics: AnalyticsRecord[];
   /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
   setIdentityFault(name: string | null): void;
   /** An access token the customer record accepts, as after a sign-in. */

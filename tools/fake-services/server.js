@@ -7,7 +7,9 @@ import { makeBigSnapshot } from "./lib/bigSnapshot.js";
 import { createArchiveGate } from "./lib/archiveGate.js";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
+import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
+import { playlistRoutes } from "./lib/playlistRoutes.js";
 import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
@@ -38,7 +40,8 @@ export async function startFakeServices(options = {}) {
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
   const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
-  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
+  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
+  const analytics = analyticsRecorder();
   const imageCache = new Map();
   let bigSnapshot;
   const archiveCache = new Map();
@@ -66,6 +69,8 @@ export async function startFakeServices(options = {}) {
       response.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
       response.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type");
       response.setHeader("Access-Control-Max-Age", "600");
+      // The analytics client sends its requests with credentials.
+      response.setHeader("Access-Control-Allow-Credentials", "true");
     }
   }
 
@@ -122,6 +127,10 @@ export async function startFakeServices(options = {}) {
         requests.map(({ headers: _h, ...entry }) => entry),
       );
     if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
+    if (path === "/__admin/analytics") {
+      if (method === "DELETE") analytics.records.length = 0;
+      return send(response, 200, analytics.records);
+    }
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -147,6 +156,11 @@ export async function startFakeServices(options = {}) {
 
     if (method === "OPTIONS") return send(response, 204);
     if (identity.handle(method, url, body, response)) return;
+
+    if (path.startsWith(ANALYTICS_PREFIX)) {
+      const answer = analytics.answer(method, path, url.searchParams, body.toString("utf8"));
+      return send(response, answer.status, answer.body);
+    }
 
     if (path.startsWith(`${API_PREFIX}/`)) {
       let json;
@@ -229,6 +243,7 @@ export async function startFakeServices(options = {}) {
     port,
     data,
     requests,
+    analytics: analytics.records,
     setIdentityFault: (name) => identity.setFault(name),
     issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),

@@ -16,11 +16,13 @@ export const FRONT_END_SETTING_KEYS = [
   "IDP_ORGANISATION_SCOPE",
   "DATA_KEY",
   "ANALYTICS_TOKEN",
+  "ANALYTICS_API_HOST",
   "UPDATE_HOST",
   "UPDATE_CREDENTIAL",
   "SITE_BASE",
   "SUPPORT_BASE",
   "TRAINING_BASE",
+  "MAKER_LEGAL_NAME",
 ] as const;
 
 export type FrontEndSettings = Partial<Record<(typeof FRONT_END_SETTING_KEYS)[number], string>>;

@@ -14,6 +14,7 @@ import { NotFoundPage, PageError } from "@/pages/PageViews";
 import { RandomAssetsPage } from "@/pages/RandomAssetsPage";
 import { RoutePlaceholder } from "@/pages/RoutePlaceholder";
 import { SingleCollectionPage } from "@/pages/SingleCollectionPage";
+import { PlaylistPage } from "@/playlists/PlaylistPage";
 
 export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string; page?: ReactNode }> = [
   { path: "/", title: "New", page: <NewPage /> },
@@ -26,7 +27,7 @@ export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string; page?: Re
   { path: "/favorites", title: "My Favorites", page: <FavoritesPage /> },
   { path: "/free", title: "Free Assets", page: <FreePage /> },
   { path: "/history", title: "History", page: <HistoryPage /> },
-  { path: "/playlists", title: "My Playlists" },
+  { path: "/playlists", title: "My Playlists", page: <PlaylistPage /> },
   { path: "/login", title: "Sign In" },
 ];
 

@@ -1,4 +1,6 @@
 // The catalogue screens inside their providers, on a memory router, against the fake services.
+import { ConnectionProvider } from "@/connection/ConnectionProvider";
+import { DownloadQueueProvider } from "@/downloads/DownloadQueueProvider";
 import { configure, render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { createMemoryRouter, Outlet, RouterProvider } from "react-router";
@@ -89,20 +91,24 @@ export function Providers({
     >
       <AuthContext.Provider value={auth}>
         <StoreProvider initialState={store}>
-          <ContextMenuProvider>
-            <ViewStateProvider>
-              <AssetSearchProvider assets={snapshot}>
-                <FilterSortProvider
-                  filterParam="assetType"
-                  sortParam="sort"
-                  assetPath="/assets"
-                  notAllowedPaths={["/"]}
-                >
-                  {children}
-                </FilterSortProvider>
-              </AssetSearchProvider>
-            </ViewStateProvider>
-          </ContextMenuProvider>
+          <ConnectionProvider>
+            <DownloadQueueProvider>
+              <ContextMenuProvider>
+                <ViewStateProvider>
+                  <AssetSearchProvider assets={snapshot}>
+                    <FilterSortProvider
+                      filterParam="assetType"
+                      sortParam="sort"
+                      assetPath="/assets"
+                      notAllowedPaths={["/"]}
+                    >
+                      {children}
+                    </FilterSortProvider>
+                  </AssetSearchProvider>
+                </ViewStateProvider>
+              </ContextMenuProvider>
+            </DownloadQueueProvider>
+          </ConnectionProvider>
         </StoreProvider>
       </AuthContext.Provider>
     </SWRConfig>

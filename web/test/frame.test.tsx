@@ -9,6 +9,7 @@ import { AppShell, frameState } from "@/frame/AppShell";
 import { randomizeTarget } from "@/frame/randomize";
 import { RailButton } from "@/frame/RailButton";
 import { NotificationProvider } from "@/notifications/NotificationProvider";
+import { AppUpdaterProvider } from "@/updates/AppUpdaterProvider";
 import { fakeBridge } from "@/platform";
 import { routes } from "@/routes";
 import { AssetSearchProvider } from "@/search/AssetSearchProvider";
@@ -64,7 +65,9 @@ function Frame({
               <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={["/"]}>
                 <AssetSearchProvider assets={[]}>
                   <NotificationProvider>
-                    <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                    <AppUpdaterProvider>
+                      <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                    </AppUpdaterProvider>
                   </NotificationProvider>
                 </AssetSearchProvider>
               </FilterSortProvider>

@@ -14,11 +14,15 @@ export interface Settings {
   idpOrganisationScope: string;
   dataKey: string;
   analyticsToken: string;
+  /** Base address the analytics client sends to; empty for the client's own default. */
+  analyticsApiHost: string;
   updateHost: string;
   updateCredential: string;
   siteBase: string;
   supportBase: string;
   trainingBase: string;
+  /** The maker's legal name, for the about dialog's notice. */
+  makerLegalName: string;
 }
 
 const DEFAULT_CATALOG_API_BASE = "https://api.quorvane.com";
@@ -46,11 +50,13 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
     idpOrganisationScope: raw.IDP_ORGANISATION_SCOPE ?? "",
     dataKey: raw.DATA_KEY ?? "",
     analyticsToken: raw.ANALYTICS_TOKEN ?? "",
+    analyticsApiHost: trimSlash(raw.ANALYTICS_API_HOST ?? ""),
     updateHost: raw.UPDATE_HOST ?? "",
     updateCredential: raw.UPDATE_CREDENTIAL ?? "",
     siteBase,
     supportBase: trimSlash(raw.SUPPORT_BASE ?? siteBase),
     trainingBase: trimSlash(raw.TRAINING_BASE ?? `${siteBase}/training`),
+    makerLegalName: raw.MAKER_LEGAL_NAME ?? "",
   };
 }
 

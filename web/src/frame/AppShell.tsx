@@ -6,10 +6,13 @@ import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
 import type { CatalogueMetadata, Category } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
+import { AboutDialog } from "@/updates/AboutDialog";
+import { UpdateDialog } from "@/updates/UpdateDialog";
 import { useSetSidebarOpen, useSidebarOpen } from "@/state/viewState";
 import { HeaderBar } from "./HeaderBar";
 import { openInBrowser } from "./externalPages";
@@ -144,6 +147,9 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           </main>
         </div>
       </div>
+      <PlaylistNameDialog />
+      <UpdateDialog />
+      <AboutDialog />
     </NavigationProvider>
   );
 }

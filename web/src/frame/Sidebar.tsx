@@ -2,7 +2,7 @@ import { ConnectionStatus } from "@/connection/ConnectionWidgets";
 import { useConnection } from "@/connection/ConnectionProvider";
 import { CatalogPanels } from "@/navigation/CatalogPanels";
 import { NavigationList } from "@/navigation/NavigationList";
-import { PlaylistsPanel } from "@/playlists/PlaylistProvider";
+import { PlaylistsPanel } from "@/playlists/PlaylistsPanel";
 import { useStore } from "@/state/store";
 import { LogoMark } from "./Logo";
 import { AccountMenu, HelpMenu, SettingsButton } from "./FooterMenus";

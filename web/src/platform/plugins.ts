@@ -66,12 +66,17 @@ export type DownloadEvent =
 export const checkForUpdate = (headers?: Record<string, string>) =>
   invoke<UpdateMetadata | null>("plugin:updater|check", { headers });
 
+/** Downloads and verifies the release; `onEvent`, when given, receives the download's progress. */
 export function downloadUpdate(
   rid: number,
-  onEvent: (event: DownloadEvent) => void,
   headers?: Record<string, string>,
+  onEvent?: (event: DownloadEvent) => void,
 ): Promise<null> {
-  return invoke<null>("plugin:updater|download", { rid, onEvent: createChannel(onEvent), headers });
+  return invoke<null>("plugin:updater|download", {
+    rid,
+    headers,
+    ...(onEvent ? { onEvent: createChannel(onEvent) } : {}),
+  });
 }
 
 export const installUpdate = (rid: number) => invoke<null>("plugin:updater|install", { rid });

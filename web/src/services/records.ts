@@ -81,7 +81,8 @@ export interface Playlist {
   name: string;
   version: number;
   parent?: string | null;
-  assets?: Array<{ asset: Asset; [extra: string]: unknown }>;
+  isFolder?: boolean;
+  assets?: Array<{ asset?: Asset | null; [extra: string]: unknown }>;
   [extra: string]: unknown;
 }
 

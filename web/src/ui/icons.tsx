@@ -34,6 +34,8 @@ export const DiceIcon = icon(
 );
 export const FilterIcon = icon(["M2.5 4h13", "M5 9h8", "M7.5 14h3"], "FilterIcon");
 export const CloseIcon = icon(["M4 4l10 10", "M14 4L4 14"], "CloseIcon");
+export const CircleIcon = icon(["M9 15a6 6 0 100-12 6 6 0 000 12z"], "CircleIcon");
+export const RefreshIcon = icon(["M14.5 9A5.5 5.5 0 114 6.5", "M3.5 3v3.5H7"], "RefreshIcon");
 export const BackIcon = icon(["M11 4L6 9l5 5"], "BackIcon");
 export const ForwardIcon = icon(["M7 4l5 5-5 5"], "ForwardIcon");
 export const ChevronDownIcon = icon(["M5 7l4 4 4-4"], "ChevronDownIcon");
@@ -75,6 +77,8 @@ export const PlaylistIcon = icon(
   ["M3 4.5h8", "M3 8h8", "M3 11.5h5", "M13 9.5v5", "M13 14.5a1.5 1.5 0 11-1.5-1.5H13"],
   "PlaylistIcon",
 );
+export const PlusIcon = icon(["M9 3.5v11", "M3.5 9h11"], "PlusIcon");
+export const DotsVerticalIcon = icon(["M9 4h.01", "M9 9h.01", "M9 14h.01"], "DotsVerticalIcon");
 export const UserIcon = icon(["M9 9a3 3 0 100-6 3 3 0 000 6z", "M3.5 15.5a5.5 5.5 0 0111 0"], "UserIcon");
 export const SettingsIcon = icon(
   [
