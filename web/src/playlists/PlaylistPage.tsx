@@ -90,7 +90,7 @@ function PlaylistHeader({ record }: { record: Playlist }) {
           onClick={() => setOpen((value) => !value)}
           className="flex h-8 w-8 items-center justify-center rounded-md text-gray-300 hover:bg-gray-850 hover:text-gray-0"
         >
-          <DotsVerticalIcon />
+          <DotsVerticalIcon strokeWidth={3} />
         </button>
         {open && (
           <ul
