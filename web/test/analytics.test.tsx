@@ -8,13 +8,12 @@ import {
   trackCategoryVisit,
   trackCollectionCategoryVisit,
   trackCollectionVisit,
-  trackDownload,
   trackFreeAssetsView,
   trackMarkAsFavorite,
   trackSearch,
   trackSearchResults,
-  trackSendAsset,
 } from "@/analytics/events";
+import { trackDownload, trackSendAsset } from "@/analytics/assetEvents";
 import { normaliseSearchTerm } from "@/analytics/searchTerm";
 import {
   useAssetGridAnalytics,
@@ -181,8 +180,8 @@ describe("the analytics client", () => {
       trackDownload(asset);
       trackMarkAsFavorite(asset);
       trackSearch("  Été — Bois  ");
-      trackSendAsset({ dcc: "blender", renderer: "CYCLES" }, asset, true);
-      trackSendAsset(undefined, asset);
+      trackSendAsset({ ...asset, dcc: "blender", renderer: "CYCLES", triplanar: true });
+      trackSendAsset({ ...asset, dcc: "", renderer: "", triplanar: false });
       expect(tagged()).toHaveLength(10);
 
       const expected = [
