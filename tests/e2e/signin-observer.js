@@ -13,22 +13,7 @@
     return null;
   };
   const stored = () => (localStorage.getItem('zqvsession') === null ? 'no' : 'yes');
-  const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
 
-  // Resolves once `test` holds, checking after every change of the page.
-  const until = (test) =>
-    new Promise((resolve) => {
-      const check = () => {
-        const value = test();
-        if (value) {
-          observer.disconnect();
-          resolve(value);
-        }
-      };
-      const observer = new MutationObserver(check);
-      observer.observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true });
-      check();
-    });
 
   const storedBecomes = (want) =>
     new Promise((resolve) => {

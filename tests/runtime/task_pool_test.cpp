@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <latch>
+#include <vector>
 
 #include "runtime/task_pool.h"
 
@@ -39,6 +41,25 @@ TEST(TaskPool, WaitIdleSeesEveryTaskAndSurvivesThrowingOnes) {
         });
     pool.wait_idle();
     EXPECT_EQ(done.load(), 90);
+}
+
+TEST(TaskPool, OrderedTasksRunOneAfterAnotherInTheirOrder) {
+    wf::TaskPool pool(4, 16);
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> order;  // written by one ordered task at a time
+    for (int i = 0; i < 200; ++i)
+        pool.spawn_in_order([&, i] {
+            if (++running > 1) overlapped = true;
+            const bool throws = i % 50 == 0;
+            if (!throws) order.push_back(i);
+            --running;
+            if (throws) throw std::runtime_error("ignored");
+        });
+    pool.wait_idle();
+    EXPECT_FALSE(overlapped.load());
+    ASSERT_EQ(order.size(), 196u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
 }
 
 TEST(TaskPool, ExtraWorkersRetireWhenIdle) {

@@ -19,16 +19,36 @@ TEST(TestHooks, AreReadOnlyByABuildThatHasThem) {
     ::setenv("WRENFOLD_TEST_SCRIPT", script.c_str(), 1);
     ::setenv("WRENFOLD_PAGE_CONSOLE", "1", 1);
     ::setenv("WRENFOLD_SCREENSHOT", (temp.path() / "shot.png").c_str(), 1);
+    const std::string settings = (temp.path() / "settings.json").string();
+    std::ofstream(settings) << R"({"IDP_BASE": "http://127.0.0.1:1/idp"})";
+    ::setenv("WRENFOLD_TEST_SETTINGS", settings.c_str(), 1);
 
     const TestHooks hooks = TestHooks::from_environment();
     if (EXPECT_TEST_HOOKS) {
         EXPECT_EQ(hooks.test_script, "window.injected = true;");
         EXPECT_TRUE(hooks.page_console);
         EXPECT_FALSE(hooks.screenshot_path.empty());
+        EXPECT_EQ(hooks.settings_script,
+                  "Object.defineProperty(window,'__WRENFOLD_TEST_SETTINGS__',{value:Object.freeze("
+                  R"({"IDP_BASE":"http://127.0.0.1:1/idp"})"
+                  ")});");
     } else {
         EXPECT_TRUE(hooks.test_script.empty());
         EXPECT_FALSE(hooks.page_console);
         EXPECT_TRUE(hooks.screenshot_path.empty());
+        EXPECT_TRUE(hooks.settings_script.empty());
+    }
+}
+
+// The settings reach the page as script text: only a JSON object of texts is taken.
+TEST(TestHooks, TakeOnlyAnObjectOfTextsAsPageSettings) {
+    if (!EXPECT_TEST_HOOKS) GTEST_SKIP() << "this build has no test hooks";
+    test::TempFolder temp;
+    const std::string settings = (temp.path() / "settings.json").string();
+    ::setenv("WRENFOLD_TEST_SETTINGS", settings.c_str(), 1);
+    for (const char* text : {R"({"A": 1})", R"(["x"])", "});alert(1);({", ""}) {
+        std::ofstream(settings, std::ios::trunc) << text;
+        EXPECT_TRUE(TestHooks::from_environment().settings_script.empty()) << text;
     }
 }
 

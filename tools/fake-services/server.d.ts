@@ -41,6 +41,9 @@ export interface FakeServices {
   /** An access token the customer record accepts, as after a sign-in. */
   issueAccessToken(): string;
   addFault(fault: Fault): void;
+  /** Archives are then sent part-way (half, then three quarters 300 ms later) until released. */
+  holdArchives(): void;
+  releaseArchives(): void;
   clearFaults(): void;
   close(): Promise<void>;
 }
@@ -50,4 +53,6 @@ export function startFakeServices(options?: {
   basicAuth?: string;
   allowOrigins?: string[];
   quiet?: boolean;
+  /** Serve a generated snapshot of this many assets instead of the demo catalogue's. */
+  snapshotAssets?: number;
 }): Promise<FakeServices>;

@@ -3,6 +3,8 @@
 // Loopback only. `node server.js --port 8765` (0 = any free port; the address is printed).
 import { createServer } from "node:http";
 import { pathToFileURL } from "node:url";
+import { makeBigSnapshot } from "./lib/bigSnapshot.js";
+import { createArchiveGate } from "./lib/archiveGate.js";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
@@ -41,7 +43,9 @@ export async function startFakeServices(options = {}) {
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
   const analytics = analyticsRecorder();
   const imageCache = new Map();
+  let bigSnapshot;
   const archiveCache = new Map();
+  const archiveGate = createArchiveGate();
 
   const imageBytes = (id) => {
     if (!imageCache.has(id)) {
@@ -122,6 +126,7 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
     if (path === "/__admin/analytics") {
       if (method === "DELETE") analytics.records.length = 0;
       return send(response, 200, analytics.records);
@@ -187,15 +192,15 @@ export async function startFakeServices(options = {}) {
     if (archiveMatch && method === "GET") {
       const asset = data.assets.find((a) => a.assetCode === archiveMatch[1]);
       if (!asset || !url.searchParams.get("signature")) return send(response, 403, { error: "Forbidden", status: 403 });
+      if (archiveGate.serve(response, archiveBytes(asset), { "Content-Type": "application/zip" })) return;
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
     if (path === "/files/snapshot.json" && method === "GET") {
-      return send(
-        response,
-        200,
-        data.assets.filter((a) => a.status === "PUBLISHED"),
-      );
+      // The generated one is made once; the demo one follows the catalogue's current data.
+      if (options.snapshotAssets) bigSnapshot ??= JSON.stringify(makeBigSnapshot(options.snapshotAssets));
+      const body = bigSnapshot ?? data.assets.filter((a) => a.status === "PUBLISHED");
+      return send(response, 200, body);
     }
 
     return send(response, 404, { error: "Not Found", status: 404 });
@@ -242,6 +247,8 @@ export async function startFakeServices(options = {}) {
     setIdentityFault: (name) => identity.setFault(name),
     issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),
+    holdArchives: archiveGate.hold,
+    releaseArchives: archiveGate.release,
     clearFaults: () => {
       faults = [];
     },
@@ -261,10 +268,13 @@ function parseArgs(argv) {
     else if (arg.startsWith("--port=")) options.port = Number(arg.slice(7));
     else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
     else if (arg === "--quiet") options.quiet = true;
+    else if (arg === "--snapshot-assets") options.snapshotAssets = Number(argv[++i]);
     else throw new Error(`unknown option ${arg}`);
   }
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)
     throw new Error("--port takes 0 to 65535");
+  if (options.snapshotAssets !== undefined && !(Number.isInteger(options.snapshotAssets) && options.snapshotAssets > 0))
+    throw new Error("--snapshot-assets takes a positive whole number");
   return options;
 }
 

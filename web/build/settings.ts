@@ -22,6 +22,7 @@ export const FRONT_END_SETTING_KEYS = [
   "SITE_BASE",
   "SUPPORT_BASE",
   "TRAINING_BASE",
+  "MAKER_LEGAL_NAME",
 ] as const;
 
 export type FrontEndSettings = Partial<Record<(typeof FRONT_END_SETTING_KEYS)[number], string>>;

@@ -9,8 +9,10 @@ import { AppShell, frameState } from "@/frame/AppShell";
 import { randomizeTarget } from "@/frame/randomize";
 import { RailButton } from "@/frame/RailButton";
 import { NotificationProvider } from "@/notifications/NotificationProvider";
+import { AppUpdaterProvider } from "@/updates/AppUpdaterProvider";
 import { fakeBridge } from "@/platform";
 import { routes } from "@/routes";
+import { AssetSearchProvider } from "@/search/AssetSearchProvider";
 import type { CatalogueMetadata, Category } from "@/services";
 import { FilterSortProvider } from "@/state/filterSort";
 import { StoreProvider, type StoreState } from "@/state/store";
@@ -61,9 +63,13 @@ function Frame({
           <ContextMenuProvider>
             <ViewStateProvider>
               <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={["/"]}>
-                <NotificationProvider>
-                  <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
-                </NotificationProvider>
+                <AssetSearchProvider assets={[]}>
+                  <NotificationProvider>
+                    <AppUpdaterProvider>
+                      <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                    </AppUpdaterProvider>
+                  </NotificationProvider>
+                </AssetSearchProvider>
               </FilterSortProvider>
             </ViewStateProvider>
           </ContextMenuProvider>

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     // The deep-link plug-in reads the launch's own command line.
     wf::StartupOptions startup;
     startup.arguments = options.arguments;
+    startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
     return wf::run_application(shell, startup);

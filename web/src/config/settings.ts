@@ -21,6 +21,8 @@ export interface Settings {
   siteBase: string;
   supportBase: string;
   trainingBase: string;
+  /** The maker's legal name, for the about dialog's notice. */
+  makerLegalName: string;
 }
 
 const DEFAULT_CATALOG_API_BASE = "https://api.quorvane.com";
@@ -54,6 +56,7 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
     siteBase,
     supportBase: trimSlash(raw.SUPPORT_BASE ?? siteBase),
     trainingBase: trimSlash(raw.TRAINING_BASE ?? `${siteBase}/training`),
+    makerLegalName: raw.MAKER_LEGAL_NAME ?? "",
   };
 }
 

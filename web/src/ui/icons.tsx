@@ -3,7 +3,7 @@ import type { SVGProps } from "react";
 
 type IconProps = SVGProps<SVGSVGElement> & { size?: number };
 
-function icon(paths: string[], name: string) {
+export function icon(paths: string[], name: string) {
   function Icon({ size = 18, ...props }: IconProps) {
     return (
       <svg
@@ -34,6 +34,8 @@ export const DiceIcon = icon(
 );
 export const FilterIcon = icon(["M2.5 4h13", "M5 9h8", "M7.5 14h3"], "FilterIcon");
 export const CloseIcon = icon(["M4 4l10 10", "M14 4L4 14"], "CloseIcon");
+export const CircleIcon = icon(["M9 15a6 6 0 100-12 6 6 0 000 12z"], "CircleIcon");
+export const RefreshIcon = icon(["M14.5 9A5.5 5.5 0 114 6.5", "M3.5 3v3.5H7"], "RefreshIcon");
 export const BackIcon = icon(["M11 4L6 9l5 5"], "BackIcon");
 export const ForwardIcon = icon(["M7 4l5 5-5 5"], "ForwardIcon");
 export const ChevronDownIcon = icon(["M5 7l4 4 4-4"], "ChevronDownIcon");

@@ -13,6 +13,8 @@ export interface DialogProps {
   panelClassName?: string;
   /** Backdrop opacity: 0.5 for most dialogs, 0.8 for the update dialog. */
   backdropOpacity?: number;
+  /** Backdrop colour as "r g b". */
+  backdropRgb?: string;
   /** False shows and hides at once. */
   animate?: boolean;
   label?: string;
@@ -25,6 +27,7 @@ export function Dialog({
   initialFocus,
   panelClassName = "",
   backdropOpacity = 0.5,
+  backdropRgb = "10 10 10",
   animate = true,
   label,
   children,
@@ -80,7 +83,7 @@ export function Dialog({
       <div
         data-testid="dialog-backdrop"
         className={`fixed inset-0 backdrop-blur-[10px] transition-opacity ${shown ? "duration-300 opacity-100" : "duration-200 opacity-0"}`}
-        style={{ backgroundColor: `rgb(10 10 10 / ${backdropOpacity})` }}
+        style={{ backgroundColor: `rgb(${backdropRgb} / ${backdropOpacity})` }}
       />
       <div
         className="fixed inset-0 flex items-center justify-center p-4"
