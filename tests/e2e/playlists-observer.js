@@ -1,7 +1,8 @@
-// Observer of the playlists test (WRENFOLD_TEST_SCRIPT): signs in through "Sign In", then acts as
-// a user would on playlists and reports each step as a console line "PLAYLISTS <what>": creates
-// one from the sidebar's "+", finds it in the sidebar, opens its page, renames and deletes it
-// there, and leaves one more playlist open on its page.
+// Observer of the playlists test (WRENFOLD_TEST_SCRIPT, after page-wait.js): signs in through
+// "Sign In", then acts as a user would and reports each step as a console line "PLAYLISTS <what>":
+// creates a playlist from an asset tile's menu, finds it in the sidebar, opens its page (which
+// shows that asset), renames and deletes it there, then creates one from the sidebar's "+" and
+// leaves its page open.
 (() => {
   const log = (line) => console.log(`PLAYLISTS ${line}`);
   const named = (name, selector = 'button, a, [role="menuitem"]') =>
@@ -11,21 +12,7 @@
   const dialogTitled = (title) =>
     [...document.querySelectorAll('[role="dialog"] h2')].find((h) => h.textContent.trim() === title);
   const pageHeading = () => document.querySelector('main h1')?.textContent.trim() ?? '';
-
-  // Resolves once `test` holds, checking after every change of the page.
-  const until = (test) =>
-    new Promise((resolve) => {
-      const check = () => {
-        const value = test();
-        if (value) {
-          observer.disconnect();
-          resolve(value);
-        }
-      };
-      const observer = new MutationObserver(check);
-      observer.observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true });
-      check();
-    });
+  const tiles = () => [...document.querySelectorAll('main [data-testid="asset-tile"]')];
 
   // Types into a React text field as the browser would: the value, then an input event.
   const typeInto = (field, text) => {
@@ -35,18 +22,16 @@
 
   const nameAndSave = async (title, name) => {
     await until(() => dialogTitled(title));
-    const field = await until(() => document.querySelector('[role="dialog"] input[aria-label="Playlist name"]'));
-    typeInto(field, name);
+    typeInto(await until(() => document.querySelector('[role="dialog"] input[aria-label="Playlist name"]')), name);
     (await until(() => {
       const save = named('Save');
       return save && !save.disabled ? save : null;
     })).click();
-    await until(() => !document.querySelector('[role="dialog"]'));
+    // Other dialogs (the first-run setup) may stay open beside it.
+    await until(() => !dialogTitled(title));
   };
 
-  const create = async (name) => {
-    named('Create New Playlist').click();
-    await nameAndSave('Name Your Playlist', name);
+  const openFromSidebar = async (name) => {
     const link = await until(() => named(name, 'nav a'));
     log(`sidebar shows ${name} ${link.getAttribute('href').startsWith('/playlists?id=')}`);
     link.click();
@@ -69,7 +54,22 @@
     log('signed in');
     named('My Playlists').click();
 
-    await create('Window Test');
+    // From a tile of the New page: its menu's "Create New Playlist".
+    const tile = await until(() => tiles()[0]);
+    const assetName = tile.getAttribute('aria-label');
+    const box = tile.getBoundingClientRect();
+    tile.dispatchEvent(
+      new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: box.left + 20, clientY: box.top + 20 }),
+    );
+    (await until(() => named('Create New Playlist', '[role="menuitem"]'))).click();
+    await nameAndSave('Name Your Playlist', 'Window Test');
+    // The page may have drawn its tiles anew meanwhile: look the asset's tile up again.
+    await until(() => tiles().some((t) => t.getAttribute('aria-label') === assetName && t.textContent.includes('Added')));
+    log('the tile acknowledged the addition');
+    await openFromSidebar('Window Test');
+    await until(() => tiles().length === 1);
+    log(`the page lists ${tiles()[0].getAttribute('aria-label') === assetName ? 'that asset' : 'another asset'}`);
+
     await fromPageMenu('Rename Playlist');
     await nameAndSave('Rename Playlist', 'Window Renamed');
     await until(() => pageHeading() === 'Window Renamed' && named('Window Renamed', 'nav a'));
@@ -81,7 +81,11 @@
     await until(() => location.pathname === '/' && !named('Window Renamed', 'nav a'));
     log(`deleted, now at ${location.pathname}${location.search}`);
 
-    await create('Kept Playlist');
+    named('Create New Playlist').click();
+    await nameAndSave('Name Your Playlist', 'Kept Playlist');
+    await openFromSidebar('Kept Playlist');
+    await until(() => document.body.textContent.includes('No Playlist Assets'));
+    await painted();
     log('done');
   })().catch((error) => log(`observer error ${error}`));
 })();
