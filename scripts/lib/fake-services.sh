@@ -27,7 +27,8 @@ start_fake_services() {
   cat >"$WRENFOLD_TEST_SETTINGS" <<JSON
 {"CATALOG_API_BASE": "$services_origin/api", "IMAGES_BASE": "$services_origin/images",
  "IDP_BASE": "$services_origin/idp", "IDP_REDIRECT_URL": "$services_origin/signin/complete",
- "SITE_BASE": "$services_origin", "SUPPORT_BASE": "$services_origin/support"}
+ "SITE_BASE": "$services_origin", "SUPPORT_BASE": "$services_origin/support",
+ "ANALYTICS_API_HOST": "$services_origin/analytics"}
 JSON
 }
 

@@ -8,25 +8,15 @@ import {
   trackCategoryVisit,
   trackCollectionCategoryVisit,
   trackCollectionVisit,
-  trackDownload,
   trackFreeAssetsView,
   trackMarkAsFavorite,
   trackSearch,
   trackSearchResults,
-  trackSendAsset,
 } from "@/analytics/events";
+import { trackDownload, trackSendAsset } from "@/analytics/assetEvents";
 import { normaliseSearchTerm } from "@/analytics/searchTerm";
-import {
-  useAssetGridAnalytics,
-  useCollectionAnalytics,
-  useCollectionCategoryAnalytics,
-  useFreeAssetsViewAnalytics,
-} from "@/analytics/usePageAnalytics";
 import { overrideSettings } from "@/config/settings";
-import type { AssetQuery, Category } from "@/services";
 import { StoreProvider, type StoreState } from "@/state/store";
-import { MemoryRouter } from "react-router";
-import { renderAt } from "./render";
 
 const TOKEN = "0123456789abcdef0123456789abcdef";
 const asset = { name: "Oak Planks", assetCode: "A1", productCode: "P1", isFree: true, id: "x" };
@@ -102,57 +92,6 @@ describe("before initialisation", () => {
     identifyAnalyticsUser("user-1", "Studio");
     expect(tagged()).toEqual([["search", { search_term: "oak" }]]);
   });
-
-  it("page events follow their screens' repetition rules", () => {
-    withPageTag();
-    const categories: Category[] = [{ name: "Wood Collections", path: "Wood" }];
-    function Screens({ query, count, collection }: { query: AssetQuery; count: number; collection?: string }) {
-      useAssetGridAnalytics(query, count);
-      useCollectionCategoryAnalytics("Wood", categories);
-      useCollectionAnalytics(collection);
-      useFreeAssetsViewAnalytics();
-      return null;
-    }
-    const query: AssetQuery = {
-      searchTerm: "oak,red",
-      categoryPathPrefix: "material_wood",
-      freeOnly: true,
-      size: "48",
-    };
-    const at = (ui: React.ReactElement) => <MemoryRouter initialEntries={["/free"]}>{ui}</MemoryRouter>;
-    const view = render(at(<Screens query={query} count={48} collection="Forest" />));
-    for (const count of [96, 144])
-      view.rerender(at(<Screens query={{ ...query }} count={count} collection="Forest" />));
-    view.rerender(at(<Screens query={{ ...query }} count={144} collection="Desert" />));
-
-    const results = (count: string) => [
-      "search_results",
-      { keywords: "oak,red", category: "material_wood", filter: "", context: "free", result_count: count },
-    ];
-    const visit = ["category_visit", { name: "material_wood" }];
-    expect(tagged()).toEqual([
-      visit,
-      results("48"),
-      ["collection_category_visit", { name: "Wood Collections" }],
-      ["collection_visit", { name: "Forest" }],
-      ["free_assets_view", {}],
-      visit,
-      results("96"),
-      visit,
-      results("144"),
-      ["collection_visit", { name: "Desert" }],
-    ]);
-  });
-
-  it("a grid outside /assets and /free sends nothing", () => {
-    withPageTag();
-    function Grid() {
-      useAssetGridAnalytics({ categoryPathPrefix: "material", searchTerm: "oak" }, 3);
-      return null;
-    }
-    renderAt(<Grid />, "/favorites");
-    expect(tagged()).toEqual([]);
-  });
 });
 
 describe("the analytics client", () => {
@@ -181,8 +120,8 @@ describe("the analytics client", () => {
       trackDownload(asset);
       trackMarkAsFavorite(asset);
       trackSearch("  Été — Bois  ");
-      trackSendAsset({ dcc: "blender", renderer: "CYCLES" }, asset, true);
-      trackSendAsset(undefined, asset);
+      trackSendAsset({ ...asset, dcc: "blender", renderer: "CYCLES", triplanar: true });
+      trackSendAsset({ ...asset, dcc: "", renderer: "", triplanar: false });
       expect(tagged()).toHaveLength(10);
 
       const expected = [

@@ -1,29 +1,20 @@
-// Renders the playlist provider on a memory router against the fake services.
+// Renders the playlist provider inside the catalogue screens' providers on a memory router, against
+// the fake services.
 import { act, render } from "@testing-library/react";
 import { useState, type ReactNode } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
-import { SWRConfig } from "swr";
 import type { FakeServices } from "../../tools/fake-services/server.js";
-import { AuthContext, type AuthValue } from "@/auth/AuthProvider";
+import type { AuthValue } from "@/auth/AuthProvider";
 import { PlaylistProvider, usePlaylists, type PlaylistsValue } from "@/playlists/PlaylistProvider";
 import type { Playlist } from "@/services";
-import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
+import { installObservers, Providers } from "./browseHarness";
+import { signedInAuth } from "./session";
 
-export const TOKEN = "test-token";
+export const TOKEN = signedInAuth.accessToken;
 
 export function signedIn(userId: string): AuthValue {
-  const nothing = async () => undefined;
-  return {
-    authn: { accessTokenResponse: {}, idToken: { sub: userId }, state: "MyState", authenticated: Date.now() },
-    userId,
-    accessToken: TOKEN,
-    isAuthProcessing: false,
-    startLogin: nothing,
-    completeLogin: nothing,
-    startLogout: nothing,
-    completeLogout: nothing,
-    validateSession: async () => true,
-  };
+  const { authn } = signedInAuth;
+  return { ...signedInAuth, authn: authn && { ...authn, idToken: { sub: userId } }, userId };
 }
 
 /** The value of the provider at the last render. */
@@ -57,16 +48,12 @@ function Harness({
   const [session, setSession] = useState(initial);
   control.set = setSession;
   return (
-    <SWRConfig value={{ provider: () => new Map(), revalidateOnFocus: false }}>
-      <AuthContext.Provider value={auth ?? signedIn(session.userId)}>
-        <ContextMenuProvider>
-          <PlaylistProvider userId={session.userId} token={session.token}>
-            <ProbeInto probe={probe} />
-            {children}
-          </PlaylistProvider>
-        </ContextMenuProvider>
-      </AuthContext.Provider>
-    </SWRConfig>
+    <Providers auth={auth ?? signedIn(session.userId)}>
+      <PlaylistProvider userId={session.userId} token={session.token}>
+        <ProbeInto probe={probe} />
+        {children}
+      </PlaylistProvider>
+    </Providers>
   );
 }
 
@@ -79,6 +66,7 @@ export function renderPlaylists(
     auth,
   }: { userId?: string; token?: string; route?: string; auth?: AuthValue } = {},
 ) {
+  installObservers();
   const probe = { current: undefined } as unknown as Probe;
   const control: { set?: (session: Session) => void } = {};
   const router = createMemoryRouter(

@@ -201,7 +201,8 @@ describe("playlist page", () => {
     expect(screen.getByText("Loading...")).toBeInTheDocument();
     await screen.findByRole("heading", { name: "Mine" });
     const shownNames = [String(a.name), String(b.name)].sort((x, y) => x.localeCompare(y));
-    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual(shownNames);
+    const [first, second] = shownNames.map((name) => screen.getByText(name));
+    expect(first.compareDocumentPosition(second) & Node.DOCUMENT_POSITION_FOLLOWING).toBeTruthy();
     expect(services.requests.find((r) => r.path.endsWith(`/${record.id}`))?.query).toBe(
       "?sort=&size=48&resolved=true&page=0",
     );

@@ -1,4 +1,5 @@
-// One function per usage event; the screens call these at the moments named beside each.
+// One function per usage event of the screens, called at the moments named beside each (the asset
+// controls' download and send events are in assetEvents.ts).
 import type { AssetQuery } from "@/services";
 import { trackEvent } from "./analytics";
 import { normaliseSearchTerm } from "./searchTerm";
@@ -44,14 +45,6 @@ export function trackFreeAssetsView(): void {
   trackEvent({ action: "free_assets_view", params: {} });
 }
 
-/** The download button obtained a download link and started the download. */
-export function trackDownload(asset: TrackedAsset): void {
-  trackEvent({
-    action: "download",
-    params: { name: asset.name, assetCode: asset.assetCode, productCode: asset.productCode, isFree: asset.isFree },
-  });
-}
-
 /** The service accepted a new favourite. */
 export function trackMarkAsFavorite(asset: TrackedAsset): void {
   trackEvent({
@@ -64,24 +57,4 @@ export function trackMarkAsFavorite(asset: TrackedAsset): void {
 export function trackSearch(text: string): void {
   if (text.trim() === "") return;
   trackEvent({ action: "search", params: { search_term: normaliseSearchTerm(text) } });
-}
-
-/** An export (send or copy of the path) succeeded, or a drag-out ended with "Dropped" (triplanar false). */
-export function trackSendAsset(
-  preferences: { dcc?: string; renderer?: string } | undefined,
-  asset: TrackedAsset,
-  triplanar = false,
-): void {
-  trackEvent({
-    action: "send_asset",
-    params: {
-      dcc: preferences?.dcc ?? "",
-      renderer: preferences?.renderer ?? "",
-      productCode: asset.productCode,
-      assetCode: asset.assetCode,
-      name: asset.name,
-      isFree: asset.isFree,
-      triplanar,
-    },
-  });
 }

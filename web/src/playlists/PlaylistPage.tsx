@@ -3,11 +3,11 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import { Navigate, useSearchParams } from "react-router";
 import useSWR from "swr";
 import { useAuth } from "@/auth/AuthProvider";
+import { AssetListView } from "@/grids/AssetListView";
 import { PageError, PageLoading } from "@/pages/PageViews";
 import { fetchPlaylist, type Playlist } from "@/services";
 import { DotsVerticalIcon } from "@/ui/icons";
 import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";
-import { PlaylistAssetList } from "./PlaylistAssetList";
 import {
   PLAYLIST_REPEAT_MS,
   playlistAssets,
@@ -50,21 +50,23 @@ function SignedInPlaylistPage() {
   if (error) return <PageError />;
   if (!query.id || !data) return null;
   return (
-    <section className="flex flex-col gap-4 p-6">
+    <AssetListView
+      assets={assets}
+      query={query}
+      noResults={
+        query.assetType
+          ? {
+              title: "No Assets Found",
+              body: "No assets of this type found in your playlist. Try removing the filter or adding more assets to your playlist.",
+            }
+          : { title: "No Playlist Assets", body: "Add some assets to your playlist." }
+      }
+      // The service answers one record for page 0, so there is never a further page to ask for.
+      onIntersect={() => undefined}
+      onUpdate={() => void mutate()}
+    >
       <PlaylistHeader record={data} />
-      <PlaylistAssetList
-        assets={assets}
-        noResults={
-          query.assetType
-            ? {
-                title: "No Assets Found",
-                body: "No assets of this type found in your playlist. Try removing the filter or adding more assets to your playlist.",
-              }
-            : { title: "No Playlist Assets", body: "Add some assets to your playlist." }
-        }
-        onUpdate={() => void mutate()}
-      />
-    </section>
+    </AssetListView>
   );
 }
 
@@ -90,7 +92,7 @@ function PlaylistHeader({ record }: { record: Playlist }) {
           onClick={() => setOpen((value) => !value)}
           className="flex h-8 w-8 items-center justify-center rounded-md text-gray-300 hover:bg-gray-850 hover:text-gray-0"
         >
-          <DotsVerticalIcon />
+          <DotsVerticalIcon strokeWidth={3} />
         </button>
         {open && (
           <ul
