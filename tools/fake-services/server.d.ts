@@ -27,13 +27,36 @@ export interface FakeServices {
     collections: Array<Record<string, unknown>>;
   };
   requests: RecordedRequest[];
+  /** The https update endpoint beside the site. */
+  updates: UpdateService;
   addFault(fault: Fault): void;
   clearFaults(): void;
   close(): Promise<void>;
 }
 
+export interface UpdateRelease {
+  version: string;
+  notes?: string;
+  /** The program the package holds. */
+  program: Buffer;
+  /** Serve a package or trusted comment that no longer matches its signature. */
+  corrupt?: "package" | "comment";
+  /** Served as the manifest instead of the built one. */
+  manifest?: string;
+}
+
+export interface UpdateService {
+  url: string;
+  port: number;
+  requests: Array<{ method: string; path: string; authorized: boolean; withCredential: boolean }>;
+  publish(release: UpdateRelease | null): void;
+  close(): Promise<void>;
+}
+
 export function startFakeServices(options?: {
   port?: number;
+  updatePort?: number;
+  updateCredential?: string;
   basicAuth?: string;
   allowOrigins?: string[];
   quiet?: boolean;

@@ -6,8 +6,10 @@ import { pathToFileURL } from "node:url";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
+import { defaultNotices } from "./lib/notices.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
+import { startUpdateService } from "./lib/updates.js";
 import { makeZip } from "./lib/zip.js";
 
 const API_PREFIX = "/api";
@@ -35,6 +37,8 @@ export async function startFakeServices(options = {}) {
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
+  let notices;
+  let updates;
   const imageCache = new Map();
   const archiveCache = new Map();
 
@@ -108,6 +112,15 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (path === "/__admin/update-release") {
+      const release = method === "POST" ? JSON.parse(body.toString("utf8") || "null") : null;
+      updates.publish(release && { ...release, program: Buffer.from(release.program ?? "", "base64") });
+      return send(response, 200, { published: release?.version ?? null });
+    }
+    if (path === "/__admin/notices") {
+      notices = JSON.parse(body.toString("utf8") || "{}");
+      return send(response, 200, notices);
+    }
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
@@ -161,6 +174,8 @@ export async function startFakeServices(options = {}) {
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
+    if (path === "/notifications" && method === "GET") return send(response, 200, notices ?? defaultNotices(baseUrl()));
+
     if (path === "/files/snapshot.json" && method === "GET") {
       return send(
         response,
@@ -203,21 +218,31 @@ export async function startFakeServices(options = {}) {
     server.listen(options.port ?? 0, host, resolve);
   });
   port = server.address().port;
+  // The update endpoint listens beside the site: on the next port when the site's is fixed.
+  updates = await startUpdateService({
+    port: options.updatePort ?? (options.port ? options.port + 1 : 0),
+    credential: options.updateCredential ?? buildSetting("UPDATE_CREDENTIAL") ?? "",
+    log,
+  });
 
   return {
     url: baseUrl(),
     port,
     data,
     requests,
+    updates,
     addFault: (fault) => faults.push({ ...fault }),
     clearFaults: () => {
       faults = [];
     },
     close: () =>
-      new Promise((resolve) => {
-        server.closeAllConnections?.();
-        server.close(() => resolve());
-      }),
+      Promise.all([
+        updates.close(),
+        new Promise((resolve) => {
+          server.closeAllConnections?.();
+          server.close(() => resolve());
+        }),
+      ]).then(() => undefined),
   };
 }
 
@@ -227,6 +252,7 @@ function parseArgs(argv) {
     const arg = argv[i];
     if (arg === "--port") options.port = Number(argv[++i]);
     else if (arg.startsWith("--port=")) options.port = Number(arg.slice(7));
+    else if (arg === "--update-port") options.updatePort = Number(argv[++i]);
     else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
     else if (arg === "--quiet") options.quiet = true;
     else throw new Error(`unknown option ${arg}`);
@@ -240,6 +266,7 @@ if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
   try {
     const services = await startFakeServices(parseArgs(process.argv.slice(2)));
     console.log(`fake-services listening on ${services.url}`);
+    console.log(`fake-services update endpoint on ${services.updates.url}`);
     const stop = () => services.close().then(() => process.exit(0));
     process.on("SIGINT", stop);
     process.on("SIGTERM", stop);

@@ -72,6 +72,16 @@ TestHooks TestHooks::from_environment() {
     return hooks;
 }
 
+void apply_test_service_addresses(AppContext& context) {
+    BuildSettings settings = context.settings;
+    const char* site = std::getenv("WRENFOLD_TEST_SITE_BASE");
+    const char* update_host = std::getenv("WRENFOLD_TEST_UPDATE_HOST");
+    if (!(site && *site) && !(update_host && *update_host)) return;
+    if (site && *site) settings.site_base = site;
+    if (update_host && *update_host) settings.update_host = update_host;
+    apply_build_settings(context, std::move(settings));
+}
+
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,
                      std::function<void(bool saved)> done) {
     const std::string wait_for_paint =

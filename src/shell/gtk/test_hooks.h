@@ -6,11 +6,15 @@
 //                                  "wrenfold-test:ping" natively with "wrenfold-test:pong"
 //   WRENFOLD_SCREENSHOT=<file.png> a PNG of the window once the page has loaded and painted
 //                                  (after WRENFOLD_SCREENSHOT_DELAY_MS, 1000 by default)
+//   WRENFOLD_TEST_SITE_BASE=<url>  the native side's site address (notices) and
+//   WRENFOLD_TEST_UPDATE_HOST=<h:p> update host, so that a test reaches its own fake services
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
+
+#include "config/app_context.h"
 
 namespace wf {
 
@@ -22,6 +26,9 @@ struct TestHooks {
 
     static TestHooks from_environment();
 };
+
+// Applies WRENFOLD_TEST_SITE_BASE and WRENFOLD_TEST_UPDATE_HOST, when set, to the context.
+void apply_test_service_addresses(AppContext& context);
 
 // Waits for fonts and two painted frames (plus the delay), then writes the visible page as PNG.
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,
