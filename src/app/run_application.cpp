@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/command_registry.h"
+#include "app/process_exit.h"
 #include "app/setup_app.h"
 #include "app/startup_plugins.h"
 #include "bridge/invoke_handler.h"
@@ -84,7 +85,10 @@ int run_application(ShellBackend& backend, const StartupOptions& options) {
 
     auto app = builder.build(std::move(context).value(), backend);
     if (!app) return fail_startup("error while running application: " + app.error_text());
-    return (*app)->run();
+    const int code = (*app)->run();
+    if (options.after_event_loop == StartupOptions::AfterEventLoop::EndProcess)
+        exit_process_now(code);
+    return code;
 }
 
 }  // namespace wf

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own commands: their names, how each runs (inline on the main thread, or as a task
-// of the runtime), and the function that does the work. Subsystems add their commands with
-// CommandTable::add; a name of the list that has no function yet is answered like an unknown one.
+// of the runtime, some of them in call order), and the function that does the work. Subsystems add
+// their commands with CommandTable::add; a name of the list that has no function yet is answered
+// like an unknown one.
 
 #include <array>
 #include <functional>
@@ -19,7 +20,11 @@ namespace wf {
 
 struct ConnectionState;
 
-enum class RunMode { Inline, Task };
+// Inline: on the thread that delivered the call, answered before the call returns. Task: on a
+// worker. InOrder: on a worker, after every earlier InOrder call has ended, so the connector's
+// commands keep their order without holding the main loop through a connection attempt or a
+// write to a plug-in that has stopped reading.
+enum class RunMode { Inline, Task, InOrder };
 
 struct CommandSpec {
     std::string_view name;
@@ -38,12 +43,12 @@ inline constexpr std::array<CommandSpec, 17> kCommandSpecs{{
     {"manage_subfolders", RunMode::Task},
     {"create_subfolders", RunMode::Task},
     {"check_file_paths_exist", RunMode::Inline},
-    {"show_in_file_browser", RunMode::Inline},
+    {"show_in_file_browser", RunMode::Task},  // asks the file manager over D-Bus
     {"encrypt", RunMode::Task},
     {"decrypt", RunMode::Task},
-    {"connect", RunMode::Inline},
-    {"disconnect", RunMode::Inline},
-    {"send_message", RunMode::Inline},
+    {"connect", RunMode::InOrder},
+    {"disconnect", RunMode::InOrder},
+    {"send_message", RunMode::InOrder},
 }};
 
 // What the bridge injects: the application handle (`app`, `appHandle`, and the calling window for

@@ -32,8 +32,12 @@ bool InvokeHandler::handle(CommandCall call, Responder responder) const {
         return true;
     }
     // The table outlives every task: the task keeps its own reference.
-    tasks_->spawn([table = table_, entry, call = std::move(call), env = env_,
-                   responder = std::move(responder)] { run_command(*entry, call, env, responder); });
+    auto task = [table = table_, entry, call = std::move(call), env = env_,
+                 responder = std::move(responder)] { run_command(*entry, call, env, responder); };
+    if (entry->mode == RunMode::InOrder)
+        tasks_->spawn_in_order(std::move(task));
+    else
+        tasks_->spawn(std::move(task));
     return true;
 }
 

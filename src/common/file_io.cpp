@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <limits>
 
 #include "common/os_error.h"
 #include "common/posix_handles.h"
@@ -50,24 +53,47 @@ Status write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-Result<std::string> read_whole_file(const std::filesystem::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return make_error(last_os_error_text());
+namespace {
+
+// Reads to the end, or until more than `max_bytes` have come.
+Result<std::string> read_to_end(int fd, size_t max_bytes) {
     std::string bytes;
     struct stat info {};
-    if (::fstat(file.get(), &info) == 0 && info.st_size > 0)
-        bytes.reserve(static_cast<size_t>(info.st_size));
+    if (::fstat(fd, &info) == 0 && info.st_size > 0)
+        bytes.reserve(std::min(static_cast<size_t>(info.st_size), max_bytes));
     char buffer[65536];
     for (;;) {
-        const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
             return make_error(last_os_error_text());
         }
         bytes.append(buffer, static_cast<size_t>(count));
+        if (bytes.size() > max_bytes) return make_error(os_error_text(EFBIG));
     }
     return bytes;
+}
+
+}  // namespace
+
+Result<std::string> read_whole_file(const std::filesystem::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid()) return make_error(last_os_error_text());
+    return read_to_end(file.get(), std::numeric_limits<size_t>::max());
+}
+
+Result<std::string> read_small_regular_file(const std::filesystem::path& path, size_t max_bytes) {
+    if (Status usable = check_system_path(path.native()); !usable) return usable.error();
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file.valid()) return make_error(last_os_error_text());
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return make_error(last_os_error_text());
+    if (S_ISDIR(info.st_mode)) return make_error(os_error_text(EISDIR));
+    if (!S_ISREG(info.st_mode)) return make_error("not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > max_bytes) return make_error(os_error_text(EFBIG));
+    return read_to_end(file.get(), max_bytes);
 }
 
 Status write_then_rename(const std::filesystem::path& temporary,

@@ -15,6 +15,10 @@ Status write_all(int fd, std::string_view bytes);
 
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 
+// Reads a regular file (links followed) of at most `max_bytes`. Anything else, a pipe or a
+// device included, is refused without waiting on it, and so is a longer file.
+Result<std::string> read_small_regular_file(const std::filesystem::path& path, size_t max_bytes);
+
 // Writes `bytes` into a new file at `temporary`, syncs it and renames it over `destination`, so
 // that readers see either the old content or the new, never a cut file. Whatever stood at
 // `temporary` before is removed first; on failure `temporary` is removed again.

@@ -24,6 +24,28 @@ Result<std::string> check_frame(std::string_view payload, uint16_t stored_checks
 
 enum class OnBadFrame { StopScan, SkipAndContinue };
 
+// A whole frame at `p`: in the buffer, its checksum matching and its end marker in place.
+bool is_whole_frame_at(const FrameProtocol& protocol, std::string_view buffer, size_t p) {
+    const size_t overhead = protocol.header_len + protocol.trailer_len;
+    if (buffer.size() - p < overhead ||
+        buffer.compare(p, protocol.start_marker.size(), protocol.start_marker) != 0)
+        return false;
+    const size_t length = read_u16_be(buffer, p + protocol.length_offset);
+    if (buffer.size() - p < overhead + length) return false;
+    const size_t checksum_at = p + protocol.header_len + length;
+    return buffer.compare(checksum_at + protocol.checksum_size, protocol.end_marker_len,
+                          protocol.end_marker) == 0 &&
+           crc16(buffer.substr(p + protocol.header_len, length)) ==
+               read_u16_be(buffer, checksum_at);
+}
+
+bool whole_frame_follows(const FrameProtocol& protocol, std::string_view buffer, size_t from) {
+    for (size_t q = buffer.find(protocol.start_marker, from); q != std::string_view::npos;
+         q = buffer.find(protocol.start_marker, q + 1))
+        if (is_whole_frame_at(protocol, buffer, q)) return true;
+    return false;
+}
+
 FrameScan scan(const FrameProtocol& protocol, std::string_view buffer, OnBadFrame on_bad) {
     FrameScan result;
     const size_t n = buffer.size();
@@ -37,7 +59,17 @@ FrameScan scan(const FrameProtocol& protocol, std::string_view buffer, OnBadFram
         }
         const size_t length = read_u16_be(buffer, p + protocol.length_offset);
         const size_t frame_size = overhead + length;
-        if (p + frame_size > n) break;  // incomplete: wait for more bytes
+        if (p + frame_size > n) {
+            // Incomplete: wait for more bytes, unless a whole frame already lies behind it. Then
+            // this start was stray bytes (a real frame would have arrived before the next one),
+            // and waiting for its length would hold back every later frame.
+            if (on_bad == OnBadFrame::SkipAndContinue &&
+                whole_frame_follows(protocol, buffer, p + 1)) {
+                ++p;
+                continue;
+            }
+            break;
+        }
         const size_t checksum_at = p + protocol.header_len + length;
         Result<std::string> frame = check_frame(buffer.substr(p + protocol.header_len, length),
                                                 read_u16_be(buffer, checksum_at));

@@ -50,7 +50,10 @@ Handled handle_text(const LinkWorkerEnv& env, const std::string& text,
             return Handled::EndThread;
     } else {
         log.line("Received message: " + text);
-        queue.with_locked([&](std::deque<std::string>& texts) { texts.push_back(text); });
+        queue.with_locked([&](std::deque<std::string>& texts) {
+            if (texts.size() >= kMaxQueuedMessages) texts.pop_front();
+            texts.push_back(text);
+        });
     }
     return Handled::Continue;
 }

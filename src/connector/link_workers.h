@@ -25,6 +25,10 @@ namespace wf {
 
 using MessageQueue = Locked<std::deque<std::string>>;
 
+// Nothing drains the queue once its consumer has ended on a failed emit, while the reader goes
+// on: past this many texts the oldest make room.
+inline constexpr size_t kMaxQueuedMessages = 1024;
+
 // What every worker of one link shares.
 struct LinkWorkerEnv {
     std::shared_ptr<LinkEvents> events;

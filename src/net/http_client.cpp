@@ -79,7 +79,8 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
 
 // The head goes out as soon as the final response's header block ends, so that a response whose
 // body then fails is still known as a response. Interim (1xx) answers and redirects that libcurl
-// is about to follow are not final.
+// is about to follow are not final, and neither is a block without a status: a proxy's answer
+// to CONNECT, should one ever come through, leaves the response's status at 0.
 size_t read_header(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
@@ -91,6 +92,7 @@ size_t read_header(char* data, size_t size, size_t count, void* user) {
     } else if (line == "\r\n" || line == "\n") {
         long status = 0;
         curl_easy_getinfo(transfer->curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status == 0) return bytes;
         const bool interim = status >= 100 && status < 200;
         const bool redirected = transfer->follows_redirects && transfer->location_seen &&
                                 status >= 300 && status < 400 && status != 304;
@@ -124,6 +126,8 @@ Status set_options(CURL* curl, const HttpRequest& request, const CurlHeaderList&
     set(curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
     // Worker threads must not get SIGALRM or SIGPIPE from the resolver or the socket.
     set(curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L));
+    // The proxy's answer to CONNECT (https_proxy) belongs to the tunnel, not to the response.
+    set(curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L));
     set(curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L));
     set(curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get()));
     set(curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, as_millis(request.total_timeout)));

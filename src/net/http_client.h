@@ -33,6 +33,10 @@ struct HttpRequest {
     std::chrono::seconds low_speed_time{0};
 };
 
+// The stall guard of the library's downloads: a transfer that brings less than one byte per
+// second for this long ends with an error instead of holding its task for ever.
+inline constexpr std::chrono::seconds kTransferStallTime{60};
+
 struct ResponseHead {
     long status = 0;
     std::optional<uint64_t> content_length;  // none when the server did not announce one

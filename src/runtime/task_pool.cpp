@@ -24,11 +24,46 @@ TaskPool::~TaskPool() {
 void TaskPool::spawn(std::function<void()> task) {
     {
         std::scoped_lock lock(mutex_);
-        queue_.push_back(std::move(task));
-        if (idle_workers_ < queue_.size() && live_workers_ < max_workers_)
-            start_worker_locked(live_workers_ < core_workers_);
+        enqueue_locked(std::move(task));
     }
     work_ready_.notify_one();
+}
+
+void TaskPool::enqueue_locked(std::function<void()> task) {
+    queue_.push_back(std::move(task));
+    if (idle_workers_ < queue_.size() && live_workers_ < max_workers_)
+        start_worker_locked(live_workers_ < core_workers_);
+}
+
+void TaskPool::spawn_in_order(std::function<void()> task) {
+    {
+        std::scoped_lock lock(mutex_);
+        ordered_.push_back(std::move(task));
+        if (ordered_running_) return;
+        ordered_running_ = true;
+        // One runner at a time drains the ordered tasks; it counts as a running task meanwhile.
+        enqueue_locked([this] { run_ordered_tasks(); });
+    }
+    work_ready_.notify_one();
+}
+
+void TaskPool::run_ordered_tasks() {
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::scoped_lock lock(mutex_);
+            if (ordered_.empty() || stopping_) {
+                ordered_running_ = false;
+                return;
+            }
+            task = std::move(ordered_.front());
+            ordered_.pop_front();
+        }
+        try {
+            task();
+        } catch (...) {
+        }
+    }
 }
 
 void TaskPool::wait_idle() {

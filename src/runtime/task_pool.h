@@ -5,7 +5,7 @@
 //
 // Contract: spawn() may be called from any thread. Tasks must not throw (the bridge wraps every
 // command in a noexcept boundary); a task that throws anyway is swallowed so it cannot end the
-// process. wait_idle() blocks until no task is queued or running.
+// process. wait_idle() blocks until no task is queued or running, ordered ones included.
 
 #include <chrono>
 #include <condition_variable>
@@ -27,13 +27,18 @@ public:
     TaskPool& operator=(const TaskPool&) = delete;
 
     void spawn(std::function<void()> task);
+    // Tasks given here run one after another, in the order given (each after the previous one
+    // has ended), on the pool's workers.
+    void spawn_in_order(std::function<void()> task);
     void wait_idle();
 
     size_t worker_count() const;
 
 private:
     void worker_loop(bool is_core);
+    void run_ordered_tasks();
     void start_worker_locked(bool is_core);
+    void enqueue_locked(std::function<void()> task);
 
     const size_t core_workers_;
     const size_t max_workers_;
@@ -49,6 +54,8 @@ private:
     size_t idle_workers_ = 0;                  // guarded by mutex_
     size_t running_ = 0;                       // guarded by mutex_
     bool stopping_ = false;                    // guarded by mutex_
+    std::deque<std::function<void()>> ordered_;  // guarded by mutex_
+    bool ordered_running_ = false;               // guarded by mutex_
 };
 
 }  // namespace wf

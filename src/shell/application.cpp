@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "bridge/invoke_handler.h"
+#include "shell/plugins/command_plugin.h"
 #include "shell/plugins/core_plugins.h"
 
 namespace wf {
@@ -51,7 +52,10 @@ void Application::handle_call(CommandCall call, Responder responder) {
             responder.reject(error.what());
             return;
         }
-        responder.reject(command_not_found_text(call.name));
+        // A command of the permission set that no plug-in here carries answers as every
+        // unimplemented one does; only a call without a gate is simply unknown.
+        responder.reject(plugin_gate_ ? not_supported_text(plugin_call)
+                                      : command_not_found_text(call.name));
         return;
     }
     const std::string name = call.name;

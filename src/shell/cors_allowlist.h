@@ -12,8 +12,8 @@ namespace wf {
 // they carry a port, so the port is left out; none for an address that is not http or https.
 std::optional<std::string> cors_pattern(std::string_view base_url);
 
-// The patterns of the compiled service addresses (catalogue, images, identity provider, site and
-// support), each once.
+// The patterns of the compiled service addresses (catalogue, images, identity provider, site,
+// support and the analytics client's API host), each once.
 std::vector<std::string> service_cors_allowlist();
 
 }  // namespace wf

@@ -38,6 +38,8 @@ public:
     virtual Status set_window_title(std::string_view label, const std::string& title) = 0;
     // Replaces the running process with a fresh start of the program; returns only on failure.
     virtual Status restart() = 0;
+    // The version of the web view the page runs in ("2.44.2").
+    virtual std::string web_view_version() const = 0;
 };
 
 }  // namespace wf

@@ -1,9 +1,9 @@
 #include "shell/desktop_registration.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
+#include "common/file_io.h"
 #include "common/os_error.h"
 
 namespace wf {
@@ -18,21 +18,16 @@ Result<fs::path> xdg_dir(const char* variable, const char* fallback) {
     return fs::path(home) / fallback;
 }
 
-// Writes `text` to a temporary file beside `target` and renames it over, so a reader never sees
-// half a file.
-Status replace_file(const fs::path& target, const std::string& text) {
+// Rewrites the file only when its text changes, as the preferences file is written: through a
+// temporary file of this process and a rename, a link keeping its target. Two starts thus never
+// share a temporary file, and a start that changes nothing writes nothing.
+Status write_if_changed(const fs::path& target, const std::string& text) {
     std::error_code error;
     fs::create_directories(target.parent_path(), error);
     if (error) return make_error(os_error_text(error));
-    const fs::path temporary = target.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << text;
-        if (!out) return make_error("cannot write " + temporary.string());
-    }
-    fs::rename(temporary, target, error);
-    if (error) return make_error(os_error_text(error));
-    return {};
+    if (Result<std::string> current = read_whole_file(target); current && *current == text)
+        return {};
+    return replace_file(target, text);
 }
 
 // mimeapps.list with our scheme handlers set as defaults, other lines kept as they were.
@@ -103,17 +98,14 @@ Status register_scheme_handlers(const std::vector<std::string>& schemes,
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
                         "\nExec=" + quote_exec_argument(executable.string()) +
                         " %u\nTerminal=false\nNoDisplay=true\nMimeType=" + mime_line + "\n";
-    if (Status written = replace_file(*data_home / "applications" / desktop_file, entry); !written)
+    if (Status written = write_if_changed(*data_home / "applications" / desktop_file, entry);
+        !written)
         return written;
 
     const fs::path mimeapps = *config_home / "mimeapps.list";
-    std::string existing;
-    if (std::ifstream in(mimeapps, std::ios::binary); in) {
-        std::stringstream buffer;
-        buffer << in.rdbuf();
-        existing = buffer.str();
-    }
-    return replace_file(mimeapps, updated_mimeapps(existing, mime_types, desktop_file));
+    Result<std::string> existing = read_whole_file(mimeapps);
+    return write_if_changed(
+        mimeapps, updated_mimeapps(existing ? *existing : std::string(), mime_types, desktop_file));
 }
 
 }  // namespace wf

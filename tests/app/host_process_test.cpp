@@ -57,11 +57,11 @@ TEST(HostProcess, PluginCallsPassThePermissionSet) {
     auto refused = host.answer("p");
     ASSERT_TRUE(refused);
     EXPECT_EQ((*refused)["error"], "Command plugin:nothing|here not allowed by ACL");
-    // Granted: the plug-in answers it.
-    host.call("q", "plugin:updater|install", {{"rid", 99}});
-    auto answered = host.answer("q");
-    ASSERT_TRUE(answered);
-    EXPECT_EQ((*answered)["error"], "no update with this resource id");
+    // Granted, but no plug-in of this build carries it: answered as every unsupported command.
+    host.call("q", "plugin:menu|new");
+    auto missing = host.answer("q");
+    ASSERT_TRUE(missing);
+    EXPECT_EQ((*missing)["error"], "plugin:menu|new is not supported on this platform");
     EXPECT_EQ(host.finish(), 0);
 }
 

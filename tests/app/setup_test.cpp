@@ -1,5 +1,6 @@
 // The set-up hook, deep links, the second launch and the native menu, on a scripted back end.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -237,6 +238,38 @@ TEST_F(DesktopRegistration, WritesTheEntryAndTheDefaultHandler) {
               "[Default Applications]\ntext/html=browser.desktop\n"
               "x-scheme-handler/quorvanewrenfold=com.quorvane.wrenfold.desktop\n"
               "[Added Associations]\nimage/png=viewer.desktop\n");
+}
+
+TEST_F(DesktopRegistration, RewritesOnlyAChangedListAndKeepsALinkedOne) {
+    // The list lives elsewhere (a dotfiles folder) and is linked into place.
+    const std::filesystem::path real = root_ / "dotfiles" / "mimeapps.list";
+    const std::filesystem::path list = root_ / "config" / "mimeapps.list";
+    std::filesystem::create_directories(real.parent_path());
+    std::filesystem::create_directories(list.parent_path());
+    std::ofstream(real) << "[Added Associations]\nimage/png=viewer.desktop\n";
+    std::filesystem::create_symlink(real, list);
+    const auto register_ours = [] {
+        return register_scheme_handlers(kSchemes, "/usr/bin/wrenfold", "com.quorvane.wrenfold",
+                                        "Quorvane Wrenfold");
+    };
+    ASSERT_TRUE(register_ours().ok());
+    EXPECT_TRUE(std::filesystem::is_symlink(list));
+    EXPECT_NE(read(real).find("x-scheme-handler/quorvanewrenfold=com.quorvane.wrenfold.desktop"),
+              std::string::npos);
+
+    // Unchanged: the next start leaves the file as it is, not even replaced.
+    const auto before = std::filesystem::last_write_time(real);
+    struct stat first {};
+    ASSERT_EQ(::stat(real.c_str(), &first), 0);
+    ASSERT_TRUE(register_ours().ok());
+    struct stat second {};
+    ASSERT_EQ(::stat(real.c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(std::filesystem::last_write_time(real), before);
+    // No temporary file is left beside either.
+    for (const auto& folder : {real.parent_path(), list.parent_path()})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename(), "mimeapps.list") << entry.path();
 }
 
 TEST(DesktopExecQuoting, Table) {

@@ -201,6 +201,50 @@ TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
     EXPECT_EQ(ran_on, std::this_thread::get_id());
 }
 
+TEST(InvokeHandler, CommandsThatWaitOnPeersLeaveTheCallingThreadAndConnectorCallsKeepTheirOrder) {
+    Harness h;
+    auto table = std::make_shared<CommandTable>();
+    std::promise<void> peer_reads;
+    std::shared_future<void> peer_has_read = peer_reads.get_future().share();
+    std::mutex mutex;
+    std::vector<std::string> ran;  // guarded by mutex
+    const auto recording = [&](std::string name, bool stalls) {
+        return [&, name, stalls](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+            if (stalls) peer_has_read.wait();
+            std::scoped_lock lock(mutex);
+            ran.push_back(name);
+            return Json(name);
+        };
+    };
+    table->add("connect", recording("connect", false));
+    table->add("send_message", recording("send_message", true));
+    table->add("disconnect", recording("disconnect", false));
+    table->add("show_in_file_browser", recording("show_in_file_browser", true));
+    InvokeHandler handler(table, h.env, h.pool);
+
+    std::vector<std::future<CallOutcome>> answers;
+    for (const char* name : {"connect", "send_message", "disconnect", "show_in_file_browser"}) {
+        auto answer = std::make_shared<std::promise<CallOutcome>>();
+        answers.push_back(answer->get_future());
+        // Each call returns while a peer holds its command (or the one before it).
+        ASSERT_TRUE(handler.handle(CommandCall{name, Json::object(), "main"},
+                                   Responder([answer](CallOutcome o) { answer->set_value(o); })));
+    }
+    answers[0].wait();
+    EXPECT_EQ(answers[2].wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+    peer_reads.set_value();
+    for (auto& answer : answers) answer.wait();
+    EXPECT_EQ(answers[2].get().value, Json("disconnect"));
+    std::scoped_lock lock(mutex);
+    const auto connector_order = [&] {
+        std::vector<std::string> order;
+        for (const std::string& name : ran)
+            if (name != "show_in_file_browser") order.push_back(name);
+        return order;
+    }();
+    EXPECT_EQ(connector_order, (std::vector<std::string>{"connect", "send_message", "disconnect"}));
+}
+
 TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
     Harness h;
     auto table = std::make_shared<CommandTable>();

@@ -190,6 +190,30 @@ TEST(ReceiveBuffer, GoesOnAfterABadFrameAndStaysBounded) {
     EXPECT_EQ(*after.back(), "after");
 }
 
+TEST(ReceiveBuffer, AStrayStartHoldsBackNoWholeFrameBehindIt) {
+    const std::string stray = bytes({0x21, 0x21, 0x4C, 0x3A, 0xFF, 0x00});
+    // The frames behind the stray start arrive with it, or in later reads.
+    const std::vector<std::vector<std::string>> deliveries = {
+        {stray + frame("hello") + frame("first") + frame("second")},
+        {stray, frame("hello"), frame("first"), frame("second")},
+        {stray + frame("hello").substr(0, 7), frame("hello").substr(7) + frame("first"),
+         frame("second")},
+    };
+    for (size_t i = 0; i < deliveries.size(); ++i) {
+        ReceiveBuffer buffer;
+        std::vector<std::string> got;
+        for (const std::string& read : deliveries[i]) {
+            buffer.append(read);
+            for (auto& found : buffer.take_frames(kLayout)) {
+                ASSERT_TRUE(found.ok()) << "delivery " << i << ": " << found.error_text();
+                got.push_back(*found);
+            }
+        }
+        EXPECT_EQ(got, texts({"hello", "first", "second"})) << "delivery " << i;
+        EXPECT_EQ(buffer.pending_size(), 0u) << "delivery " << i;
+    }
+}
+
 // Random buffers built from frame pieces, noise and markers: the scanner never reads out of
 // bounds (run under the sanitizers), parse and scan agree on clean input, and the bound holds.
 TEST(ScanFrames, SurvivesRandomBuffers) {

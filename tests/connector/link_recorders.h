@@ -48,14 +48,17 @@ class WaitableList {
     std::vector<std::string> items_;  // guarded by mutex_
 };
 
-// Events recorded as "name payload".
+// Events recorded as "name payload"; the event named `refused` (set before the link starts)
+// fails instead.
 class RecordingEvents final : public LinkEvents {
   public:
     Status emit(std::string_view event, const std::string& text) override {
+        if (event == refused) return make_error("the page is gone");
         list.add(std::string(event) + " " + text);
         return {};
     }
     WaitableList list;
+    std::string refused;
 };
 
 // Lines recorded as they are, errors with the prefix "stderr: ".

@@ -1,12 +1,14 @@
 // The link's client and worker threads against a fake plug-in on the loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "connector/fake_plugin.h"
 #include "connector/frame_codec.h"
 #include "connector/handshake_words.h"
 #include "connector/link_recorders.h"
+#include "connector/link_workers.h"
 #include "connector/socket_client.h"
 
 namespace wf {
@@ -62,15 +64,45 @@ class LinkTest : public ::testing::Test {
 };
 
 TEST_F(LinkTest, HandshakeInTimeGivesHostConnectedAndNoTimeout) {
+    // The watchdog's moment lies beyond the test, so the handshake is always in time however
+    // slowly the machine runs; what the watchdog decides at its moment is tested on its own below.
     LinkTimings timings = fast_timings();
-    timings.handshake_timeout = 500ms;
-    timings.ping_interval = 1500ms;  // the first ping comes well after the watchdog's moment
+    timings.ping_interval = 20ms;
     start(timings);
     ASSERT_TRUE(plugin.send_text(kHandshakeWord).ok());
     ASSERT_TRUE(events->list.wait_for("host-connected {}"));
     EXPECT_TRUE(log->list.wait_for("Plugin Connected"));
     ASSERT_EQ(plugin.next_text().value(), "ping");
-    EXPECT_FALSE(has_event("host-connected-timeout {}"));
+    stop_and_join();
+    EXPECT_EQ(events->list.items(), std::vector<std::string>{"host-connected {}"});
+}
+
+// The watchdog at its moment, run on the test's thread: a zero handshake time makes the moment
+// now, so no thread timing decides the outcome.
+TEST(LinkWatchdog, AtItsMomentReportsOnlyAMissingHandshakeOfARunningLink) {
+    struct Case {
+        const char* name;
+        bool handshake_seen;
+        bool stopped;
+        std::vector<std::string> events;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"no handshake", false, false, {"host-connected-timeout {}"}, {"Plugin Connection Timeout"}},
+        {"handshake seen", true, false, {}, {}},
+        {"link stopped first", false, true, {}, {}},
+    };
+    for (const Case& c : cases) {
+        auto events = std::make_shared<test::RecordingEvents>();
+        auto log = std::make_shared<test::RecordingLog>();
+        LinkTimings timings = fast_timings();
+        timings.handshake_timeout = 0ms;
+        const LinkWorkerEnv env{events, log, timings, std::make_shared<StopSignal>()};
+        if (c.stopped) env.stop->request_stop();
+        run_connection_timeout(env, std::make_shared<std::atomic<bool>>(c.handshake_seen));
+        EXPECT_EQ(events->list.items(), c.events) << c.name;
+        EXPECT_EQ(log->list.items(), c.lines) << c.name;
+    }
 }
 
 TEST_F(LinkTest, MissingHandshakeTimesOutAndTheLinkStaysUp) {
@@ -110,6 +142,38 @@ TEST_F(LinkTest, FramesSplitOrSharedAcrossWritesAreAllDelivered) {
     EXPECT_EQ(events->list.items(),
               (std::vector<std::string>{"message-received first", "message-received second",
                                         "message-received third, split"}));
+}
+
+TEST_F(LinkTest, AStrayFrameStartHoldsBackNoLaterFrame) {
+    start();
+    // A start marker announcing 65,280 bytes that never come.
+    ASSERT_TRUE(plugin.send_bytes(std::string("!!L:\xFF\x00", 6)).ok());
+    ASSERT_TRUE(plugin.send_text(kHandshakeWord).ok());
+    ASSERT_TRUE(events->list.wait_for("host-connected {}"));
+    ASSERT_TRUE(plugin.send_text("first").ok());
+    ASSERT_TRUE(plugin.send_bytes(frame("second") + frame("third")).ok());
+    ASSERT_TRUE(events->list.wait_for("message-received third"));
+    EXPECT_EQ(events->list.items(),
+              (std::vector<std::string>{"host-connected {}", "message-received first",
+                                        "message-received second", "message-received third"}));
+}
+
+TEST_F(LinkTest, TheQueueStaysBoundedOnceItsConsumerHasEnded) {
+    events->refused = "message-received";
+    start();
+    ASSERT_TRUE(plugin.send_text("lost").ok());
+    ASSERT_TRUE(log->list.wait_for("stderr: Failed to emit message: the page is gone"));
+    std::string flood;
+    for (size_t i = 0; i < kMaxQueuedMessages + 100; ++i) flood += frame(std::to_string(i));
+    ASSERT_TRUE(plugin.send_bytes(flood).ok());
+    // The reader prints each text before it queues it: once "end" is printed, the flood is in.
+    ASSERT_TRUE(plugin.send_text("end").ok());
+    ASSERT_TRUE(log->list.wait_for("Received message: end"));
+    const std::string last = std::to_string(kMaxQueuedMessages + 99);
+    state->message_queue->with_locked([&](const std::deque<std::string>& texts) {
+        EXPECT_EQ(texts.size(), kMaxQueuedMessages);
+        EXPECT_NE(std::find(texts.begin(), texts.end(), last), texts.end());
+    });
 }
 
 TEST_F(LinkTest, ABadFrameIsDroppedWithoutPoisoningTheLink) {
@@ -160,9 +224,9 @@ TEST_F(LinkTest, PingsAtEveryInterval) {
 }
 
 TEST_F(LinkTest, AStoppedLinkEmitsNothingMore) {
-    LinkTimings timings = fast_timings();
-    timings.handshake_timeout = 30ms;
-    start(timings);
+    // The watchdog is still waiting for its moment: the stop must end its wait (the join below is
+    // bounded) without a report.
+    start();
     stop_and_join();
     EXPECT_TRUE(plugin.wait_for_end_of_stream());
     EXPECT_EQ(events->list.items(), std::vector<std::string>{});

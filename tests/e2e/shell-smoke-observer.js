@@ -12,6 +12,9 @@
     const index = await fetch('/');
     log(`index ${index.status} ${index.headers.get('content-type')}`);
     log(`get_version ${JSON.stringify(await bridge.invoke('get_version'))}`);
+    // The web view's own version (WebKitGTK here), not the application's.
+    const platformVersion = await bridge.invoke('plugin:app|platform_version');
+    log(`platform_version ${/^\d+\.\d+\.\d+$/.test(platformVersion) && platformVersion !== '1.5.1'}`);
 
     const pong = new Promise((resolve) => {
       bridge.listen('wrenfold-test:pong', (event) => resolve(event.payload));

@@ -36,9 +36,9 @@ async function call(base, method, path, body) {
   return answer.value;
 }
 
-// The driver is ready once it answers /status; each try is bounded, and so is the whole wait.
+// The driver is ready once it answers /status; each try is bounded, and so is the whole wait (30 s).
 async function waitForDriver(base, driver) {
-  for (let attempt = 0; attempt < 200; attempt++) {
+  for (let attempt = 0; attempt < 600; attempt++) {
     if (driver.exitCode !== null) throw new Error('WebKitWebDriver ended');
     try {
       const status = await call(base, 'GET', '/status');

@@ -212,5 +212,32 @@ TEST_F(LibraryFoldersTest, ABaseThatCannotBeCreatedFails) {
     EXPECT_THAT(lines.err, ElementsAre(created.error_text()));
 }
 
+TEST_F(LibraryFoldersTest, APathHoldingANulIsRefusedAndNothingIsCreated) {
+    using namespace std::string_literals;
+    const std::string chosen = chosen_ + "\0tail"s;
+    Result<std::string> root("");
+    Captured lines = capture([&] { root = manage_subfolders(chosen); });
+    ASSERT_FALSE(root.ok());
+    EXPECT_EQ(root.error_text(), "Failed to create root subfolder " + chosen +
+                                     "/Quorvane: Invalid argument (os error 22)");
+    EXPECT_THAT(lines.err, ElementsAre(root.error_text()));
+
+    Status created;
+    lines = capture([&] { created = create_subfolders(chosen); });
+    ASSERT_FALSE(created.ok());
+    EXPECT_EQ(created.error_text(),
+              "Failed to create base path " + chosen + ": Invalid argument (os error 22)");
+    EXPECT_TRUE(lines.out.empty());
+
+    // A type folder joined to an existing root is refused the same way.
+    fs::create_directories(chosen_);
+    lines = capture([&] { created = ensure_type_folders(chosen_ + "\0"s); });
+    ASSERT_FALSE(created.ok());
+    EXPECT_THAT(created.error_text(), HasSubstr("/models: Invalid argument (os error 22)"));
+    EXPECT_TRUE(fs::is_empty(chosen_));
+    fs::remove(chosen_);
+    EXPECT_TRUE(fs::is_empty(temp_.path()));
+}
+
 }  // namespace
 }  // namespace wf

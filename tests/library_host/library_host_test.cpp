@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "json/json.h"
 #include "support/host_process.h"
@@ -158,6 +159,45 @@ TEST_F(LibraryHostTest, TheSnapshotIsStoredAndAnnounced) {
     EXPECT_EQ(server.requests().size(), 1u);
     EXPECT_THAT(again.errors,
                 HasSubstr("Snapshot file is valid and already exists. Skipping download.\n"));
+}
+
+// Behind an https proxy that refuses the tunnel, each fetch ends with the client's text for it,
+// never with the proxy's answer taken for the response.
+TEST_F(LibraryHostTest, FetchesThroughAProxyNeverTakeItsAnswerForTheResponse) {
+    test::LoopbackHttpServer proxy([](const test::RecordedRequest&, test::ResponseWriter& out) {
+        out.write(test::http_response(403, "Forbidden", {}, "no tunnel"));
+    });
+    const std::string far_end = "https://127.0.0.1:9";
+    const Json asset = {{"assetCode", "A"}, {"type", "models"}, {"productCode", "P"}};
+    const std::vector<Json> calls = {
+        call(1, "download_file",
+             {{"url", far_end + "/a.zip"},
+              {"filePath", (temp_.path() / "a.zip").string()},
+              {"extractPath", (temp_.path() / "a").string()},
+              {"asset", asset}}),
+        call(2, "download_asset_snapshot",
+             {{"url", far_end + "/snapshot"}, {"key", key(32)}, {"forceDownload", true}}),
+        call(3, "get_application_updates", Json::object()),
+    };
+    std::vector<std::string> lines;
+    for (const Json& line : calls) lines.push_back(to_compact_text(line));
+    const test::HostRun run =
+        test::run_host(WF_HOST_PATH, {"--site-base", far_end},
+                       {"XDG_CONFIG_HOME=" + (temp_.path() / "config").string(),
+                        "XDG_DATA_HOME=" + (temp_.path() / "data").string(),
+                        "XDG_CACHE_HOME=" + (temp_.path() / "cache").string(),
+                        "https_proxy=" + proxy.url(), "HTTPS_PROXY=", "no_proxy=", "NO_PROXY="},
+                       lines);
+    std::map<Json, std::string> errors;
+    for (const std::string& line : run.output_lines) {
+        const Json parsed = Json::parse(line);
+        if (parsed.contains("id")) errors[parsed["id"]] = parsed.value("error", "");
+    }
+    const std::string refused = "CONNECT tunnel failed, response 403";
+    EXPECT_EQ(errors[1], "Failed to start download: " + refused) << run.error_output;
+    EXPECT_EQ(errors[2], refused);
+    EXPECT_EQ(errors[3], "HTTP request failed: " + refused);
+    EXPECT_EQ(proxy.requests().size(), 3u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,30 @@ TEST_F(ManifestScanTest, UnreadableAndInvalidManifestsArePrintedAndPassedOver) {
     EXPECT_THAT(errors,
                 HasSubstr("Failed to read manifest file: stream did not contain valid UTF-8"));
     EXPECT_THAT(errors, HasSubstr("Failed to read manifest file: Is a directory (os error 21)"));
+}
+
+TEST_F(ManifestScanTest, ManifestsThatAreNoRegularFilesArePassedOverWithoutWaiting) {
+    add_assets(3);
+    fs::create_directories(root_ / "pipe");
+    ASSERT_EQ(::mkfifo((root_ / "pipe" / "pipe.zqva").c_str(), 0600), 0);
+    fs::create_directories(root_ / "zero");
+    fs::create_symlink("/dev/zero", root_ / "zero" / "zero.zqva");
+    write_file(root_ / "huge" / "huge.zqva", std::string((size_t{1} << 20) + 1, ' '));
+
+    Recorder recorder;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(scan(100, recorder).ok());
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_THAT(recorder.codes(), UnorderedElementsAre("A0", "A1", "A2"));
+    EXPECT_EQ(recorder.sizes(), (std::vector<size_t>{3}));
+    const auto count = [&errors](std::string_view line) {
+        size_t found = 0;
+        for (size_t at = errors.find(line); at != std::string::npos; at = errors.find(line, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Failed to read manifest file: not a regular file\n"), 2u) << errors;
+    EXPECT_EQ(count("Failed to read manifest file: File too large (os error 27)\n"), 1u) << errors;
 }
 
 TEST_F(ManifestScanTest, LinkedFoldersBelowTheStartAreNotEnteredButALinkedStartIs) {

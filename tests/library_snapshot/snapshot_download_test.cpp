@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <future>
 #include <thread>
 
 #include "fixed_app_paths.h"
@@ -77,8 +78,15 @@ class SnapshotDownloadTest : public testing::Test {
     std::string body_{kCatalogue};
     Status emit_failure_;
     size_t requests_before_ = 0;
+    std::promise<void> stall_reached_;
     test::LoopbackHttpServer server_{
-        [this](const test::RecordedRequest&, test::ResponseWriter& out) {
+        [this](const test::RecordedRequest& request, test::ResponseWriter& out) {
+            if (request.target == "/stall") {
+                out.write(test::http_head(200, "OK", {{"Content-Length", "1000"}}) + "start");
+                stall_reached_.set_value();
+                out.hold();
+                return;
+            }
             const int status = status_.load();
             out.write(test::http_response(status, status == 200 ? "OK" : "Whatever", {}, body_));
         }};
@@ -206,6 +214,33 @@ TEST_F(SnapshotDownloadTest, AnUnresolvableDataFolderFailsFirst) {
         download_asset_snapshot(request, unresolvable, [](const Json&) { return Status(); });
     EXPECT_EQ(status.error_text(), "Could not resolve app data directory: unknown path");
     EXPECT_TRUE(server_.requests().empty());
+}
+
+TEST_F(SnapshotDownloadTest, AStalledDownloadHoldsBackNoConfirmingCallAndEndsByItsGuard) {
+    store_pair();
+    testing::internal::CaptureStdout();
+    const auto no_event = [](const Json&) { return Status(); };
+    SnapshotRequest stalled{server_.url("/stall"), SecretBytes(std::vector<uint8_t>(32, 9)), true};
+    stalled.stall_time = std::chrono::seconds(1);
+    auto stalled_call = std::async(
+        std::launch::async, [&] { return download_asset_snapshot(stalled, paths_, no_event); });
+    stall_reached_.get_future().wait();
+
+    SnapshotRequest confirming{server_.url("/snapshot.json"),
+                               SecretBytes(std::vector<uint8_t>(32, 9)), false};
+    auto confirming_call = std::async(
+        std::launch::async, [&] { return download_asset_snapshot(confirming, paths_, no_event); });
+    // Generous: the confirming road reads two small files.
+    const bool confirmed_in_time =
+        confirming_call.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    if (!confirmed_in_time) server_.release();
+    EXPECT_TRUE(confirmed_in_time);
+    EXPECT_TRUE(confirming_call.get().ok());
+
+    const Status stalled_status = stalled_call.get();
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(stalled_status.error_text(), HasSubstr("too slow"));
+    EXPECT_TRUE(pair_matches());
 }
 
 TEST_F(SnapshotDownloadTest, ConcurrentCallsNeverLeaveAHalfWrittenPair) {

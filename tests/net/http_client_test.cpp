@@ -6,6 +6,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "support/loopback_http_server.h"
 
 namespace wf::net {
@@ -259,6 +261,61 @@ TEST(HttpClient, ACallbackCanStopTheTransfer) {
         [](std::string_view) { return true; });
     ASSERT_FALSE(thrown.ok());
     EXPECT_EQ(thrown.error_text(), "disk full");
+}
+
+// Points https requests of this process at a proxy while it lives; no host is exempt.
+class HttpsProxyVariable {
+  public:
+    explicit HttpsProxyVariable(const std::string& proxy_url) {
+        for (const char* name : {"https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+        ::unsetenv("no_proxy");
+        ::unsetenv("NO_PROXY");
+        ::unsetenv("HTTPS_PROXY");
+        ::setenv("https_proxy", proxy_url.c_str(), 1);
+    }
+    ~HttpsProxyVariable() {
+        ::unsetenv("https_proxy");
+        for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+  private:
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+TEST(HttpClient, AProxyAnswerToConnectIsNeverTheResponse) {
+    struct Case {
+        const char* name;
+        std::string proxy_answer;
+        std::string expected_error;
+    };
+    // The tunnel's far end closes at once, so an accepted tunnel ends in the TLS handshake.
+    const Case cases[] = {
+        {"tunnel accepted", "HTTP/1.1 200 Connection established\r\nProxy-Agent: t\r\n\r\n", "SSL"},
+        {"tunnel refused", http_response(403, "Forbidden", {}, "no"),
+         "CONNECT tunnel failed, response 403"},
+    };
+    for (const Case& c : cases) {
+        LoopbackHttpServer proxy(
+            [&c](const RecordedRequest&, ResponseWriter& out) { out.write(c.proxy_answer); });
+        HttpsProxyVariable variable(proxy.url());
+        std::vector<long> statuses;
+        HttpClient client;
+        Result<ResponseHead> result = client.get(
+            request_for("https://127.0.0.1:9/file.zip"),
+            [&](const ResponseHead& head) {
+                statuses.push_back(head.status);
+                return true;
+            },
+            [](std::string_view) { return true; });
+        ASSERT_FALSE(result.ok()) << c.name;
+        EXPECT_THAT(result.error_text(), HasSubstr(c.expected_error)) << c.name;
+        EXPECT_TRUE(statuses.empty()) << c.name;
+        const auto requests = proxy.requests();
+        ASSERT_EQ(requests.size(), 1u) << c.name;
+        EXPECT_EQ(requests[0].method, "CONNECT") << c.name;
+        EXPECT_EQ(requests[0].target, "127.0.0.1:9") << c.name;
+    }
 }
 
 }  // namespace

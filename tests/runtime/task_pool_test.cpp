@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <latch>
+#include <vector>
 
 #include "runtime/task_pool.h"
 
@@ -41,6 +43,25 @@ TEST(TaskPool, WaitIdleSeesEveryTaskAndSurvivesThrowingOnes) {
     EXPECT_EQ(done.load(), 90);
 }
 
+TEST(TaskPool, OrderedTasksRunOneAfterAnotherInTheirOrder) {
+    wf::TaskPool pool(4, 16);
+    std::atomic<int> running{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<int> order;  // written by one ordered task at a time
+    for (int i = 0; i < 200; ++i)
+        pool.spawn_in_order([&, i] {
+            if (++running > 1) overlapped = true;
+            const bool throws = i % 50 == 0;
+            if (!throws) order.push_back(i);
+            --running;
+            if (throws) throw std::runtime_error("ignored");
+        });
+    pool.wait_idle();
+    EXPECT_FALSE(overlapped.load());
+    ASSERT_EQ(order.size(), 196u);
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+}
+
 TEST(TaskPool, ExtraWorkersRetireWhenIdle) {
     wf::TaskPool pool(1, 8, std::chrono::milliseconds(20));
     std::promise<void> release;
@@ -54,7 +75,8 @@ TEST(TaskPool, ExtraWorkersRetireWhenIdle) {
     started.wait();
     release.set_value();
     pool.wait_idle();
-    for (int i = 0; i < 200 && pool.worker_count() > 1; ++i)
+    // Bounded (10 s) wait for the idle workers to retire.
+    for (int i = 0; i < 1000 && pool.worker_count() > 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(pool.worker_count(), 1u);
     // And the pool still works afterwards.

@@ -54,17 +54,29 @@ test('raw bytes travel as a bytes payload; arguments that cannot be sent reject'
   await assert.rejects(bridge.invoke('x', cyclic), (error) => typeof error === 'string');
 });
 
-test('a channel travels as its reference and receives the native messages', async () => {
-  const { bridge, native, sent } = loadBridge(() => ok(null));
+test('a channel travels as its reference and receives the native messages until its call ends', async () => {
+  let answer;
+  const { bridge, native, sent } = loadBridge(() => new Promise((resolve) => (answer = resolve)));
   const received = [];
   const channel = new bridge.Channel((message) => received.push(message));
-  await bridge.invoke('plugin:drag|start_drag', { item: ['/a.fbx'], onEvent: channel });
+  const call = bridge.invoke('plugin:drag|start_drag', { item: ['/a.fbx'], onEvent: channel });
   assert.equal(sent[0].args.onEvent, `__CHANNEL__:${channel.id}`);
   native.channel(channel.id, { result: 'Dropped' });
   channel.onmessage = (message) => received.push(['replaced', message]);
   native.channel(channel.id, 'again');
   native.channel(channel.id + 1000, 'unknown channel');
+  answer(ok(null));
+  await call;
+  // Dropped once the call has ended, answered or refused.
+  native.channel(channel.id, 'after the call');
   assert.deepEqual(received, [{ result: 'Dropped' }, ['replaced', 'again']]);
+
+  const refused = new bridge.Channel((message) => received.push(message));
+  const failing = bridge.invoke('plugin:drag|start_drag', { onEvent: refused });
+  answer({ ok: false, error: 'no window' });
+  await assert.rejects(failing);
+  native.channel(refused.id, 'after the refusal');
+  assert.equal(received.length, 2);
 });
 
 test('events reach every listener of their name until it unlistens', async () => {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 #include <future>
+#include <set>
 #include <sstream>
 
 #include "app/startup_plugins.h"
@@ -136,6 +137,26 @@ TEST_F(PluginCallsTest, GrantedCommandsAnswer) {
               "plugin:clipboard-manager|write_text is not supported on this platform");
     EXPECT_EQ(rejection("plugin:fs|open", {{"path", "x"}}),
               "plugin:fs|open is not supported on this platform");
+}
+
+TEST_F(PluginCallsTest, EveryGrantedCommandAnswersAndNoneIsUnknown) {
+    // Ending or replacing this process is left to the window tests; the updater's commands to
+    // its own plug-in's tests.
+    const std::set<std::string> left_out = {"plugin:process|exit",
+                                            "plugin:process|restart",
+                                            "plugin:updater|check",
+                                            "plugin:updater|download",
+                                            "plugin:updater|download_and_install",
+                                            "plugin:updater|install"};
+    for (const std::string& command : compiled_grant().commands) {
+        if (left_out.count(command)) continue;
+        EXPECT_NE(rejection(command), "Command " + command + " not found");
+    }
+    for (const char* unsupported :
+         {"plugin:menu|new", "plugin:tray|set_title", "plugin:image|from_path",
+          "plugin:webview|webview_size", "plugin:resources|close", "plugin:app|platform_version"})
+        EXPECT_EQ(rejection(unsupported),
+                  std::string(unsupported) + " is not supported on this platform");
 }
 
 TEST_F(PluginCallsTest, WritingCommandsStayInTheScope) {

@@ -18,6 +18,13 @@ export interface RecordedRequest {
   body: string;
 }
 
+export interface AnalyticsRecord {
+  kind: string;
+  event?: string;
+  properties?: Record<string, unknown>;
+  [field: string]: unknown;
+}
+
 export interface FakeServices {
   url: string;
   port: number;
@@ -29,7 +36,16 @@ export interface FakeServices {
   requests: RecordedRequest[];
   /** The https update endpoint beside the site. */
   updates: UpdateService;
+  /** What the analytics client sent: `kind` is the endpoint ("track", "engage"...), then its record. */
+  analytics: AnalyticsRecord[];
+  /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
+  setIdentityFault(name: string | null): void;
+  /** An access token the customer record accepts, as after a sign-in. */
+  issueAccessToken(): string;
   addFault(fault: Fault): void;
+  /** Archives are then sent part-way (half, then three quarters 300 ms later) until released. */
+  holdArchives(): void;
+  releaseArchives(): void;
   clearFaults(): void;
   close(): Promise<void>;
 }
@@ -60,4 +76,6 @@ export function startFakeServices(options?: {
   basicAuth?: string;
   allowOrigins?: string[];
   quiet?: boolean;
+  /** Serve a generated snapshot of this many assets instead of the demo catalogue's. */
+  snapshotAssets?: number;
 }): Promise<FakeServices>;

@@ -3,10 +3,15 @@
 // Loopback only. `node server.js --port 8765` (0 = any free port; the address is printed).
 import { createServer } from "node:http";
 import { pathToFileURL } from "node:url";
+import { makeBigSnapshot } from "./lib/bigSnapshot.js";
+import { createArchiveGate } from "./lib/archiveGate.js";
 import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./lib/catalogue.js";
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
+import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
 import { defaultNotices } from "./lib/notices.js";
+import { playlistRoutes } from "./lib/playlistRoutes.js";
+import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
 import { startUpdateService } from "./lib/updates.js";
@@ -36,11 +41,15 @@ export async function startFakeServices(options = {}) {
   let faults = [];
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
-  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl)];
   let notices;
   let updates;
+  const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
+  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
+  const analytics = analyticsRecorder();
   const imageCache = new Map();
+  let bigSnapshot;
   const archiveCache = new Map();
+  const archiveGate = createArchiveGate();
 
   const imageBytes = (id) => {
     if (!imageCache.has(id)) {
@@ -64,6 +73,8 @@ export async function startFakeServices(options = {}) {
       response.setHeader("Access-Control-Allow-Methods", "GET, POST, PUT, DELETE, OPTIONS");
       response.setHeader("Access-Control-Allow-Headers", "Authorization, Content-Type");
       response.setHeader("Access-Control-Max-Age", "600");
+      // The analytics client sends its requests with credentials.
+      response.setHeader("Access-Control-Allow-Credentials", "true");
     }
   }
 
@@ -84,6 +95,13 @@ export async function startFakeServices(options = {}) {
   function apiAnswer(method, path, query, auth, json) {
     const customerPath = path.startsWith("/customers/");
     if (customerPath && !(auth.scheme === "Bearer" && auth.value))
+      return { status: 401, body: { error: "Unauthorized", status: 401 } };
+    // The customer record is the session check: only tokens of a sign-in here count.
+    if (
+      method === "GET" &&
+      /^\/customers\/v3\/customers\/[^/]+$/.test(path) &&
+      !identity.isIssuedAccessToken(auth.value)
+    )
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
     if (!customerPath && !(auth.scheme === "Bearer" || (auth.scheme === "Basic" && auth.value === basicAuth))) {
       return { status: 401, body: { error: "Unauthorized", status: 401 } };
@@ -121,10 +139,20 @@ export async function startFakeServices(options = {}) {
       notices = JSON.parse(body.toString("utf8") || "{}");
       return send(response, 200, notices);
     }
+    if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
+    if (path === "/__admin/analytics") {
+      if (method === "DELETE") analytics.records.length = 0;
+      return send(response, 200, analytics.records);
+    }
     if (path === "/__admin/faults") {
       if (method === "DELETE") faults = [];
       else if (method === "POST") faults.push(JSON.parse(body.toString("utf8") || "{}"));
       return send(response, 200, faults);
+    }
+
+    if (path === "/__admin/identity") {
+      if (method === "POST") identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
+      return send(response, 200, identity.issuedTokens());
     }
 
     const fault = faults.find((f) => (!f.method || f.method === method) && path.startsWith(f.path ?? "/"));
@@ -140,6 +168,12 @@ export async function startFakeServices(options = {}) {
     }
 
     if (method === "OPTIONS") return send(response, 204);
+    if (identity.handle(method, url, body, response)) return;
+
+    if (path.startsWith(ANALYTICS_PREFIX)) {
+      const answer = analytics.answer(method, path, url.searchParams, body.toString("utf8"));
+      return send(response, answer.status, answer.body);
+    }
 
     if (path.startsWith(`${API_PREFIX}/`)) {
       let json;
@@ -171,17 +205,17 @@ export async function startFakeServices(options = {}) {
     if (archiveMatch && method === "GET") {
       const asset = data.assets.find((a) => a.assetCode === archiveMatch[1]);
       if (!asset || !url.searchParams.get("signature")) return send(response, 403, { error: "Forbidden", status: 403 });
+      if (archiveGate.serve(response, archiveBytes(asset), { "Content-Type": "application/zip" })) return;
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
     if (path === "/notifications" && method === "GET") return send(response, 200, notices ?? defaultNotices(baseUrl()));
 
     if (path === "/files/snapshot.json" && method === "GET") {
-      return send(
-        response,
-        200,
-        data.assets.filter((a) => a.status === "PUBLISHED"),
-      );
+      // The generated one is made once; the demo one follows the catalogue's current data.
+      if (options.snapshotAssets) bigSnapshot ??= JSON.stringify(makeBigSnapshot(options.snapshotAssets));
+      const body = bigSnapshot ?? data.assets.filter((a) => a.status === "PUBLISHED");
+      return send(response, 200, body);
     }
 
     return send(response, 404, { error: "Not Found", status: 404 });
@@ -197,13 +231,13 @@ export async function startFakeServices(options = {}) {
         requests.push({
           method: request.method,
           path: url.pathname,
-          query: url.search,
+          query: withoutSecrets(url.search),
           // Only the scheme is kept for display; the credential itself is never printed.
           authScheme: parseAuth(request.headers.authorization).scheme,
           headers: request.headers,
-          body: body.toString("utf8"),
+          body: withoutSecrets(body.toString("utf8")),
         });
-        log(`${request.method} ${url.pathname}${url.search}`);
+        log(`${request.method} ${url.pathname}${withoutSecrets(url.search)}`);
       }
       cors(request, response);
       handle(request, response, body).catch((error) => {
@@ -231,7 +265,12 @@ export async function startFakeServices(options = {}) {
     data,
     requests,
     updates,
+    analytics: analytics.records,
+    setIdentityFault: (name) => identity.setFault(name),
+    issueAccessToken: () => identity.issueAccessToken(),
     addFault: (fault) => faults.push({ ...fault }),
+    holdArchives: archiveGate.hold,
+    releaseArchives: archiveGate.release,
     clearFaults: () => {
       faults = [];
     },
@@ -255,10 +294,13 @@ function parseArgs(argv) {
     else if (arg === "--update-port") options.updatePort = Number(argv[++i]);
     else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
     else if (arg === "--quiet") options.quiet = true;
+    else if (arg === "--snapshot-assets") options.snapshotAssets = Number(argv[++i]);
     else throw new Error(`unknown option ${arg}`);
   }
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)
     throw new Error("--port takes 0 to 65535");
+  if (options.snapshotAssets !== undefined && !(Number.isInteger(options.snapshotAssets) && options.snapshotAssets > 0))
+    throw new Error("--snapshot-assets takes a positive whole number");
   return options;
 }
 

@@ -80,13 +80,11 @@ try {
   await page.screenshot({ path: shot });
   console.log(`screenshot: ${shot}`);
 
-  // This build has no identity provider wiring yet, so the start fails and the buttons come back.
-  const failedStart = page.waitForEvent("console", {
-    predicate: (m) => m.text().startsWith("Failed to start signin:"),
-    timeout: 10_000,
-  });
+  // Sign In hands over to the system browser: the buttons wait until the toast is closed.
   await page.getByRole("button", { name: "Sign In" }).click();
-  await failedStart;
+  await page.getByText("Signing in via your web browser.").waitFor({ timeout: 10_000 });
+  check(await page.getByRole("button", { name: "Sign In" }).isDisabled(), "Sign In waits for the browser");
+  await page.getByRole("button", { name: "Close" }).click();
   check(await page.getByRole("button", { name: "Sign In" }).isEnabled(), "Sign In is usable again");
   await page.goto(`${site.url}/index.html?loginComplete=1`);
   await page.getByRole("button", { name: "Sign In" }).waitFor({ timeout: 20_000 });

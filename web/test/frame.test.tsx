@@ -12,6 +12,7 @@ import { NotificationProvider } from "@/notifications/NotificationProvider";
 import { AppUpdaterProvider } from "@/updates/AppUpdaterProvider";
 import { fakeBridge } from "@/platform";
 import { routes } from "@/routes";
+import { AssetSearchProvider } from "@/search/AssetSearchProvider";
 import type { CatalogueMetadata, Category } from "@/services";
 import { FilterSortProvider } from "@/state/filterSort";
 import { StoreProvider, type StoreState } from "@/state/store";
@@ -32,7 +33,7 @@ const signedOut: AuthValue = {
 };
 const signedIn: AuthValue = {
   ...signedOut,
-  authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: true },
+  authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: Date.now() },
   userId: "u",
   accessToken: "t",
 };
@@ -62,11 +63,13 @@ function Frame({
           <ContextMenuProvider>
             <ViewStateProvider>
               <FilterSortProvider filterParam="assetType" sortParam="sort" assetPath="/assets" notAllowedPaths={["/"]}>
-                <NotificationProvider>
-                  <AppUpdaterProvider>
-                    <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
-                  </AppUpdaterProvider>
-                </NotificationProvider>
+                <AssetSearchProvider assets={[]}>
+                  <NotificationProvider>
+                    <AppUpdaterProvider>
+                      <AppShell metadata={metadata}>{children ?? <p>page content</p>}</AppShell>
+                    </AppUpdaterProvider>
+                  </NotificationProvider>
+                </AssetSearchProvider>
               </FilterSortProvider>
             </ViewStateProvider>
           </ContextMenuProvider>

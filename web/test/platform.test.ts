@@ -111,7 +111,7 @@ describe("platform bridge (fake)", () => {
       cursorPos: { x: 1, y: 2 },
     });
     const [call] = fakeBridge().callsOf("plugin:drag|start_drag");
-    expect(call.args).toMatchObject({ item: ["/a.png"], image: "/icon.png", options: { mode: "copy" } });
+    expect(call.args).toMatchObject({ item: ["/a.png"], image: "/icon.png", options: {} });
     expect(String((call.args as Record<string, unknown>).onEvent)).toMatch(/^__CHANNEL__:\d+$/);
   });
 

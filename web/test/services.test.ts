@@ -126,8 +126,9 @@ describe("catalogue reads", () => {
 
 describe("customer data", () => {
   it("uses the Bearer token, and no result on a failing status", async () => {
-    await expect(fetchCustomer("u1", "tok")).resolves.toMatchObject({ id: "u1" });
-    expect(lastRequest().headers.authorization).toBe("Bearer tok");
+    const token = services.issueAccessToken();
+    await expect(fetchCustomer("u1", token)).resolves.toMatchObject({ id: "u1" });
+    expect(lastRequest().headers.authorization).toBe(`Bearer ${token}`);
     services.addFault({ path: "/api/customers/v3/customers/u2", status: 403 });
     await expect(fetchCustomer("u2", "tok")).resolves.toBeUndefined();
     expect(console.error).toHaveBeenCalledWith("Error fetching customer", 403);

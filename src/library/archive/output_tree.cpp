@@ -13,8 +13,7 @@ namespace wf {
 Status OutputTree::open_destination() {
     if (destination_folder_.valid()) return {};
     const std::string path = destination_.empty() ? std::string(".") : destination_;
-    // The system would cut the path short at a NUL and write somewhere else.
-    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    if (Status usable = check_system_path(path); !usable) return usable.error();
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) return Error{os_error_text(error)};

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "common/os_error.h"
+#include "common/utf8.h"
+#include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
 
 namespace wf {
@@ -46,8 +48,7 @@ struct FreeZstdStream {
 }  // namespace
 
 Result<FileDescriptor> open_archive_file(const std::string& path) {
-    // The system would cut the path short at a NUL and open another file.
-    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    if (Status usable = check_system_path(path); !usable) return usable.error();
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return Error{last_os_error_text()};
     // open() succeeds on a folder; reading it would not.
@@ -125,7 +126,10 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     if (::fstat(file.get(), &info) == 0 && info.st_size == 0)
         return Error{reader_error_text(ZIP_ER_NOZIP)};
 
-    Result<zip_source_t*> source = make_pread_source(std::move(file));
+    FlaggedNameRepairs repairs =
+        find_invalid_flagged_names(file.get(), static_cast<uint64_t>(info.st_size));
+    Result<zip_source_t*> source =
+        make_pread_source(std::move(file), std::move(repairs.cleared_flag_bytes));
     if (!source) return source.error();
     zip_error_t error;
     zip_error_init(&error);
@@ -137,7 +141,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         return Error{std::move(text)};
     }
     zip_error_fini(&error);
-    return ZipArchive(archive);
+    return ZipArchive(archive, std::move(repairs.entries));
 }
 
 uint64_t ZipArchive::entry_count() const {
@@ -157,7 +161,8 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
         return Error{reader_error_text(ZIP_ER_COMPNOTSUPP)};
 
     // Names follow the standard: UTF-8 when flagged so, code page 437 otherwise.
-    const char* name = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
+    const bool raw_name = raw_name_entries_.count(index) > 0;
+    const char* name = zip_get_name(archive, index, raw_name ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_STRICT);
     if (name == nullptr) return Error{reader_error_text(zip_get_error(archive))};
 
     auto state = std::make_unique<ZipEntryReader::State>();
@@ -173,7 +178,8 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
         state->expected_crc = stat.crc;
         state->expected_size = stat.size;
     }
-    return ZipEntry{std::string(name), ZipEntryReader(std::move(state))};
+    return ZipEntry{raw_name ? to_valid_utf8(name) : std::string(name),
+                    ZipEntryReader(std::move(state))};
 }
 
 }  // namespace wf

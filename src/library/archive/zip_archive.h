@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "common/posix_handles.h"
@@ -37,7 +38,9 @@ class ZipEntryReader {
 };
 
 struct ZipEntry {
-    std::string name;  // UTF-8; CP437 names converted, as the ZIP standard says
+    // UTF-8: CP437 names converted, as the ZIP standard says, and the bad bytes of names
+    // flagged UTF-8 replaced with U+FFFD.
+    std::string name;
     ZipEntryReader reader;
 };
 
@@ -59,8 +62,11 @@ class ZipArchive {
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
-    explicit ZipArchive(zip_t* archive) : archive_(archive) {}
+    ZipArchive(zip_t* archive, std::set<uint64_t> raw_name_entries)
+        : archive_(archive), raw_name_entries_(std::move(raw_name_entries)) {}
     std::unique_ptr<zip_t, Discard> archive_;
+    // Entries whose names were flagged UTF-8 without being so: decoded here, not by libzip.
+    std::set<uint64_t> raw_name_entries_;
 };
 
 }  // namespace wf

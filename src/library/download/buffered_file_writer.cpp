@@ -11,8 +11,7 @@
 namespace wf {
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
-    // The system would cut the path short at a NUL and write another file.
-    if (path.find('\0') != std::string::npos) return Error{os_error_text(EINVAL)};
+    if (Status usable = check_system_path(path); !usable) return usable.error();
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.valid()) return Error{last_os_error_text()};
     return BufferedFileWriter(std::move(file));

@@ -26,9 +26,8 @@ Status with_emit_prefix(const Status& emitted, std::string_view event) {
 Status create_parent_folder(const std::string& file_path) {
     const std::filesystem::path parent = std::filesystem::path(file_path).parent_path();
     if (parent.empty() || path_exists(parent.native())) return {};
-    // The system would cut the path short at a NUL and create another folder.
-    if (parent.native().find('\0') != std::string::npos)
-        return Error{"Failed to create directory: " + os_error_text(EINVAL)};
+    if (Status usable = check_system_path(parent.native()); !usable)
+        return Error{"Failed to create directory: " + usable.error_text()};
     std::error_code error;
     std::filesystem::create_directories(parent, error);
     if (error) return Error{"Failed to create directory: " + os_error_text(error)};

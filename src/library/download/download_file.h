@@ -10,6 +10,7 @@
 #include "common/result.h"
 #include "library/download/progress_throttle.h"
 #include "library/records/asset_records.h"
+#include "net/http_client.h"
 
 namespace wf {
 
@@ -22,9 +23,7 @@ struct DownloadRequest {
 
 struct DownloadOptions {
     MonotonicClock clock = [] { return std::chrono::steady_clock::now(); };
-    // A stalled transfer ends with an error instead of holding its task for ever: less than one
-    // byte per second for this long.
-    std::chrono::seconds stall_time{60};
+    std::chrono::seconds stall_time = net::kTransferStallTime;
     std::chrono::milliseconds connect_timeout{30000};
 };
 

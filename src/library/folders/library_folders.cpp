@@ -40,6 +40,7 @@ Status failure(std::string text) {
 
 // Creates one folder, its parent not included.
 Status make_single_folder(const std::string& path) {
+    if (Status usable = check_system_path(path); !usable) return usable;
     if (::mkdir(path.c_str(), 0777) != 0) return make_error(last_os_error_text());
     return {};
 }
@@ -96,6 +97,9 @@ Result<std::string> manage_subfolders(const std::string& path_to_manage) {
 
 Status create_subfolders(const std::string& path_to_create) {
     if (!path_exists(path_to_create)) {
+        if (Status usable = check_system_path(path_to_create); !usable)
+            return failure("Failed to create base path " + path_to_create + ": " +
+                           usable.error_text());
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(path_to_create), error);
         // An empty path creates nothing and reports nothing: it still is no folder.

@@ -36,7 +36,7 @@ EntryKind kind_of(const std::string& path, unsigned char type) {
 }  // namespace
 
 Result<std::vector<ListedEntry>> list_directory(const std::string& folder) {
-    if (folder.find('\0') != std::string::npos) return make_error(os_error_text(EINVAL));
+    if (Status usable = check_system_path(folder); !usable) return usable.error();
     DirHandle dir(folder);
     if (!dir.get()) return make_error(last_os_error_text());
     std::vector<ListedEntry> entries;

@@ -9,8 +9,11 @@
 namespace wf {
 namespace {
 
+// A manifest is a few hundred bytes; a larger file is no manifest.
+constexpr size_t kMaxManifestBytes = size_t{1} << 20;
+
 Result<std::string> read_text_file(const std::string& path) {
-    Result<std::string> bytes = read_whole_file(path);
+    Result<std::string> bytes = read_small_regular_file(path, kMaxManifestBytes);
     if (bytes && !is_valid_utf8(*bytes)) return make_error("stream did not contain valid UTF-8");
     return bytes;
 }

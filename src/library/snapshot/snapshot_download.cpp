@@ -17,6 +17,8 @@ constexpr long kMaxRedirects = 10;
 // An announced length is only trusted this far before any byte has arrived.
 constexpr uint64_t kMaxReserve = uint64_t{1} << 30;
 
+// Guards the two files only, never a transfer: a call that waits on the network must not hold
+// back one that only confirms the stored pair.
 std::mutex& snapshot_files_mutex() {
     static std::mutex mutex;
     return mutex;
@@ -25,6 +27,7 @@ std::mutex& snapshot_files_mutex() {
 // The stored pair passes when the checksum file reads as text equal to the snapshot's digest.
 bool stored_snapshot_is_valid(const std::filesystem::path& snapshot,
                               const std::filesystem::path& checksum) {
+    std::scoped_lock lock(snapshot_files_mutex());
     Result<std::string> expected = read_whole_file(checksum);
     if (!expected || !is_valid_utf8(*expected)) return false;
     return verify_file_checksum(snapshot, *expected);
@@ -40,11 +43,13 @@ bool is_success(long status) {
 
 // The whole body in memory; room for it is made once when the server announces its length. A
 // refused status ends the transfer at its head.
-Result<std::string> fetch_snapshot(const std::string& url) {
+Result<std::string> fetch_snapshot(const std::string& url, std::chrono::seconds stall_time) {
     net::HttpClient client;
     net::HttpRequest request;
     request.url = url;
     request.max_redirects = kMaxRedirects;
+    request.low_speed_bytes = 1;
+    request.low_speed_time = stall_time;
     std::string body;
     long refused_status = 0;
     Result<net::ResponseHead> head = client.get(
@@ -69,11 +74,19 @@ Result<std::string> fetch_snapshot(const std::string& url) {
     return body;
 }
 
+Status write_snapshot_pair(const std::filesystem::path& snapshot,
+                           const std::filesystem::path& checksum, const SealedSnapshot& sealed) {
+    std::scoped_lock lock(snapshot_files_mutex());
+    // Snapshot first, checksum second: an interruption between the two leaves a pair that does
+    // not match, so the next call downloads again.
+    if (Status written = write_snapshot_file(snapshot, sealed.base64); !written) return written;
+    return write_snapshot_file(checksum, sealed.checksum);
+}
+
 }  // namespace
 
 Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& paths,
                                const SnapshotReadySink& send_ready) {
-    std::scoped_lock lock(snapshot_files_mutex());
     Result<std::filesystem::path> snapshot = snapshot_path(paths);
     if (!snapshot) return snapshot.error();
     const std::filesystem::path checksum = checksum_path_for(*snapshot);
@@ -84,7 +97,7 @@ Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& p
     }
 
     print_status_line("Starting snapshot download...");
-    Result<std::string> body = fetch_snapshot(request.url);
+    Result<std::string> body = fetch_snapshot(request.url, request.stall_time);
     if (!body) return body.error();
     print_status_line("Snapshot downloads complete.");
 
@@ -92,10 +105,8 @@ Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& p
     Result<SealedSnapshot> sealed = encrypt_data(
         {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key);
     if (!sealed) return sealed.error();
-    // Snapshot first, checksum second: an interruption between the two leaves a pair that does
-    // not match, so the next call downloads again.
-    if (Status written = write_snapshot_file(*snapshot, sealed->base64); !written) return written;
-    if (Status written = write_snapshot_file(checksum, sealed->checksum); !written) return written;
+    if (Status written = write_snapshot_pair(*snapshot, checksum, *sealed); !written)
+        return written;
 
     if (Status sent = announce(*snapshot, send_ready); !sent) return sent;
     print_status_line("Snapshot save complete.");

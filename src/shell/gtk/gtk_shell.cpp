@@ -174,6 +174,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     options.bridge_script = generated::kPageBridgeScript;
     replace_all(options.bridge_script, "__WF_BRIDGE_TOKEN__", options.bridge_token);
     replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
+    options.bridge_script += hooks.settings_script;
     options.test_script = hooks.test_script;
     options.console_to_stdout = hooks.page_console;
     options.automation = options_.automation;
@@ -463,6 +464,13 @@ Status GtkShell::set_window_title(std::string_view label, const std::string& tit
     if (!found || !found->window()) return make_error("window not found");
     gtk_window_set_title(found->window(), title.c_str());
     return {};
+}
+
+std::string GtkShell::web_view_version() const {
+    // The library actually loaded, not the headers this program was built against.
+    return std::to_string(webkit_get_major_version()) + "." +
+           std::to_string(webkit_get_minor_version()) + "." +
+           std::to_string(webkit_get_micro_version());
 }
 
 Status GtkShell::restart() {

@@ -69,6 +69,7 @@ private:
     Result<Json> window_property(std::string_view label, std::string_view getter) override;
     Status set_window_title(std::string_view label, const std::string& title) override;
     Status restart() override;
+    std::string web_view_version() const override;
 
     static void on_startup(GApplication*, gpointer self);
     static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self);

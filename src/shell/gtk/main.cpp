@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     wf::StartupOptions startup;
     startup.arguments = options.arguments;
     startup.adjust_context = wf::apply_test_service_addresses;
+    startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
     return wf::run_application(shell, startup);

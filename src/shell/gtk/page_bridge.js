@@ -11,8 +11,9 @@
   const osValues = Object.freeze(__WF_OS_VALUES__);
   const messageHandler = window.webkit.messageHandlers.wrenfold;
   const listeners = new Map(); // event name -> Map(listener id -> handler)
-  const channels = new Map(); // channel id -> Channel
+  const channels = new Map(); // channel id -> Channel, until the call that carried it ends
   let nextId = 1;
+  let carriedChannels = null; // the channels met while one call's arguments are written
 
   class Channel {
     #onmessage;
@@ -29,6 +30,7 @@
     }
     // A channel inside invoke's arguments travels as its reference.
     toJSON() {
+      carriedChannels?.add(this);
       return `__CHANNEL__:${this.id}`;
     }
   }
@@ -41,18 +43,34 @@
 
   function invoke(cmd, args = {}) {
     let message;
+    const carried = new Set();
     try {
+      carriedChannels = carried;
       const bytes = asBytes(args);
       message = bytes
         ? JSON.stringify({ token, cmd, bytes: Array.from(bytes) })
         : JSON.stringify({ token, cmd, args: args ?? {} });
     } catch (error) {
       return Promise.reject(String(error));
+    } finally {
+      carriedChannels = null;
     }
-    return messageHandler.postMessage(message).then((reply) => {
-      if (reply && reply.ok) return reply.value;
-      throw reply ? reply.error : 'no answer';
-    });
+    // The native side posts a call's channel messages before its answer, so once the call has
+    // ended nothing more comes on them: they are dropped instead of kept for ever.
+    const forgetCarried = () => {
+      for (const channel of carried) channels.delete(channel.id);
+    };
+    return messageHandler.postMessage(message).then(
+      (reply) => {
+        forgetCarried();
+        if (reply && reply.ok) return reply.value;
+        throw reply ? reply.error : 'no answer';
+      },
+      (error) => {
+        forgetCarried();
+        throw error;
+      },
+    );
   }
 
   async function listen(event, handler) {

@@ -2,10 +2,14 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
+
+#include "json/json.h"
 
 namespace wf {
 namespace {
@@ -54,18 +58,37 @@ void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
                                  WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr, &on_snapshot, data);
 }
 
+std::string read_whole_file(const char* path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string settings_script_from(const char* path) {
+    const Json settings = Json::parse(read_whole_file(path), nullptr, false);
+    const bool texts_only =
+        settings.is_object() && std::all_of(settings.begin(), settings.end(),
+                                             [](const Json& value) { return value.is_string(); });
+    if (!texts_only) {
+        std::cerr << "WRENFOLD_TEST_SETTINGS: not a JSON object of texts: " << path << "\n";
+        return {};
+    }
+    return "Object.defineProperty(window,'__WRENFOLD_TEST_SETTINGS__',{value:Object.freeze(" +
+           to_compact_text(settings) + ")});";
+}
+
 }  // namespace
 
 TestHooks TestHooks::from_environment() {
     TestHooks hooks;
+    if (!WRENFOLD_TEST_HOOKS) return hooks;
     if (const char* console = std::getenv("WRENFOLD_PAGE_CONSOLE"))
         hooks.page_console = std::string(console) == "1";
-    if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
-        hooks.test_script = text.str();
-    }
+    if (const char* script = std::getenv("WRENFOLD_TEST_SCRIPT"); script && *script)
+        hooks.test_script = read_whole_file(script);
+    if (const char* settings = std::getenv("WRENFOLD_TEST_SETTINGS"); settings && *settings)
+        hooks.settings_script = settings_script_from(settings);
     if (const char* path = std::getenv("WRENFOLD_SCREENSHOT")) hooks.screenshot_path = path;
     if (const char* delay = std::getenv("WRENFOLD_SCREENSHOT_DELAY_MS"))
         hooks.screenshot_delay_ms = static_cast<unsigned>(std::strtoul(delay, nullptr, 10));
@@ -73,13 +96,20 @@ TestHooks TestHooks::from_environment() {
 }
 
 void apply_test_service_addresses(AppContext& context) {
-    BuildSettings settings = context.settings;
-    const char* site = std::getenv("WRENFOLD_TEST_SITE_BASE");
-    const char* update_host = std::getenv("WRENFOLD_TEST_UPDATE_HOST");
-    if (!(site && *site) && !(update_host && *update_host)) return;
-    if (site && *site) settings.site_base = site;
-    if (update_host && *update_host) settings.update_host = update_host;
-    apply_build_settings(context, std::move(settings));
+    if (!WRENFOLD_TEST_HOOKS) return;
+    const char* path = std::getenv("WRENFOLD_TEST_SETTINGS");
+    if (!path || !*path) return;
+    const Json settings = Json::parse(read_whole_file(path), nullptr, false);
+    if (!settings.is_object()) return;  // settings_script_from() reports it
+    BuildSettings replaced = context.settings;
+    const auto take = [&settings](const char* key, std::string& target) {
+        if (auto value = settings.find(key); value != settings.end() && value->is_string())
+            target = value->get<std::string>();
+    };
+    take("SITE_BASE", replaced.site_base);
+    take("SUPPORT_BASE", replaced.support_base);
+    take("UPDATE_HOST", replaced.update_host);
+    apply_build_settings(context, std::move(replaced));
 }
 
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,

@@ -61,9 +61,11 @@ public:
         // The program runs from its build tree or an installed tree, not from a bundle.
         on_inline("bundle_type",
                   [](Application&, const PluginCall&) -> Result<Json> { return Json(nullptr); });
-        // The shell layer is part of this program and carries its version.
-        on_inline("platform_version", [](Application& app, const PluginCall&) -> Result<Json> {
-            return Json(app.context().version);
+        // The platform under the page is the web view; without a window there is none.
+        on_inline("platform_version", [](Application& app, const PluginCall& call) -> Result<Json> {
+            DesktopPlatform* desktop = app.backend().desktop();
+            if (!desktop) return make_error(not_supported_text(call));
+            return Json(desktop->web_view_version());
         });
     }
 };

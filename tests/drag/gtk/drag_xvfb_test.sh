@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Drags a file out of a GTK window into a drop-target window under X (run inside xvfb-run),
+# Drags a file out of a GTK window into a drop-target window under X (run on a private Xvfb: scripts/lib/with-xvfb),
 # driven by xdotool: a drop gives "Dropped" and the target receives the file URI; Escape, or a
 # release over no target, gives "Cancel" and the target receives nothing. Every wait is bounded.
 set -euo pipefail

@@ -124,6 +124,18 @@ TEST_F(ExtractZip, NamesAreCodePage437UnlessFlaggedUtf8) {
     EXPECT_EQ(read_file(at("caf\xc3\xa9-utf8.txt")), "utf8");
 }
 
+TEST_F(ExtractZip, BadBytesOfANameFlaggedUtf8BecomeReplacementCharacters) {
+    auto result = extract({{.name = "good.txt", .data = "g", .utf8_flag = true},
+                           {.name = "maps/pl\xffin\xc3.txt", .data = "bad", .utf8_flag = true},
+                           {.name = "caf\x82.txt", .data = "cp437"}});
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(read_file(at("good.txt")), "g");
+    EXPECT_EQ(read_file(at("maps/pl\xEF\xBF\xBDin\xEF\xBF\xBD.txt")), "bad");
+    EXPECT_EQ(read_file(at("caf\xc3\xa9.txt")), "cp437");
+    ASSERT_EQ(result->size(), 3u);
+    EXPECT_EQ(result->at(1).file_path, at("maps/pl\xEF\xBF\xBDin\xEF\xBF\xBD.txt"));
+}
+
 TEST_F(ExtractZip, BackslashSeparatedNamesBecomeFolders) {
     auto result = extract({{.name = "maps\\wood.png", .data = "w"}});
     ASSERT_TRUE(result.ok()) << result.error_text();

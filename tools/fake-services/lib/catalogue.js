@@ -135,7 +135,12 @@ export function makeAssets() {
   return ASSET_SPECS.map(([name, assetType, categoryPath, tags], index) => {
     const number = String(index + 1).padStart(3, "0");
     const id = `asset-${number}`;
-    const collections = COLLECTION_SPECS.filter(([, , , members]) => members.includes(index)).map(([colId]) => colId);
+    const collections = COLLECTION_SPECS.filter(([, , , members]) => members.includes(index)).map(
+      ([colId, colName]) => ({
+        id: colId,
+        name: colName,
+      }),
+    );
     return {
       id,
       name,
@@ -161,10 +166,13 @@ export function makeAssets() {
 }
 
 export function makeCollections() {
-  return COLLECTION_SPECS.map(([id, name, categories]) => ({
+  const base = Date.UTC(2025, 0, 1);
+  return COLLECTION_SPECS.map(([id, name, categories], index) => ({
     id,
     name,
     status: "PUBLISHED",
+    // The list order, newest first: the kitchen is the newest collection.
+    publishedAt: new Date(base - index * 86400000).toISOString(),
     categories,
     description: `${name}: a demo collection.`,
     images: [image(id, "PREVIEW", 0)],

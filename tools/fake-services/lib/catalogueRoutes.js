@@ -10,7 +10,7 @@ export function filterAssets(assets, query) {
   const prefix = lower(get("categoryPathPrefix"));
   if (prefix) list = list.filter((asset) => lower(asset.categoryPath).startsWith(prefix));
   const collection = get("assetCollection");
-  if (collection) list = list.filter((asset) => asset.assetCollections.includes(collection));
+  if (collection) list = list.filter((asset) => asset.assetCollections.some((entry) => entry.id === collection));
   const renderer = get("renderer");
   if (renderer) list = list.filter((asset) => renderer.split(",").some((r) => asset.renderers.includes(r)));
   const resolution = get("resolution");

@@ -23,7 +23,13 @@ export function customerRoutes(data, baseUrl) {
       .split(",")
       .map((w) => w.toLowerCase())
       .filter(Boolean);
-    if (words.length) list = list.filter((entry) => words.every((w) => entry.item.name.toLowerCase().includes(w)));
+    if (words.length)
+      list = list.filter((entry) =>
+        words.every(
+          (w) =>
+            entry.item.name.toLowerCase().includes(w) || entry.item.tags.some((tag) => tag.toLowerCase().includes(w)),
+        ),
+      );
     const flat = list.map((entry) => ({
       ...entry,
       name: entry.item.name,

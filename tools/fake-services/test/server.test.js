@@ -48,7 +48,7 @@ describe("fake services", () => {
     assert.ok(first[4].publishedAt > second[0].publishedAt);
   });
 
-  it("refuses a wrong Basic credential and customer data without a token", async () => {
+  it("refuses a wrong Basic credential, customer data without a token and a record for a token it did not issue", async () => {
     assert.equal(
       (
         await api("/asset-management-api/v1/categories", {
@@ -58,7 +58,9 @@ describe("fake services", () => {
       401,
     );
     assert.equal((await api("/customers/v3/customers/u", { headers: basic })).status, 401);
-    assert.equal((await api("/customers/v3/customers/u", { headers: bearer })).status, 200);
+    assert.equal((await api("/customers/v3/customers/u", { headers: bearer })).status, 401);
+    const issued = { Authorization: `Bearer ${services.issueAccessToken()}` };
+    assert.equal((await api("/customers/v3/customers/u", { headers: issued })).status, 200);
   });
 
   it("hands out download links to real ZIP archives holding the manifest", async () => {

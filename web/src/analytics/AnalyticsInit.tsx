@@ -1,4 +1,14 @@
-// Product analytics start-up; nothing is sent yet.
-export function AnalyticsInit(_props: { token: string; debug?: boolean }) {
+// Starts the analytics client and puts the signed-in customer's organisation on its profile.
+import { useEffect } from "react";
+import { useStore } from "@/state/store";
+import { identifyAnalyticsUser, initAnalytics, isAnalyticsReady } from "./analytics";
+
+export function AnalyticsInit({ token, debug = false }: { token: string; debug?: boolean }) {
+  const { state } = useStore();
+  const { user, team } = state;
+  useEffect(() => {
+    initAnalytics(token, debug);
+    if (isAnalyticsReady() && user) identifyAnalyticsUser("", team?.name ?? "");
+  }, [token, debug, user, team]);
   return null;
 }

@@ -1,16 +1,27 @@
-// Sign-in state. This first form has no session store yet: nobody is signed in and signing in
-// reports that it is not available; the OpenID Connect sign-in replaces it.
-import { createContext, useMemo, type ReactNode } from "react";
+// The user's sign-in state for the whole front end: OpenID Connect through the system browser,
+// the session kept encrypted in web storage, restored at start and re-checked on demand.
+import { createContext, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
+import { useLocation, useNavigate } from "react-router";
+import { openExternal, useEvent } from "@/platform";
+import { validateUser } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
+import { signInCompletionOf } from "./deepLinks";
+import { notifyCritical, SIGN_IN_FAILED, SIGN_IN_START_FAILED } from "./notify";
+import { buildOidcClient, type OidcClient } from "./oidcClient";
+import { getAccessToken, getUserId, hasValidTokens, type Authentication } from "./session";
+import {
+  readStoredSession,
+  removeStoredSession,
+  storePendingLogin,
+  storeSession,
+  takePendingLogin,
+} from "./sessionStorage";
 
-export interface Authentication {
-  accessTokenResponse: Record<string, unknown>;
-  idToken: Record<string, unknown>;
-  state: string;
-  authenticated: boolean;
-}
+export type { Authentication } from "./session";
 
 export interface AuthValue {
+  /** The client of the last sign-in or sign-out operation; nobody outside reads it. */
+  authenticator?: OidcClient | null;
   authn: Authentication | null;
   userId: string;
   accessToken: string;
@@ -19,29 +30,185 @@ export interface AuthValue {
   completeLogin: (code: string, state: string) => Promise<void>;
   startLogout: (state?: string) => Promise<void>;
   completeLogout: () => Promise<void>;
+  /** True while the session holds; false after it was found expired (or when there is none). */
   validateSession: () => Promise<boolean>;
 }
 
 export const AuthContext = createContext<AuthValue | undefined>(undefined);
 
-const unavailable = async () => {
-  throw new Error("Sign-in is not available in this build");
-};
+export const CALLBACK_ROUTES = ["/login/callback", "/logout/callback"];
+const DEFAULT_STATE = "MyState";
+const REPLACE = { replace: true } as const;
+
+interface SessionView {
+  authn: Authentication | null;
+  userId: string;
+  accessToken: string;
+}
+const SIGNED_OUT: SessionView = { authn: null, userId: "", accessToken: "" };
 
 export function AuthProvider({ children }: { children?: ReactNode }) {
+  const navigate = useNavigate();
+  const { pathname } = useLocation();
+  const [session, setSessionView] = useState<SessionView>(SIGNED_OUT);
+  const [authenticator, setAuthenticator] = useState<OidcClient | null>(null);
+  const [isAuthProcessing, setIsAuthProcessing] = useState(true);
+  // Listeners and stored-session writes need the session of now, not of their render.
+  const current = useRef<Authentication | null>(null);
+  const checkStarted = useRef(false);
+
+  const setSession = useCallback((authn: Authentication) => {
+    current.current = authn;
+    setSessionView({ authn, userId: getUserId(authn), accessToken: getAccessToken(authn) });
+  }, []);
+
+  const clearSession = useCallback(() => {
+    removeStoredSession();
+    current.current = null;
+    setSessionView(SIGNED_OUT);
+  }, []);
+
+  const newClient = useCallback(() => {
+    const client = buildOidcClient();
+    setAuthenticator(client);
+    return client;
+  }, []);
+
+  useEffect(() => {
+    if (checkStarted.current) return;
+    checkStarted.current = true;
+    void (async () => {
+      console.log("Processing...", pathname);
+      try {
+        if (current.current || CALLBACK_ROUTES.includes(pathname)) return;
+        let stored: Authentication | null = null;
+        try {
+          stored = await readStoredSession();
+        } catch (error) {
+          console.error("Error getting session", error);
+        }
+        if (stored && hasValidTokens(stored)) {
+          console.log("session exists");
+          const userId = getUserId(stored);
+          const token = getAccessToken(stored);
+          if (userId && token && (await validateUser(userId, token))) {
+            console.log("valid session");
+            console.log("userId", userId);
+            setSession(stored);
+          }
+        }
+      } catch (error) {
+        console.error("Error initializing session", error);
+      } finally {
+        setIsAuthProcessing(false);
+      }
+    })();
+  }, [pathname, setSession]);
+
+  const startLogin = useCallback(
+    async (state = DEFAULT_STATE) => {
+      try {
+        const client = newClient();
+        if (!client) throw new Error("Start: Authenticator is not initialized");
+        const pending = await client.startLogin(state);
+        storePendingLogin(pending);
+        console.log("start login URL", pending.url);
+        openExternal(pending.url).catch(() => undefined);
+      } catch (error) {
+        console.error("Error starting login", error);
+        notifyCritical("Sign-in Error", SIGN_IN_START_FAILED);
+        navigate("/", REPLACE);
+        // The signed-out screen gives its buttons back.
+        throw error;
+      }
+    },
+    [navigate, newClient],
+  );
+
+  const completeLogin = useCallback(
+    async (code: string, state: string) => {
+      try {
+        const client = newClient();
+        if (!client) throw new Error("Authenticator is not initialized");
+        const pending = takePendingLogin();
+        const authn = await client.completeAuthentication(pending, code, state);
+        setSession(authn);
+        void storeSession(authn, () => current.current === authn);
+        console.log("Signin complete.");
+        navigate("/?loginComplete=true", REPLACE);
+      } catch (error) {
+        console.error("Failed to complete signin:", error);
+        notifyCritical("Sign-in Error", SIGN_IN_FAILED);
+        navigate("/", REPLACE);
+      }
+    },
+    [navigate, newClient, setSession],
+  );
+
+  const startLogout = useCallback(
+    async (state = DEFAULT_STATE) => {
+      try {
+        const client = newClient();
+        if (!client) throw new Error("Authenticator is not initialized");
+        const { url } = await client.startLogout(state);
+        openExternal(url).catch(() => undefined);
+      } catch (error) {
+        console.error("Error starting logout", error);
+        notifyCritical("Sign-out Error", "Unable to sign out. Please try again.");
+      }
+      // Signing out always ends signed out.
+      clearSession();
+      navigate("/", REPLACE);
+    },
+    [clearSession, navigate, newClient],
+  );
+
+  const completeLogout = useCallback(async () => {
+    clearSession();
+    navigate("/", REPLACE);
+  }, [clearSession, navigate]);
+
+  const validateSession = useCallback(async () => {
+    const authn = current.current;
+    if (!authn) return false;
+    console.log("Validating session...");
+    const userId = getUserId(authn);
+    const token = getAccessToken(authn);
+    const customer = userId && token ? await validateUser(userId, token) : undefined;
+    if (hasValidTokens(authn) && customer) return true;
+    notifyCritical("Session Expired", "Your session has expired. Please sign in again.");
+    clearSession();
+    navigate("/", REPLACE);
+    return false;
+  }, [clearSession, navigate]);
+
+  useEvent<unknown>("deep-link://new-url", ({ payload }) => {
+    const authn = current.current;
+    if (authn && hasValidTokens(authn)) {
+      console.log("Already logged in, ignoring deep link");
+      return;
+    }
+    const completion = signInCompletionOf(payload);
+    if (completion) void completeLogin(completion.code, completion.state);
+  });
+
+  // The native menu's "Sign Out" and Ctrl+Shift+Q.
+  useEvent("user-sign-out", () => {
+    if (current.current) void startLogout();
+  });
+
   const value = useMemo<AuthValue>(
     () => ({
-      authn: null,
-      userId: "",
-      accessToken: "",
-      isAuthProcessing: false,
-      startLogin: unavailable,
-      completeLogin: unavailable,
-      startLogout: async () => undefined,
-      completeLogout: async () => undefined,
-      validateSession: async () => false,
+      authenticator,
+      ...session,
+      isAuthProcessing,
+      startLogin,
+      completeLogin,
+      startLogout,
+      completeLogout,
+      validateSession,
     }),
-    [],
+    [authenticator, session, isAuthProcessing, startLogin, completeLogin, startLogout, completeLogout, validateSession],
   );
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
 }

@@ -10,11 +10,12 @@ export interface Settings {
   revalidateAssets: number;
   revalidateCollections: number;
   idpBase: string;
-  idpClientId: string;
   idpRedirectUrl: string;
   idpOrganisationScope: string;
   dataKey: string;
   analyticsToken: string;
+  /** Base address the analytics client sends to; empty for the client's own default. */
+  analyticsApiHost: string;
   updateHost: string;
   updateCredential: string;
   siteBase: string;
@@ -45,11 +46,11 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
     revalidateAssets: numberOr(raw.REVALIDATE_ASSETS, 900),
     revalidateCollections: numberOr(raw.REVALIDATE_COLLECTIONS, 900),
     idpBase: trimSlash(raw.IDP_BASE ?? ""),
-    idpClientId: raw.IDP_CLIENT_ID ?? "",
     idpRedirectUrl: raw.IDP_REDIRECT_URL ?? "",
     idpOrganisationScope: raw.IDP_ORGANISATION_SCOPE ?? "",
     dataKey: raw.DATA_KEY ?? "",
     analyticsToken: raw.ANALYTICS_TOKEN ?? "",
+    analyticsApiHost: trimSlash(raw.ANALYTICS_API_HOST ?? ""),
     updateHost: raw.UPDATE_HOST ?? "",
     updateCredential: raw.UPDATE_CREDENTIAL ?? "",
     siteBase,
@@ -61,15 +62,26 @@ export function settingsFrom(raw: Record<string, string | undefined>): Settings 
 
 let current: Settings | undefined;
 
+declare global {
+  interface Window {
+    /** Set by the desktop shell's test hook (WRENFOLD_TEST_SETTINGS) before the page's scripts run. */
+    __WRENFOLD_TEST_SETTINGS__?: Record<string, string>;
+  }
+}
+
+function builtSettings(): Record<string, string | undefined> {
+  const built = typeof __WF_SETTINGS__ === "undefined" ? {} : __WF_SETTINGS__;
+  const forTest = typeof window === "undefined" ? undefined : window.__WRENFOLD_TEST_SETTINGS__;
+  return forTest ? { ...built, ...forTest } : built;
+}
+
 /** The settings, read once on first use. */
 export function settings(): Settings {
-  current ??= settingsFrom(typeof __WF_SETTINGS__ === "undefined" ? {} : __WF_SETTINGS__);
+  current ??= settingsFrom(builtSettings());
   return current;
 }
 
 /** Replaces settings for a test; pass nothing to go back to the build-time values. */
 export function overrideSettings(overrides?: Partial<Settings>): void {
-  current = overrides
-    ? { ...settingsFrom(typeof __WF_SETTINGS__ === "undefined" ? {} : __WF_SETTINGS__), ...overrides }
-    : undefined;
+  current = overrides ? { ...settingsFrom(builtSettings()), ...overrides } : undefined;
 }

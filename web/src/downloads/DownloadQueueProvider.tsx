@@ -1,6 +1,84 @@
-// Download, install and export queues; this first form holds nothing and passes through.
-import type { ReactNode } from "react";
+// The front end's one record of transfers and of the installed library (see queueState.ts).
+import { createContext, useEffect, useMemo, useReducer, useRef, type Dispatch, type ReactNode } from "react";
+import { flushSync } from "react-dom";
+import { errorText, listen, loadManifests, useEvent } from "@/platform";
+import { useStore } from "@/state/store";
+import { requireContext } from "@/state/requireContext";
+import { installCompleteAction, manifestBatchAction, progressAction } from "./queueEvents";
+import { downloadQueueReducer, EMPTY_QUEUES, type DownloadQueueAction, type DownloadQueueState } from "./queueState";
 
-export function DownloadQueueProvider({ children }: { children?: ReactNode }) {
-  return <>{children}</>;
+export * from "./queueState";
+export { pickMainFile, preferredExtensionsFor } from "./pickMainFile";
+
+export const MANIFEST_BATCH_SIZE = 100;
+
+interface DownloadQueueValue {
+  state: DownloadQueueState;
+  dispatch: Dispatch<DownloadQueueAction>;
 }
+
+const DownloadQueueContext = createContext<DownloadQueueValue | undefined>(undefined);
+
+export function DownloadQueueProvider({
+  initialState = EMPTY_QUEUES,
+  children,
+}: {
+  initialState?: DownloadQueueState;
+  children?: ReactNode;
+}) {
+  const [state, dispatch] = useReducer(downloadQueueReducer, initialState);
+  useEffect(() => dispatch({ type: "SET_STATE", payload: initialState }), [initialState]);
+
+  useEvent("download-progress", ({ payload }) => {
+    const action = progressAction(payload);
+    if (action) dispatch(action);
+  });
+  useEvent("install-complete", ({ payload }) => {
+    const action = installCompleteAction(payload);
+    if (action) dispatch(action);
+  });
+  useLibraryScan(useStore().state.preferences?.user_assets_path ?? "", dispatch);
+
+  const value = useMemo(() => ({ state, dispatch }), [state]);
+  return <DownloadQueueContext.Provider value={value}>{children}</DownloadQueueContext.Provider>;
+}
+
+/** Rebuilds the export queue from the library folder's manifests whenever that folder changes. */
+function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>) {
+  const lastScanned = useRef("");
+  useEffect(() => {
+    const scan = folder !== "" && folder !== lastScanned.current;
+    if (scan) {
+      lastScanned.current = folder;
+      dispatch({ type: "CLEAR_EXPORT_QUEUE" });
+    }
+    let active = true;
+    let started = false;
+    let stop: (() => void) | undefined;
+    listen("manifests-loaded", ({ payload }) => {
+      const action = manifestBatchAction(payload);
+      // Each batch is applied in its own event's task: batches that arrive together would
+      // otherwise be reduced in one long render (each one checks the whole queue for its ids).
+      if (action) flushSync(() => dispatch(action));
+    })
+      .then((unlisten) => {
+        if (!active) return unlisten();
+        stop = unlisten;
+        // The listener is in place before the scan starts, so no batch is missed.
+        if (!scan) return;
+        started = true;
+        loadManifests(folder, MANIFEST_BATCH_SIZE).catch((error: unknown) =>
+          console.error("Error loading manifests:", errorText(error)),
+        );
+      })
+      .catch((error: unknown) => console.error("Failed to listen to manifests-loaded", error));
+    return () => {
+      active = false;
+      stop?.();
+      // A scan that never started (the effect was undone first) is still owed to this folder.
+      if (scan && !started && lastScanned.current === folder) lastScanned.current = "";
+    };
+  }, [folder, dispatch]);
+}
+
+export const useDownloadQueue = () => requireContext(DownloadQueueContext, "useDownloadQueue", "DownloadQueueProvider");

@@ -6,6 +6,9 @@ import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
+import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
+import { SettingsDialog } from "@/preferences/SettingsDialog";
 import type { CatalogueMetadata, Category } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
 import { AboutDialog } from "@/updates/AboutDialog";
@@ -81,6 +84,8 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
 
   return (
     <NavigationProvider metadata={metadata}>
+      <SettingsDialog />
+      <InitialSetupDialog />
       <div className="flex min-h-screen flex-col">
         <header className="sticky-header sticky top-0 z-20 bg-gray-950" onClick={() => setFlyout("")}>
           <div className={wide ? "flex" : "flex flex-col"}>
@@ -142,6 +147,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
           </main>
         </div>
       </div>
+      <PlaylistNameDialog />
       <UpdateDialog />
       <AboutDialog />
     </NavigationProvider>

@@ -2,7 +2,7 @@ import { ConnectionStatus } from "@/connection/ConnectionWidgets";
 import { useConnection } from "@/connection/ConnectionProvider";
 import { CatalogPanels } from "@/navigation/CatalogPanels";
 import { NavigationList } from "@/navigation/NavigationList";
-import { PlaylistsPanel } from "@/playlists/PlaylistProvider";
+import { PlaylistsPanel } from "@/playlists/PlaylistsPanel";
 import { useStore } from "@/state/store";
 import { LogoMark } from "./Logo";
 import { AccountMenu, HelpMenu, SettingsButton } from "./FooterMenus";
@@ -19,7 +19,7 @@ export function SidebarLogo() {
 
 export function Sidebar() {
   const { state } = useStore();
-  const { isConnected } = useConnection();
+  const { isConnected } = useConnection().state;
   return (
     <nav
       aria-label="Sidebar"
@@ -36,7 +36,7 @@ export function Sidebar() {
 }
 
 export function SidebarFooter() {
-  const { isConnected } = useConnection();
+  const { isConnected } = useConnection().state;
   return (
     <div
       className="fixed bottom-0 left-0 flex w-[240px] flex-col gap-2 border-t border-gray-850 bg-gray-950 p-2"

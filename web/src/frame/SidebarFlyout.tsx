@@ -1,5 +1,5 @@
 import { CatalogPanels } from "@/navigation/CatalogPanels";
-import { PlaylistsPanel } from "@/playlists/PlaylistProvider";
+import { PlaylistsPanel } from "@/playlists/PlaylistsPanel";
 import { FLYOUT_PANELS, type FlyoutKey } from "./flyout";
 
 export function SidebarFlyout({ flyout, top }: { flyout: Exclude<FlyoutKey, "">; top: number }) {

@@ -1,11 +1,19 @@
 import { Link } from "react-router";
 
 export function PageLoading() {
-  return <div className="p-6 text-body-sm text-gray-500">Loading...</div>;
+  return <div className="p-6 text-body-sm font-semibold text-gray-500">Loading...</div>;
 }
 
 export function PageError() {
-  return <div className="p-6 text-body-sm text-gray-500">Error loading page...</div>;
+  return <div className="p-6 text-body-sm font-semibold text-gray-500">Error loading page...</div>;
+}
+
+export function FavoritesLoading() {
+  return (
+    <div className="p-6">
+      <span className="hidden">Loading...</span>
+    </div>
+  );
 }
 
 export function NotFoundPage() {

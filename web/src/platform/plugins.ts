@@ -82,19 +82,24 @@ export function downloadUpdate(
 export const installUpdate = (rid: number) => invoke<null>("plugin:updater|install", { rid });
 
 export interface DragResult {
-  result: "Dropped" | "Cancelled";
+  result: "Dropped" | "Cancel";
   cursorPos?: { x: number; y: number };
 }
 
+export interface DragOptions {
+  /** Without a mode the plug-in drags as a copy. */
+  mode?: "copy" | "move";
+}
+
 /** Drags files out of the window; settles after the drag ended, with its one DragResult message. */
-export function startDrag(item: string[], image: string, mode: "copy" | "move" = "copy"): Promise<DragResult> {
+export function startDrag(item: string[], image: string, options: DragOptions = {}): Promise<DragResult> {
   return new Promise<DragResult>((resolve, reject) => {
     let result: DragResult | undefined;
     const channel = createChannel<DragResult>((message) => {
       result = message;
     });
-    invoke<null>("plugin:drag|start_drag", { item, image, options: { mode }, onEvent: channel })
-      .then(() => resolve(result ?? { result: "Cancelled" }))
+    invoke<null>("plugin:drag|start_drag", { item, image, options, onEvent: channel })
+      .then(() => resolve(result ?? { result: "Cancel" }))
       .catch(reject);
   });
 }

@@ -24,7 +24,7 @@ function withHeaderImage<T extends Category | Collection>(record: T): T {
   return record;
 }
 
-function withAssetImages(asset: Asset): Asset {
+export function withAssetImages(asset: Asset): Asset {
   asset.previewImage = pickImage(asset.images, ImageType.PREVIEW) as ImageRecord | null;
   asset.thumbnailImage = pickImage(asset.images, ImageType.THUMBNAIL) as ImageRecord | null;
   asset.images = rewriteImagePaths(asset.images);

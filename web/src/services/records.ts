@@ -31,6 +31,13 @@ export interface Collection {
   [extra: string]: unknown;
 }
 
+/** A collection as an asset record names it. */
+export interface CollectionRef {
+  id: string;
+  name?: string;
+  [extra: string]: unknown;
+}
+
 export interface Asset {
   id: string;
   name: string;
@@ -44,7 +51,7 @@ export interface Asset {
   publishedAt?: string;
   physicalSize?: number;
   resolutions?: string[];
-  assetCollections?: string[];
+  assetCollections?: CollectionRef[];
   description?: string;
   images?: ImageRecord[];
   previewImage?: ImageRecord | null;
@@ -74,7 +81,8 @@ export interface Playlist {
   name: string;
   version: number;
   parent?: string | null;
-  assets?: Array<{ asset: Asset; [extra: string]: unknown }>;
+  isFolder?: boolean;
+  assets?: Array<{ asset?: Asset | null; [extra: string]: unknown }>;
   [extra: string]: unknown;
 }
 

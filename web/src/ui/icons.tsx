@@ -3,7 +3,7 @@ import type { SVGProps } from "react";
 
 type IconProps = SVGProps<SVGSVGElement> & { size?: number };
 
-function icon(paths: string[], name: string) {
+export function icon(paths: string[], name: string) {
   function Icon({ size = 18, ...props }: IconProps) {
     return (
       <svg
@@ -77,6 +77,8 @@ export const PlaylistIcon = icon(
   ["M3 4.5h8", "M3 8h8", "M3 11.5h5", "M13 9.5v5", "M13 14.5a1.5 1.5 0 11-1.5-1.5H13"],
   "PlaylistIcon",
 );
+export const PlusIcon = icon(["M9 3.5v11", "M3.5 9h11"], "PlusIcon");
+export const DotsVerticalIcon = icon(["M9 4h.01", "M9 9h.01", "M9 14h.01"], "DotsVerticalIcon");
 export const UserIcon = icon(["M9 9a3 3 0 100-6 3 3 0 000 6z", "M3.5 15.5a5.5 5.5 0 0111 0"], "UserIcon");
 export const SettingsIcon = icon(
   [

@@ -38,11 +38,12 @@ export function Dialog({
   latestClose.current = onClose;
   const visible = stage !== "hidden";
 
+  // A dialog opened after it was mounted renders its panel one step later: focus once it is there.
   useEffect(() => {
-    if (!open) return;
+    if (!open || !visible) return;
     const target = initialFocus?.current ?? panelRef.current?.querySelector<HTMLElement>(FOCUSABLE) ?? panelRef.current;
     target?.focus();
-  }, [open, initialFocus]);
+  }, [open, visible, initialFocus]);
 
   useEffect(() => {
     if (!open) return;

@@ -1,0 +1,172 @@
+// Observer of the install flow test (WRENFOLD_TEST_SCRIPT, preceded by "const FLOW_RUN = N;"):
+// acts as the user would and reports each reached state as a console line "FLOW <what>". Where
+// the test itself must act (a screenshot, the folder dialog, releasing the download, a drag), the
+// observer says so and waits for the test's go-ahead: a file flow/<name> in the app data folder.
+(() => {
+  const bridge = window.__WRENFOLD__;
+  const log = (line) => console.log(`FLOW ${line}`);
+  const APP_DATA = 14;
+  const TILE_NAME = 'Lounge Chair';
+
+  const textOf = (element) => (element?.textContent ?? '').trim();
+  const buttonNamed = (name, root = document) =>
+    [...root.querySelectorAll('button, [role="menuitem"]')].find(
+      (b) => textOf(b) === name || b.getAttribute('aria-label') === name,
+    );
+  const frameState = () => {
+    if (document.querySelector('header.sticky-header')) return 'signed-in';
+    if (buttonNamed('Sign In')) return 'signed-out';
+    return null;
+  };
+  const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+
+  // Resolves with the first truthy value of `test`, checked after every change of the page.
+  const until = (test) =>
+    new Promise((resolve) => {
+      const check = () => {
+        const value = test();
+        if (!value) return;
+        observer.disconnect();
+        resolve(value);
+      };
+      const observer = new MutationObserver(check);
+      observer.observe(document.documentElement, {
+        subtree: true,
+        childList: true,
+        characterData: true,
+        attributes: true,
+      });
+      check();
+    });
+
+  // The test's go-ahead: a file it writes into the app data folder.
+  const goAhead = async (name) => {
+    log(`waiting ${name}`);
+    for (;;) {
+      const there = await bridge.invoke('plugin:fs|exists', { path: `flow/${name}`, options: { baseDir: APP_DATA } });
+      if (there) return;
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  };
+
+  const chooseOption = (select, value) => {
+    const setValue = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+    setValue.call(select, value);
+    select.dispatchEvent(new Event('change', { bubbles: true }));
+  };
+
+  const tileNamed = (name) => document.querySelector(`[data-asset-tile][aria-label="${name}"]`);
+  const faceOf = (tile) => tile?.querySelector('[data-download-face]')?.getAttribute('data-download-face');
+
+  const openMenuOn = (tile) => {
+    const box = tile.getBoundingClientRect();
+    tile.dispatchEvent(
+      new MouseEvent('contextmenu', {
+        bubbles: true,
+        cancelable: true,
+        button: 2,
+        clientX: box.left + box.width / 2,
+        clientY: box.top + box.height / 3,
+      }),
+    );
+  };
+  const chooseMenuItem = async (tile, label) => {
+    openMenuOn(tile);
+    const item = await until(() =>
+      [...document.querySelectorAll('[role="menuitem"]')].find((element) => textOf(element) === label),
+    );
+    item.click();
+  };
+
+  const signIn = async () => {
+    const first = await until(frameState);
+    log(`start ${first}`);
+    if (first === 'signed-out') {
+      buttonNamed('Sign In').click();
+      await until(() => frameState() === 'signed-in');
+    }
+    log('signed-in');
+  };
+
+  const firstRun = async () => {
+    await until(() => textOf(document.querySelector('[role="dialog"] h2')) === 'Welcome to Quorvane Wrenfold');
+    const dialog = document.querySelector('[role="dialog"]');
+    log(`first-run dcc=${dialog.querySelector('#dcc').value} renderer=${dialog.querySelector('#renderer').value}`);
+    await painted();
+    await goAhead('first-run-shot');
+
+    buttonNamed('Set Folder', dialog).click();
+    log('folder-dialog');
+    const folder = await until(() => {
+      const shown = [...dialog.querySelectorAll('span')].map(textOf).find((text) => text.startsWith('/'));
+      return shown;
+    });
+    log(`folder ${folder}`);
+
+    chooseOption(dialog.querySelector('#dcc'), 'BLENDER');
+    const renderer = await until(() => dialog.querySelector('#renderer')?.value);
+    log(`renderer ${renderer}`);
+
+    const saved = new Promise((resolve) => bridge.listen('preferences-saved', (event) => resolve(event.payload)));
+    buttonNamed('Get Started', dialog).click();
+    log(`saved ${JSON.stringify(await saved)}`);
+  };
+
+  const download = async () => {
+    const tile = await until(() => tileNamed(TILE_NAME));
+    tile.scrollIntoView({ block: 'center' });
+    buttonNamed('Download', tile).click();
+    const ring = await until(() => {
+      const bar = tile.querySelector('[role="progressbar"]');
+      return bar && Number(bar.getAttribute('aria-valuenow')) > 0 ? bar : null;
+    });
+    log(`downloading ${ring.getAttribute('aria-valuenow')}`);
+    await painted();
+    await goAhead('downloading-shot');
+    await until(() => faceOf(tile) === 'installed');
+    log(`installed face=${faceOf(tile)} send=${!!buttonNamed('Send', tile)}`);
+    await painted();
+    await goAhead('installed-shot');
+  };
+
+  const connectAndSend = async () => {
+    const tile = await until(() => (faceOf(tileNamed(TILE_NAME)) === 'installed' ? tileNamed(TILE_NAME) : null));
+    log(`still installed face=${faceOf(tile)}`);
+    log(`first-run dialog shown=${!!document.querySelector('[role="dialog"][aria-label="Welcome to Quorvane Wrenfold"]')}`);
+
+    const status = () => document.querySelector('[data-testid="connection-status"]');
+    buttonNamed('Connect', status()).click();
+    await until(() => status() && !textOf(status()).includes('Disconnected'));
+    log(`connected ${textOf(status())}`);
+
+    // "Send Asset" of a model is its main export: the download button shows its success.
+    await chooseMenuItem(tile, 'Send Asset');
+    await until(() => faceOf(tile) === 'complete' || faceOf(tile) === 'error');
+    log(`sent face=${faceOf(tile)}`);
+    await until(() => faceOf(tile) === 'installed');
+
+    // "Copy Path" runs the copy control's export, which shows its own success.
+    await chooseMenuItem(tile, 'Copy Path');
+    await until(() => tile.querySelector('[aria-label="Export complete"], [aria-label="Export failed"]'));
+    log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
+
+    tile.scrollIntoView({ block: 'center' });
+    await painted();
+    const picture = tile.querySelector('img').getBoundingClientRect();
+    log(
+      `drag-from ${Math.round(picture.left + picture.width / 2)} ${Math.round(picture.top + picture.height / 2)} ` +
+        `page ${window.innerWidth}x${window.innerHeight}`,
+    );
+  };
+
+  (async () => {
+    await signIn();
+    if (FLOW_RUN === 1) {
+      await firstRun();
+      await download();
+    } else {
+      await connectAndSend();
+    }
+    log(`run ${FLOW_RUN} done`);
+  })().catch((error) => log(`observer error ${error}`));
+})();

@@ -1,0 +1,182 @@
+// Browser test of the built front end's catalogue screens: out/ served on the loopback, opened in
+// Debian's Chromium through playwright-core, the catalogue from an in-process fake-services
+// instance. A scripted stand-in of the native bridge answers the core's commands: it restores a
+// test session, and it reports the demo snapshot, encrypted as the core stores it. Flow: type a
+// word → suggestions → submit → results grid → open the details panel. Screenshots go to
+// tests/artifacts/.
+import { createCipheriv, randomBytes } from "node:crypto";
+import { existsSync, mkdirSync, readFileSync } from "node:fs";
+import { resolve } from "node:path";
+import { chromium } from "playwright-core";
+import { startFakeServices } from "../../tools/fake-services/server.js";
+import { serveOut } from "./serve-out.mjs";
+
+const webDir = resolve(import.meta.dirname, "..");
+const artifacts = resolve(webDir, "../tests/artifacts");
+const BUILT_SERVICE_ORIGIN = "http://127.0.0.1:8765";
+const DEADLINE_MS = 120_000;
+
+const failures = [];
+const check = (ok, text) => {
+  console.log(`${ok ? "ok" : "FAILED"} - ${text}`);
+  if (!ok) failures.push(text);
+};
+
+function dataKey() {
+  const own = resolve(webDir, "../config/build-settings.env");
+  const file = existsSync(own) ? own : resolve(webDir, "../config/build-settings.example.env");
+  const line = readFileSync(file, "utf8")
+    .split("\n")
+    .find((l) => l.startsWith("DATA_KEY="));
+  return Buffer.from(line.slice("DATA_KEY=".length).trim(), "hex");
+}
+
+/** The snapshot file as the core writes it: Base64 of nonce ‖ AES-256-GCM ciphertext ‖ tag. */
+function encryptedSnapshot(json) {
+  const nonce = randomBytes(12);
+  const cipher = createCipheriv("aes-256-gcm", dataKey(), nonce);
+  const sealed = Buffer.concat([cipher.update(json, "utf8"), cipher.final(), cipher.getAuthTag()]);
+  return Buffer.concat([nonce, sealed]).toString("base64");
+}
+
+/** Runs in the page before its scripts: the stand-in bridge and the stored test session. */
+function installBridge({ snapshot, session }) {
+  localStorage.setItem("zqvsession", "stored-test-session");
+  const listeners = new Map();
+  let nextId = 1;
+  const deliver = (event, payload) => {
+    for (const handler of [...(listeners.get(event)?.values() ?? [])]) handler({ event, payload });
+  };
+  const answers = {
+    get_version: () => "1.5.1",
+    "plugin:os|os_type": () => "linux",
+    decrypt: () => session,
+    encrypt: () => "stored-test-session",
+    download_asset_snapshot: () => {
+      deliver("snapshot_ready", "/home/tester/.local/share/com.quorvane.wrenfold/snapshot.dat");
+      return null;
+    },
+    "plugin:fs|read_text_file": () => snapshot,
+  };
+  class Channel {
+    constructor(onmessage) {
+      this.id = nextId++;
+      this.onmessage = onmessage ?? (() => undefined);
+    }
+    toJSON() {
+      return `__CHANNEL__:${this.id}`;
+    }
+  }
+  window.__WRENFOLD__ = {
+    Channel,
+    async invoke(cmd) {
+      const answer = answers[cmd];
+      if (!answer) throw `Command ${cmd} not found`;
+      return answer();
+    },
+    async listen(event, handler) {
+      const id = nextId++;
+      if (!listeners.has(event)) listeners.set(event, new Map());
+      listeners.get(event).set(id, handler);
+      return id;
+    },
+    async unlisten(event, id) {
+      listeners.get(event)?.delete(id);
+    },
+    async emit(event, payload) {
+      deliver(event, payload ?? null);
+    },
+  };
+}
+
+const site = await serveOut(resolve(webDir, "out"));
+const services = await startFakeServices({ quiet: true });
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+  headless: true,
+  timeout: 30_000,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-sync", "--no-first-run"],
+});
+const deadline = setTimeout(() => {
+  console.error("browse: deadline passed");
+  process.exit(1);
+}, DEADLINE_MS);
+
+try {
+  const demoSnapshot = (await (await fetch(`${services.url}/files/snapshot.json`)).text()).toString();
+  const now = Date.now();
+  const session = JSON.stringify({
+    // A token the fake identity provider counts as issued, where it checks them.
+    accessTokenResponse: { access_token: services.issueAccessToken?.() ?? "browser-test-token", expires_in: 3600 },
+    idToken: { sub: "browser-tester", exp: Math.floor(now / 1000) + 3600 },
+    state: "MyState",
+    authenticated: now,
+  });
+  const page = await browser.newPage({ viewport: { width: 1440, height: 900 } });
+  const pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  if (process.env.BROWSE_DEBUG) page.on("console", (m) => console.log("page:", m.text()));
+  const indexReady = page
+    .waitForEvent("console", { predicate: (m) => m.text() === "Tag index initialized", timeout: 30_000 })
+    .then(
+      () => true,
+      () => false,
+    );
+  await page.addInitScript(installBridge, { snapshot: encryptedSnapshot(demoSnapshot), session });
+  await page.route("**/*", async (route) => {
+    const url = route.request().url();
+    if (url.startsWith(site.url)) return route.continue();
+    if (url.startsWith(BUILT_SERVICE_ORIGIN)) {
+      const response = await route.fetch({ url: services.url + url.slice(BUILT_SERVICE_ORIGIN.length) });
+      return route.fulfill({ response, headers: { ...response.headers(), "access-control-allow-origin": "*" } });
+    }
+    return route.abort();
+  });
+  mkdirSync(artifacts, { recursive: true });
+
+  await page.goto(`${site.url}/`);
+  await page.getByRole("heading", { name: "Featured Collections" }).waitFor({ timeout: 30_000 });
+  check((await page.getByTestId("asset-tile").count()) > 0, 'the "New" page shows asset rows');
+  await page.screenshot({ path: resolve(artifacts, "browse-new.png") });
+
+  check(await indexReady, "the snapshot was decrypted and its tag index built");
+  const search = page.getByRole("textbox");
+  await search.click();
+  await search.pressSequentially("wood");
+  const suggestion = page.getByRole("option", { name: "Wood" });
+  await suggestion.waitFor({ timeout: 10_000 });
+  check(true, "typing wood suggests Wood");
+  await page.screenshot({ path: resolve(artifacts, "browse-suggestions.png") });
+  await search.press("Enter");
+  await page.getByRole("heading", { name: "Search results for: wood" }).waitFor({ timeout: 20_000 });
+  const where = await page.evaluate(() => location.pathname + location.search);
+  check(where === "/assets?searchTerm=wood", `the search moved to ${where}`);
+  const tiles = page.getByTestId("asset-tile");
+  check((await tiles.count()) === 4, `the results grid holds ${await tiles.count()} assets`);
+
+  await tiles.first().dblclick();
+  const panel = page.getByRole("dialog");
+  await panel.waitFor({ timeout: 10_000 });
+  check(await panel.getByText("Related Collections:").isVisible(), "the details panel shows its rows");
+  await page.screenshot({ path: resolve(artifacts, "browse-details.png") });
+  await page.keyboard.press("Escape");
+  await panel.waitFor({ state: "detached", timeout: 10_000 });
+  check(true, "Escape closes the details panel");
+
+  await page.goto(`${site.url}/collections/single?collectionId=col-kitchen`);
+  await page.getByRole("heading", { name: "Modern Kitchen" }).waitFor({ timeout: 20_000 });
+  await page.screenshot({ path: resolve(artifacts, "browse-collection.png") });
+  check(true, "a collection page shows its header");
+
+  check(pageErrors.length === 0, `no uncaught page errors ${pageErrors.join("; ")}`);
+} catch (error) {
+  check(false, `browse run: ${error instanceof Error ? error.message : String(error)}`);
+} finally {
+  clearTimeout(deadline);
+  await browser.close();
+  await services.close();
+  await site.close();
+}
+
+console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
+process.exit(failures.length ? 1 : 0);

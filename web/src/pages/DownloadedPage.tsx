@@ -1,0 +1,79 @@
+// Route "/downloaded" ("My Downloads"): downloaded assets that are installed on this computer.
+import { useMemo } from "react";
+import { useSearchParams } from "react-router";
+import useSWR from "swr";
+import { findExportItem, queueItemId, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
+import { AssetListView } from "@/grids/AssetListView";
+import { keyQuery, usePageList } from "@/grids/pageList";
+import { fetchDownloadHistory, userDownloadsApiPath, type Asset, type DownloadHistoryEntry } from "@/services";
+import { entryAsset, matchesListQuery, sortAssets, withoutRepeats } from "./assetOrder";
+import { PageError, PageLoading } from "./PageViews";
+import { customerListQuery, queryRecordText } from "./routeQueries";
+import { useSignedInPage } from "./useSignedInPage";
+
+export const DOWNLOADS_EMPTY = {
+  title: "No Dowloaded Assets",
+  body: "Assets you have previously downloaded will appear here.",
+};
+
+/** The assets of download-history entries: prepared, published, once each, through the list filters. */
+export function historyAssets(
+  entries: DownloadHistoryEntry[],
+  assetType: string,
+  searchTerm: string,
+  withCreatedAt: boolean,
+) {
+  const assets = entries.map((entry) => entryAsset(entry, withCreatedAt)).filter((asset): asset is Asset => !!asset);
+  return withoutRepeats(assets.filter((asset) => matchesListQuery(asset, "", ""))).filter((asset) =>
+    matchesListQuery(asset, assetType, searchTerm),
+  );
+}
+
+export function DownloadedPage() {
+  const [params] = useSearchParams();
+  const { authn, userId, accessToken } = useSignedInPage(true);
+  const query = useMemo(() => customerListQuery(params), [params]);
+  const first = useSWR(
+    authn && userId && accessToken ? [userDownloadsApiPath, userId, accessToken, queryRecordText(query)] : null,
+    () => fetchDownloadHistory(userId, accessToken, query),
+    { keepPreviousData: true, dedupingInterval: 2000, shouldRetryOnError: false },
+  );
+  if (!authn || first.isLoading) return <PageLoading />;
+  if (first.error) return <PageError />;
+  return <DownloadsList firstPage={first.data ?? []} query={query} userId={userId} token={accessToken} />;
+}
+
+function DownloadsList({
+  firstPage,
+  query,
+  userId,
+  token,
+}: {
+  firstPage: DownloadHistoryEntry[];
+  query: ReturnType<typeof customerListQuery>;
+  userId: string;
+  token: string;
+}) {
+  const { state: queues } = useDownloadQueue();
+  const { items, grow, isLoading } = usePageList<DownloadHistoryEntry>({
+    prefix: userDownloadsApiPath,
+    query,
+    pageSize: Number(query.size) || 32,
+    firstPage,
+    initialCount: 5,
+    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
+  });
+  const assets = useMemo(
+    () =>
+      sortAssets(
+        historyAssets(items, query.assetType, query.searchTerm, true).filter(
+          (asset) => findExportItem(queues, queueItemId(asset)) !== undefined,
+        ),
+        query.sort,
+        "createdAt",
+      ),
+    [items, query, queues],
+  );
+  if (isLoading) return <PageLoading />;
+  return <AssetListView assets={assets} query={query} noResults={DOWNLOADS_EMPTY} onIntersect={grow} />;
+}

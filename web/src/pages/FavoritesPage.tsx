@@ -1,0 +1,69 @@
+// Route "/favorites": the user's favourite assets.
+import { useMemo } from "react";
+import { useSearchParams } from "react-router";
+import useSWR from "swr";
+import { AssetListView } from "@/grids/AssetListView";
+import { keyQuery, usePageList } from "@/grids/pageList";
+import { favouritesApiPath, fetchFavouritesList, type FavouriteEntry } from "@/services";
+import { entryAsset, matchesListQuery, sortAssets } from "./assetOrder";
+import { FavoritesLoading, PageError, PageLoading } from "./PageViews";
+import { customerListQuery, queryRecordText } from "./routeQueries";
+import { useSignedInPage } from "./useSignedInPage";
+
+export function FavoritesPage() {
+  const [params] = useSearchParams();
+  const { authn, userId, accessToken } = useSignedInPage(true);
+  const query = useMemo(() => customerListQuery(params), [params]);
+  const queryText = queryRecordText(query);
+  const first = useSWR(
+    authn && userId && accessToken ? [favouritesApiPath, userId, accessToken, queryText] : null,
+    () => fetchFavouritesList(userId, accessToken, query),
+    { keepPreviousData: true, dedupingInterval: 1000, shouldRetryOnError: false },
+  );
+  if (first.isLoading || (!first.data && !first.error)) return <FavoritesLoading />;
+  if (first.error) return <PageError />;
+  return <FavouritesList firstPage={first.data ?? []} query={query} userId={userId} token={accessToken} />;
+}
+
+function FavouritesList({
+  firstPage,
+  query,
+  userId,
+  token,
+}: {
+  firstPage: FavouriteEntry[];
+  query: ReturnType<typeof customerListQuery>;
+  userId: string;
+  token: string;
+}) {
+  const { items, grow, isLoading, reload } = usePageList<FavouriteEntry>({
+    prefix: favouritesApiPath,
+    query,
+    pageSize: Number(query.size) || 32,
+    firstPage,
+    fetcher: (key) => fetchFavouritesList(userId, token, keyQuery(key)),
+  });
+  const assets = useMemo(
+    () =>
+      sortAssets(
+        items
+          .map((entry) => entryAsset(entry))
+          .filter((asset) => !!asset && matchesListQuery(asset, query.assetType, query.searchTerm)) as NonNullable<
+          ReturnType<typeof entryAsset>
+        >[],
+        query.sort,
+        "publishedAt",
+      ),
+    [items, query],
+  );
+  if (isLoading) return <PageLoading />;
+  return (
+    <AssetListView
+      assets={assets}
+      query={query}
+      noResults={{ title: "No Favorite Assets", body: "Assets marked as favorite will appear here." }}
+      onIntersect={grow}
+      onUpdate={() => void reload()}
+    />
+  );
+}

@@ -1,0 +1,75 @@
+// Route "/history": the whole download history, installed or not.
+import { useEffect, useMemo, useState } from "react";
+import { useSearchParams } from "react-router";
+import { AssetListView } from "@/grids/AssetListView";
+import { keyQuery, usePageList } from "@/grids/pageList";
+import { fetchDownloadHistory, userDownloadsApiPath, type DownloadHistoryEntry } from "@/services";
+import { DOWNLOADS_EMPTY, historyAssets } from "./DownloadedPage";
+import { PageLoading } from "./PageViews";
+import { historyQuery } from "./routeQueries";
+import { useSignedInPage } from "./useSignedInPage";
+
+export function HistoryPage() {
+  const [params] = useSearchParams();
+  const { authn, userId, accessToken } = useSignedInPage(false);
+  const query = useMemo(() => historyQuery(params), [params]);
+  const [firstPage, setFirstPage] = useState<DownloadHistoryEntry[]>([]);
+  const [loading, setLoading] = useState(true);
+
+  useEffect(() => {
+    if (!authn || !userId || !accessToken) return;
+    let current = true;
+    setLoading(true);
+    void fetchDownloadHistory(userId, accessToken, query).then((answer) => {
+      if (!current) return;
+      if (Array.isArray(answer)) setFirstPage(answer);
+      setLoading(false);
+    });
+    return () => {
+      current = false;
+    };
+  }, [authn, userId, accessToken, query]);
+
+  if (loading) return <PageLoading />;
+  return <HistoryList firstPage={firstPage} query={query} userId={userId} token={accessToken} />;
+}
+
+function HistoryList({
+  firstPage,
+  query,
+  userId,
+  token,
+}: {
+  firstPage: DownloadHistoryEntry[];
+  query: ReturnType<typeof historyQuery>;
+  userId: string;
+  token: string;
+}) {
+  const { items, grow, isLoading } = usePageList<DownloadHistoryEntry>({
+    prefix: userDownloadsApiPath,
+    query,
+    pageSize: Number(query.size) || 32,
+    firstPage,
+    initialCount: 5,
+    everyPageAgain: true,
+    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
+  });
+  const assets = useMemo(
+    () => historyAssets(items, String(query.assetType), String(query.searchTerm), false),
+    [items, query],
+  );
+  if (isLoading) return <PageLoading />;
+  return (
+    <AssetListView
+      assets={assets}
+      query={{
+        ...query,
+        assetType: String(query.assetType),
+        searchTerm: String(query.searchTerm),
+        categoryPathPrefix: String(query.categoryPathPrefix),
+      }}
+      noResults={DOWNLOADS_EMPTY}
+      onIntersect={grow}
+    />
+  );
+}

@@ -1,0 +1,140 @@
+// The asset tile: picture, selection timer, details, context menu and the favourite heart.
+import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { createMemoryRouter, RouterProvider } from "react-router";
+import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
+import { overrideSettings } from "@/config/settings";
+import { useAssetExport } from "@/export/useAssetExport";
+import type { Asset } from "@/services";
+import { CARD_SIZE_KEY, useDetailsAsset } from "@/state/viewState";
+import { AssetTile, SHADERBALL, tilePicture } from "@/tiles/AssetTile";
+import { installObservers, Providers } from "./browseHarness";
+
+const sendSelection = vi.fn(async () => undefined);
+vi.mock("@/export/useAssetExport", async (original) => {
+  const actual = await original<typeof import("@/export/useAssetExport")>();
+  return { ...actual, useAssetExport: vi.fn((inputs) => ({ ...actual.useAssetExport(inputs), sendSelection })) };
+});
+
+let services: FakeServices;
+beforeAll(async () => {
+  services = await startFakeServices({ quiet: true });
+});
+afterAll(() => services.close());
+beforeEach(() => {
+  installObservers();
+  overrideSettings({ catalogApiBase: `${services.url}/api` });
+  services.clearFaults();
+  sendSelection.mockClear();
+});
+afterEach(() => overrideSettings());
+
+const image = (id: string, imageType: string, ranking?: number) => ({
+  id,
+  path: `https://img.test/${id}`,
+  imageType,
+  ranking,
+});
+const ASSET = {
+  id: "asset-001",
+  name: "Oak Planks",
+  assetCode: "QV-MAT-001",
+  productCode: "PRD001",
+  assetType: "MATERIAL",
+  status: "PUBLISHED",
+  uploaded: true,
+  tags: ["wood"],
+  thumbnailImage: image("t", "THUMBNAIL"),
+  images: [image("p2", "PREVIEW", 2), image("t", "THUMBNAIL"), image("p1", "PREVIEW", 1)],
+  assetCollections: [{ id: "col-kitchen", name: "Modern Kitchen" }],
+} as Asset;
+
+function DetailsProbe() {
+  return <output data-testid="details">{useDetailsAsset()?.name ?? ""}</output>;
+}
+
+function mount(asset = ASSET) {
+  const router = createMemoryRouter(
+    [
+      {
+        path: "*",
+        element: (
+          <Providers>
+            <AssetTile asset={asset} />
+            <DetailsProbe />
+          </Providers>
+        ),
+      },
+    ],
+    { initialEntries: ["/assets"] },
+  );
+  render(<RouterProvider router={router} />);
+  return { tile: screen.getByRole("gridcell", { name: asset.name }), router };
+}
+
+describe("asset tile", () => {
+  it.each([
+    [2, ASSET, "https://img.test/t"],
+    [3, ASSET, "https://img.test/p1"],
+    [2, { ...ASSET, thumbnailImage: null }, SHADERBALL],
+    [2, { ...ASSET, thumbnailImage: { id: "x", path: "javascript:alert(1)", imageType: "THUMBNAIL" } }, SHADERBALL],
+  ])("card size %i shows %#", (size, asset, picture) => expect(tilePicture(asset as Asset, size)).toBe(picture));
+
+  it("shows the preview at card size 3 from the stored choice", () => {
+    window.localStorage.setItem(CARD_SIZE_KEY, "3");
+    mount();
+    expect(screen.getByRole("img", { name: "Oak Planks" })).toHaveAttribute("src", "https://img.test/p1");
+  });
+
+  it("three clicks within 100 ms select once and send one selection; a double click opens the details", async () => {
+    vi.useFakeTimers();
+    try {
+      const { tile } = mount();
+      fireEvent.click(tile);
+      fireEvent.click(tile);
+      fireEvent.click(tile);
+      expect(tile).toHaveAttribute("aria-selected", "true");
+      act(() => vi.advanceTimersByTime(100));
+      expect(sendSelection).toHaveBeenCalledTimes(1);
+      fireEvent.doubleClick(tile);
+      expect(screen.getByTestId("details")).toHaveTextContent("Oak Planks");
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("opens its context menu at the pointer's page position", async () => {
+    const { tile, router } = mount();
+    Object.defineProperty(window, "scrollY", { configurable: true, value: 300 });
+    fireEvent.contextMenu(tile, { clientX: 40, clientY: 50 });
+    const menu = screen.getByRole("menu");
+    expect(menu.style.position).toBe("absolute");
+    expect(screen.getAllByRole("menuitem").map((item) => item.textContent)).toEqual([
+      "See Details",
+      "Go to Collection",
+      "",
+      "Create New Playlist",
+    ]);
+    fireEvent.click(screen.getByText("Go to Collection"));
+    expect(router.state.location.search).toBe("?collectionId=col-kitchen");
+    Object.defineProperty(window, "scrollY", { configurable: true, value: 0 });
+  });
+
+  it("the heart flips at once, keeps its state when the service accepts and flips back when it fails", async () => {
+    mount();
+    const heart = await screen.findByRole("button", { name: "Add to favourites" });
+    fireEvent.click(heart);
+    expect(screen.getByRole("button", { name: "Remove from favourites" })).toBeInTheDocument();
+    await waitFor(() =>
+      expect(services.requests.some((r) => r.method === "POST" && r.path.endsWith("/favourites"))).toBe(true),
+    );
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    services.addFault({ path: "/api/customers/v3/customers/user-1/favourites", method: "DELETE", status: 500 });
+    fireEvent.click(screen.getByRole("button", { name: "Remove from favourites" }));
+    await screen.findByRole("button", { name: "Add to favourites" });
+    await waitFor(() =>
+      expect(services.requests.some((r) => r.method === "DELETE" && r.path.endsWith("/favourites"))).toBe(true),
+    );
+    await screen.findByRole("button", { name: "Remove from favourites" });
+    expect(vi.mocked(useAssetExport)).toHaveBeenCalled();
+  });
+});

@@ -1,0 +1,388 @@
+// AuthProvider on the platform fake: sign-in through an opened URL, the stored session at start,
+// sign-out, session checks and the callback routes.
+import { act, screen, waitFor } from "@testing-library/react";
+import { AuthProvider, useAuth, type AuthValue } from "@/auth/AuthProvider";
+import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
+import { signInCompletionOf } from "@/auth/deepLinks";
+import { sessionJson, type Authentication } from "@/auth/session";
+import { hexToBytes } from "@/auth/sessionKey";
+import { overrideSettings } from "@/config/settings";
+import { fakeBridge } from "@/platform";
+import { renderAt } from "../render";
+import {
+  DATA_KEY,
+  IDP,
+  makeSigner,
+  stubServices,
+  tokenResponse,
+  useTestIdentitySettings,
+  USER,
+  type Signer,
+} from "./identityStub";
+
+const CODE = "CODE-SECRET-4711";
+const ACCESS = "ACCESS-SECRET-0815";
+const SIGN_IN_URL = `quorvanewrenfold://signin?code=${CODE}&state=MyState`;
+let signer: Signer;
+let latest: AuthValue;
+let customerStatus: number | "unreachable";
+let consoleLines: unknown[][];
+
+beforeAll(async () => {
+  signer = await makeSigner("k1");
+});
+
+// The fake's cipher: reversible, bound to the key, refusing anything else as the core does.
+const keyTag = (key: number[]) => key.map((b) => b.toString(16).padStart(2, "0")).join("");
+function installCipher() {
+  const bridge = fakeBridge();
+  bridge.answer("encrypt", (args: unknown) => {
+    const { data, key } = args as { data: string; key: number[] };
+    if (key.length !== 32) throw "Key must be exactly 32 bytes for AES-256-GCM.";
+    return `${keyTag(key)}-${Buffer.from(data).toString("hex")}`;
+  });
+  bridge.answer("decrypt", (args: unknown) => {
+    const { data, key } = args as { data: string; key: number[] };
+    const [tag, body] = data.split("-");
+    if (body === undefined) throw "Invalid encrypted data format";
+    if (tag !== keyTag(key)) throw "aead::Error";
+    return Buffer.from(body, "hex").toString("utf8");
+  });
+  bridge.answer("plugin:shell|open", null);
+}
+const storedText = (authn: Authentication) =>
+  `${keyTag(hexToBytes(DATA_KEY))}-${Buffer.from(sessionJson(authn)).toString("hex")}`;
+
+function Probe() {
+  latest = useAuth();
+  return (
+    <output data-testid="auth">
+      {latest.isAuthProcessing ? "checking" : latest.authn ? `in:${latest.userId}` : "out"}
+    </output>
+  );
+}
+
+function start(route = "/", page = <Probe />) {
+  const view = renderAt(<AuthProvider>{page}</AuthProvider>, route);
+  return { ...view, state: () => screen.getByTestId("auth").textContent };
+}
+
+const notifications = () =>
+  fakeBridge()
+    .emitted.filter((e) => e.event === "new-notification")
+    .map((e) => e.payload);
+const logged = (text: string) => consoleLines.some((args) => args.includes(text));
+const waitForListeners = () => waitFor(() => expect(fakeBridge().listenerCount("deep-link://new-url")).toBe(1));
+
+function session(overrides: Partial<Authentication> = {}, expiresIn: number | null = 3600): Authentication {
+  const now = Date.now();
+  return {
+    accessTokenResponse: {
+      access_token: ACCESS,
+      ...(expiresIn === null ? {} : { expires_in: expiresIn }),
+      id_token: "x.y.z",
+    },
+    idToken: { sub: USER, exp: Math.floor(now / 1000) + 3600 },
+    state: "MyState",
+    authenticated: now,
+    ...overrides,
+  };
+}
+
+beforeEach(() => {
+  useTestIdentitySettings();
+  installCipher();
+  customerStatus = 200;
+  consoleLines = [];
+  for (const method of ["log", "error"] as const)
+    vi.spyOn(console, method).mockImplementation((...args: unknown[]) => void consoleLines.push(args));
+  stubServices({
+    // A code other than CODE comes back with a token for another sign-in.
+    token: (form) =>
+      tokenResponse(lastNonce, {
+        signer,
+        accessToken: ACCESS,
+        claims: form.get("code") === CODE ? {} : { nonce: "x" },
+      }),
+    keys: () => ({ status: 200, body: { keys: [signer.jwk] } }),
+    customer: (token) => (customerStatus === "unreachable" ? "unreachable" : token === ACCESS ? customerStatus : 401),
+  });
+});
+afterEach(() => {
+  vi.unstubAllGlobals();
+  overrideSettings();
+});
+
+// startLogin's pending record is taken out of storage before the token request; keep its nonce.
+let lastNonce = "";
+async function beginSignIn() {
+  await act(() => latest.startLogin());
+  lastNonce = JSON.parse(localStorage.getItem("startLoginState")!).nonce;
+}
+
+describe("signing in through the system browser", () => {
+  it("opens the provider, completes from the opened URL, stores the session and never logs a secret", async () => {
+    const app = start();
+    await waitFor(() => expect(app.state()).toBe("out"));
+    await waitForListeners();
+    await beginSignIn();
+    const [open] = fakeBridge().callsOf("plugin:shell|open");
+    expect(String(open.args && (open.args as { path: string }).path)).toMatch(
+      `${IDP}/user/oauth20/authz?response_type=code&`,
+    );
+    expect(logged("start login URL")).toBe(true);
+
+    act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    expect(app.where()).toBe("/?loginComplete=true");
+    expect(localStorage.getItem("startLoginState")).toBeNull();
+    await waitFor(() => expect(localStorage.getItem("zqvsession")).toMatch(/^[0-9a-f]+-[0-9a-f]+$/));
+    const stored = JSON.parse(
+      (await fakeBridge().invoke("decrypt", {
+        data: localStorage.getItem("zqvsession")!,
+        key: hexToBytes(DATA_KEY),
+      })) as string,
+    );
+    expect(Object.keys(stored)).toEqual(["accessTokenResponse", "idToken", "state", "authenticated"]);
+    expect(latest.accessToken).toBe(ACCESS);
+    expect(logged("Signin complete.")).toBe(true);
+
+    // Once signed in, opened URLs are ignored.
+    act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+    expect(logged("Already logged in, ignoring deep link")).toBe(true);
+
+    const idToken = (latest.authn!.accessTokenResponse.id_token as string).split(".")[2];
+    const printed = JSON.stringify(consoleLines.map((args) => args.map(String)));
+    for (const secret of [CODE, ACCESS, idToken]) expect(printed).not.toContain(secret);
+    expect(notifications()).toEqual([]);
+  });
+
+  it("lets only one of two opened URLs complete: the second finds no pending record", async () => {
+    const app = start();
+    await waitForListeners();
+    await beginSignIn();
+    act(() => {
+      fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]);
+      fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]);
+    });
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    await waitFor(() => expect(notifications()).toHaveLength(1));
+    expect(notifications()[0]).toEqual({
+      title: "Sign-in Error",
+      description: "An error occurred during the sign-in process. Please try again.",
+      type: "critical",
+    });
+    expect(fetch).toHaveBeenCalledTimes(2); // the token request and the key set, once
+  });
+
+  it("ends a failed completion signed out on '/', with the record gone and the error only in the console", async () => {
+    const app = start("/assets");
+    await waitForListeners();
+    await beginSignIn();
+    act(() => fakeBridge().fire("deep-link://new-url", ["quorvanewrenfold://signin?code=WRONG&state=MyState"]));
+    await waitFor(() => expect(notifications()).toHaveLength(1));
+    expect(app.state()).toBe("out");
+    expect(app.where()).toBe("/");
+    expect(localStorage.getItem("startLoginState")).toBeNull();
+    expect(consoleLines.find((args) => args[0] === "Failed to complete signin:")?.[1]).toMatchObject({
+      code: "nonce_mismatch",
+    });
+  });
+
+  it("reports a sign-in that cannot start, with two blanks, and lets the caller restore its buttons", async () => {
+    useTestIdentitySettings({ idpBase: "" });
+    start("/assets");
+    await waitForListeners();
+    await act(() => expect(latest.startLogin()).rejects.toThrow("Start: Authenticator is not initialized"));
+    expect(notifications()).toEqual([
+      {
+        title: "Sign-in Error",
+        description: "An error occurred during the sign-in process.  Please try again.",
+        type: "critical",
+      },
+    ]);
+    expect(localStorage.getItem("startLoginState")).toBeNull();
+  });
+
+  it("starts a code exchange when the current session's access token has run out", async () => {
+    vi.useFakeTimers({ toFake: ["Date"] });
+    try {
+      const app = start();
+      await waitForListeners();
+      await beginSignIn();
+      act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+      await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+      vi.setSystemTime(Date.now() + 3600 * 1000);
+      await beginSignIn();
+      act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+      await waitFor(() => expect(consoleLines.filter((args) => args[0] === "Signin complete.")).toHaveLength(2));
+      expect(logged("Already logged in, ignoring deep link")).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("keeps the session for this run only when it cannot be stored (odd-length key)", async () => {
+    useTestIdentitySettings({ dataKey: DATA_KEY.slice(1) });
+    const app = start();
+    await waitForListeners();
+    await beginSignIn();
+    act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    await waitFor(() => expect(logged("Error encrypting session")).toBe(true));
+    expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+});
+
+describe("opened-URL lists", () => {
+  it.each([
+    [
+      "the complete second of two",
+      ["quorvanewrenfold://signin?code=a", "quorvanewrenfold://signin?code=b&state=s"],
+      { code: "b", state: "s" },
+    ],
+    ["another host is skipped", ["quorvanewrenfold://other?code=a&state=s"], null],
+    ["an empty code", ["quorvanewrenfold://signin?code=&state=s"], null],
+    ["not a list", "quorvanewrenfold://signin?code=a&state=s", null],
+    ["a URL that does not parse ends the list", ["::not a url", "quorvanewrenfold://signin?code=a&state=s"], null],
+  ])("%s", (_name, payload, expected) => {
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    expect(signInCompletionOf(payload)).toEqual(expected);
+  });
+
+  it("logs an incomplete sign-in URL without its query, and a broken list as an error", () => {
+    signInCompletionOf(["quorvanewrenfold://signin?code=a"]);
+    expect(console.log).toHaveBeenCalledWith(
+      "Missing required parameters: code or state in",
+      "quorvanewrenfold://signin",
+    );
+    signInCompletionOf([42]);
+    expect(consoleLines.some((args) => args[0] === "Error processing deep link URLs:")).toBe(true);
+  });
+});
+
+describe("the stored session at start", () => {
+  it("restores a valid session once the customer record comes back", async () => {
+    localStorage.setItem("zqvsession", storedText(session()));
+    const app = start();
+    expect(app.state()).toBe("checking");
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    expect(["Processing...", "session exists", "valid session", "userId"].every(logged)).toBe(true);
+  });
+
+  it.each([
+    [
+      "an access token that ran out a second ago",
+      () => storedText(session({ authenticated: Date.now() - 3601 * 1000 })),
+    ],
+    ["no expires_in", () => storedText(session({}, null))],
+    [
+      "an expired ID token",
+      () => storedText(session({ idToken: { sub: USER, exp: Math.floor(Date.now() / 1000) - 1 } })),
+    ],
+    ["garbage", () => "not ours at all"],
+    ["another key", () => `${"ab".repeat(32)}-${Buffer.from(sessionJson(session())).toString("hex")}`],
+    ["a truncated text", () => storedText(session()).slice(0, 90)],
+    [
+      "a JSON text that is no session",
+      () => `${keyTag(hexToBytes(DATA_KEY))}-${Buffer.from('{"a":1}').toString("hex")}`,
+    ],
+  ])("ends signed out, silently, with the text in place: %s", async (_name, text) => {
+    const stored = text();
+    localStorage.setItem("zqvsession", stored);
+    const app = start();
+    await waitFor(() => expect(app.state()).toBe("out"));
+    expect(localStorage.getItem("zqvsession")).toBe(stored);
+    expect(notifications()).toEqual([]);
+  });
+
+  it.each([["unreachable" as const], [401]])("ends signed out when the customer service answers %s", async (status) => {
+    customerStatus = status;
+    localStorage.setItem("zqvsession", storedText(session()));
+    const app = start();
+    await waitFor(() => expect(app.state()).toBe("out"));
+  });
+
+  it("skips the check on the callback routes", async () => {
+    localStorage.setItem("zqvsession", storedText(session()));
+    start("/logout/callback");
+    await waitFor(() => expect(latest.isAuthProcessing).toBe(false));
+    expect(fakeBridge().callsOf("decrypt")).toEqual([]);
+  });
+});
+
+describe("signing out and session checks", () => {
+  async function signedIn(route = "/assets") {
+    localStorage.setItem("zqvsession", storedText(session()));
+    const app = start(route);
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    await waitFor(() => expect(fakeBridge().listenerCount("user-sign-out")).toBe(1));
+    return app;
+  }
+  const opened = () =>
+    fakeBridge()
+      .callsOf("plugin:shell|open")
+      .map((call) => (call.args as { path: string }).path);
+
+  it.each([
+    ["MyState", `${IDP}/user/oauth20/signout?client_id=wrenfold-prod-redirect&RelayState=MyState`],
+    ["", `${IDP}/user/oauth20/signout?client_id=wrenfold-prod-redirect`],
+  ])("startLogout(%j) opens the sign-out page and ends signed out on '/'", async (state, url) => {
+    const app = await signedIn();
+    await act(() => latest.startLogout(state));
+    expect(opened()).toEqual([url]);
+    expect(app.state()).toBe("out");
+    expect(app.where()).toBe("/");
+    expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it("signs out on the menu's user-sign-out only while signed in", async () => {
+    const app = await signedIn();
+    act(() => fakeBridge().fire("user-sign-out"));
+    await waitFor(() => expect(app.state()).toBe("out"));
+    act(() => fakeBridge().fire("user-sign-out"));
+    expect(opened()).toHaveLength(1);
+  });
+
+  it("validateSession keeps a good session and ends an expired one with a notice", async () => {
+    const app = await signedIn();
+    await act(async () => expect(await latest.validateSession()).toBe(true));
+    customerStatus = 401;
+    await act(async () => expect(await latest.validateSession()).toBe(false));
+    expect(notifications()).toEqual([
+      { title: "Session Expired", description: "Your session has expired. Please sign in again.", type: "critical" },
+    ]);
+    expect(app.state()).toBe("out");
+    expect(app.where()).toBe("/");
+    expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it("the logout callback route clears the session", async () => {
+    localStorage.setItem("zqvsession", "anything");
+    const app = start(
+      "/logout/callback",
+      <>
+        <Probe />
+        <LogoutCallbackPage />
+      </>,
+    );
+    await waitFor(() => expect(app.where()).toBe("/"));
+    expect(screen.getByText("Signing out...")).toBeInTheDocument();
+    expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it("the login callback route without parameters only shows its text", async () => {
+    start(
+      "/login/callback",
+      <>
+        <Probe />
+        <LoginCallbackPage />
+      </>,
+    );
+    expect(screen.getByText("Signing in...")).toBeInTheDocument();
+    await waitFor(() => expect(latest.isAuthProcessing).toBe(false));
+    expect(logged("Signing in....")).toBe(true);
+    expect(fetch).not.toHaveBeenCalled();
+    expect(notifications()).toEqual([]);
+  });
+});
