@@ -56,7 +56,8 @@ TEST(TestHooks, TakeOnlyAnObjectOfTextsAsPageSettings) {
 TEST(TestHooks, ReplaceTheNativeServiceAddressesOnlyWithHooks) {
     test::TempFolder temp;
     const std::string settings = (temp.path() / "settings.json").string();
-    std::ofstream(settings) << R"({"SITE_BASE": "http://127.0.0.1:1", "UPDATE_HOST": "127.0.0.1:2"})";
+    std::ofstream(settings)
+        << R"({"SITE_BASE": "http://127.0.0.1:1", "UPDATE_HOST": "127.0.0.1:2"})";
     ::setenv("WRENFOLD_TEST_SETTINGS", settings.c_str(), 1);
     AppContext context = build_app_context();
     const AppContext built = context;

@@ -69,7 +69,7 @@ std::string settings_script_from(const char* path) {
     const Json settings = Json::parse(read_whole_file(path), nullptr, false);
     const bool texts_only =
         settings.is_object() && std::all_of(settings.begin(), settings.end(),
-                                             [](const Json& value) { return value.is_string(); });
+                                            [](const Json& value) { return value.is_string(); });
     if (!texts_only) {
         std::cerr << "WRENFOLD_TEST_SETTINGS: not a JSON object of texts: " << path << "\n";
         return {};
