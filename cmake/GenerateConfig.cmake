@@ -36,6 +36,14 @@ foreach(line IN LISTS setting_lines)
     string(SUBSTRING "${line}" ${value_start} -1 value)
     string(STRIP "${key}" key)
     string(APPEND settings_entries "    {\"${key}\", R\"wfsetting(${value})wfsetting\"},\n")
+    # UPDATE_CA_FILE names a PEM file (relative to the source tree) whose certificates are
+    # compiled in as UPDATE_CA_PEM.
+    if(key STREQUAL "UPDATE_CA_FILE" AND NOT value STREQUAL "")
+        set(ca_path ${CMAKE_SOURCE_DIR}/${value})
+        file(READ ${ca_path} ca_pem)
+        set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ca_path})
+        string(APPEND settings_entries "    {\"UPDATE_CA_PEM\", R\"wfsetting(${ca_pem})wfsetting\"},\n")
+    endif()
 endforeach()
 
 set(WF_APP_CONFIG_JSON "${app_json}")

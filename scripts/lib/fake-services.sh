@@ -1,8 +1,9 @@
 # Sourced by the window suites that run the real program against the fake services.
 #
-#   start_fake_services DIR   starts tools/fake-services on an ephemeral loopback port, sets
-#                             $services_origin and $services_pid, and points the page at it
-#                             (writes DIR/settings.json and exports WRENFOLD_TEST_SETTINGS)
+#   start_fake_services DIR   starts tools/fake-services on ephemeral loopback ports, sets
+#                             $services_origin, $services_update_host and $services_pid, and
+#                             points the program at them (writes DIR/settings.json and exports
+#                             WRENFOLD_TEST_SETTINGS)
 #   stop_fake_services        stops them (call it before the suite ends)
 #   use_stand_in_browser DIR  makes tests/e2e/stand-in-browser.mjs the desktop's handler of http
 #                             and https in $XDG_DATA_HOME and $XDG_CONFIG_HOME; its lines go to
@@ -10,14 +11,17 @@
 fake_services_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 services_pid=
 services_origin=
+services_update_host=
 
 start_fake_services() {
   local dir=$1
   node "$fake_services_root/tools/fake-services/server.js" --port 0 --quiet >"$dir/services.out" 2>&1 &
   services_pid=$!
-  timeout 30 bash -c 'grep -q -m1 "listening on" < <(tail -n +1 -f --pid="$1" "$2")' _ "$services_pid" \
-    "$dir/services.out"
+  # The update endpoint's line comes last.
+  timeout 30 bash -c 'grep -q -m1 "update endpoint on" < <(tail -n +1 -f --pid="$1" "$2")' _ \
+    "$services_pid" "$dir/services.out"
   services_origin=$(sed -n 's/^fake-services listening on //p' "$dir/services.out")
+  services_update_host=$(sed -n 's|^fake-services update endpoint on https://||p' "$dir/services.out")
   if [ -z "$services_origin" ]; then
     echo "the fake services did not start:"
     cat "$dir/services.out"
@@ -28,7 +32,7 @@ start_fake_services() {
 {"CATALOG_API_BASE": "$services_origin/api", "IMAGES_BASE": "$services_origin/images",
  "IDP_BASE": "$services_origin/idp", "IDP_REDIRECT_URL": "$services_origin/signin/complete",
  "SITE_BASE": "$services_origin", "SUPPORT_BASE": "$services_origin/support",
- "ANALYTICS_API_HOST": "$services_origin/analytics"}
+ "ANALYTICS_API_HOST": "$services_origin/analytics", "UPDATE_HOST": "$services_update_host"}
 JSON
 }
 

@@ -4,6 +4,7 @@
 #include "app/deep_link/single_instance_plugin.h"
 #include "drag/plugin/startup_drag_plugin.h"
 #include "shell/plugins/desktop_plugins.h"
+#include "shell/plugins/updater/updater_plugin.h"
 
 namespace wf {
 namespace {
@@ -30,6 +31,7 @@ std::unique_ptr<Plugin> make_startup_plugin(std::string_view name, ShellBackend&
     if (name == "dialog") return make_dialog_plugin();
     if (name == "os") return make_os_plugin();
     if (name == "clipboard-manager") return make_clipboard_plugin();
+    if (name == "updater") return make_updater_plugin(running_program_path());
     return std::make_unique<PlaceholderPlugin>(name);
 }
 

@@ -41,6 +41,10 @@ std::string SemanticVersion::to_string() const {
     return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
 }
 
+static std::string update_endpoint(const Json& config, const BuildSettings& settings) {
+    return "https://" + settings.update_host + config.at("updater").at("endpointPath").get<std::string>();
+}
+
 AppContext build_app_context() {
     const Json config = Json::parse(generated::kAppConfigJson);
     AppContext context;
@@ -54,8 +58,7 @@ AppContext build_app_context() {
     context.deep_link_schemes = config.at("deepLinkSchemes").get<std::vector<std::string>>();
 
     OrderedJson updater;
-    updater["endpoints"] = OrderedJson::array(
-        {"https://" + context.settings.update_host + config.at("updater").at("endpointPath").get<std::string>()});
+    updater["endpoints"] = OrderedJson::array({update_endpoint(config, context.settings)});
     updater["pubkey"] = context.settings.updater_pubkey;
     updater["windows"] = OrderedJson{{"installMode", config.at("updater").at("installMode")}};
     OrderedJson deep_link;
@@ -72,6 +75,13 @@ AppContext build_app_context() {
     std::copy(generated::kDefaultWindowIcon, generated::kDefaultWindowIcon + 4096,
               context.default_window_icon.begin());
     return context;
+}
+
+void apply_build_settings(AppContext& context, BuildSettings settings) {
+    context.settings = std::move(settings);
+    const Json config = Json::parse(generated::kAppConfigJson);
+    context.plugin_settings["updater"]["endpoints"] =
+        OrderedJson::array({update_endpoint(config, context.settings)});
 }
 
 }  // namespace wf

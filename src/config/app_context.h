@@ -61,4 +61,8 @@ struct AppContext {
 // any exception here as fatal.
 AppContext build_app_context();
 
+// Replaces the build settings (tests point the program at their own services); the updater's
+// endpoint follows the update host.
+void apply_build_settings(AppContext& context, BuildSettings settings);
+
 }  // namespace wf

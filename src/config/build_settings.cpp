@@ -19,6 +19,7 @@ BuildSettings BuildSettings::compiled() {
     settings.update_host = compiled_build_setting("UPDATE_HOST");
     settings.update_credential = compiled_build_setting("UPDATE_CREDENTIAL");
     settings.updater_pubkey = compiled_build_setting("UPDATER_PUBKEY");
+    settings.update_ca_pem = compiled_build_setting("UPDATE_CA_PEM");
     settings.maker_legal_name = compiled_build_setting("MAKER_LEGAL_NAME");
     return settings;
 }

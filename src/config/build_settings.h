@@ -13,6 +13,9 @@ struct BuildSettings {
     std::string update_host;      // host of the update endpoint
     std::string update_credential;
     std::string updater_pubkey;
+    // PEM certificates trusted for the update host instead of the system store (a test
+    // certificate in the example settings); empty in a real build.
+    std::string update_ca_pem;
     std::string maker_legal_name;
 
     // The values compiled into this program.

@@ -136,6 +136,11 @@ Status set_options(CURL* curl, const HttpRequest& request, const CurlHeaderList&
         set(curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L));
         set(curl_easy_setopt(curl, CURLOPT_MAXREDIRS, request.max_redirects));
     }
+    if (!request.trusted_certificates_pem.empty()) {
+        curl_blob blob{const_cast<char*>(request.trusted_certificates_pem.data()),
+                       request.trusted_certificates_pem.size(), CURL_BLOB_COPY};
+        set(curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob));
+    }
     if (request.low_speed_bytes > 0 && request.low_speed_time.count() > 0) {
         set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.low_speed_bytes));
         set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
@@ -185,6 +190,10 @@ Result<ResponseHead> HttpClient::get(const HttpRequest& request, const HeadCallb
     if (code != CURLE_OK)
         return make_error(error_buffer[0] != '\0' ? std::string(error_buffer)
                                                   : std::string(curl_easy_strerror(code)));
+    // libcurl resolves a redirect's target only once the transfer is done.
+    char* redirect = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &redirect) == CURLE_OK && redirect)
+        transfer.head->redirect_url = redirect;
     return *transfer.head;
 }
 

@@ -24,6 +24,9 @@ struct HttpRequest {
     std::chrono::milliseconds total_timeout{0};  // the whole transfer; 0 = no limit
     std::chrono::milliseconds connect_timeout{30000};
     long max_redirects = 0;  // 0 = answer the redirect itself
+    // PEM certificates trusted instead of the system store for this request; empty = the
+    // system store.
+    std::string trusted_certificates_pem;
     // Stall guard: fail when the transfer runs below low_speed_bytes per second for
     // low_speed_time (both must be set).
     long low_speed_bytes = 0;
@@ -38,6 +41,9 @@ struct ResponseHead {
     long status = 0;
     std::optional<uint64_t> content_length;  // none when the server did not announce one
     std::string content_type;                // empty when absent
+    // The absolute target of a redirect that was answered rather than followed; empty otherwise.
+    // Set in the head that get() returns, not in the one given to the head callback.
+    std::string redirect_url;
 };
 
 struct Response {

@@ -52,5 +52,26 @@ TEST(TestHooks, TakeOnlyAnObjectOfTextsAsPageSettings) {
     }
 }
 
+// The same file points the native side's notices and updater at the test's services.
+TEST(TestHooks, ReplaceTheNativeServiceAddressesOnlyWithHooks) {
+    test::TempFolder temp;
+    const std::string settings = (temp.path() / "settings.json").string();
+    std::ofstream(settings)
+        << R"({"SITE_BASE": "http://127.0.0.1:1", "UPDATE_HOST": "127.0.0.1:2"})";
+    ::setenv("WRENFOLD_TEST_SETTINGS", settings.c_str(), 1);
+    AppContext context = build_app_context();
+    const AppContext built = context;
+    apply_test_service_addresses(context);
+    if (EXPECT_TEST_HOOKS) {
+        EXPECT_EQ(context.settings.site_base, "http://127.0.0.1:1");
+        EXPECT_EQ(context.plugin_settings["updater"]["endpoints"][0],
+                  "https://127.0.0.1:2/stable/latest.json");
+        EXPECT_EQ(context.settings.support_base, built.settings.support_base);
+    } else {
+        EXPECT_EQ(context.settings.site_base, built.settings.site_base);
+        EXPECT_EQ(context.plugin_settings, built.plugin_settings);
+    }
+}
+
 }  // namespace
 }  // namespace wf

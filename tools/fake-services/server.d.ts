@@ -34,6 +34,8 @@ export interface FakeServices {
     collections: Array<Record<string, unknown>>;
   };
   requests: RecordedRequest[];
+  /** The https update endpoint beside the site. */
+  updates: UpdateService;
   /** What the analytics client sent: `kind` is the endpoint ("track", "engage"...), then its record. */
   analytics: AnalyticsRecord[];
   /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
@@ -48,8 +50,29 @@ export interface FakeServices {
   close(): Promise<void>;
 }
 
+export interface UpdateRelease {
+  version: string;
+  notes?: string;
+  /** The program the package holds. */
+  program: Buffer;
+  /** Serve a package or trusted comment that no longer matches its signature. */
+  corrupt?: "package" | "comment";
+  /** Served as the manifest instead of the built one. */
+  manifest?: string;
+}
+
+export interface UpdateService {
+  url: string;
+  port: number;
+  requests: Array<{ method: string; path: string; authorized: boolean; withCredential: boolean }>;
+  publish(release: UpdateRelease | null): void;
+  close(): Promise<void>;
+}
+
 export function startFakeServices(options?: {
   port?: number;
+  updatePort?: number;
+  updateCredential?: string;
   basicAuth?: string;
   allowOrigins?: string[];
   quiet?: boolean;

@@ -9,10 +9,12 @@ import { archiveEntries, makeAssets, makeCategories, makeCollections } from "./l
 import { catalogueRoutes } from "./lib/catalogueRoutes.js";
 import { ANALYTICS_PREFIX, analyticsRecorder } from "./lib/analyticsRecorder.js";
 import { customerRoutes } from "./lib/customerRoutes.js";
+import { defaultNotices } from "./lib/notices.js";
 import { playlistRoutes } from "./lib/playlistRoutes.js";
 import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
+import { startUpdateService } from "./lib/updates.js";
 import { makeZip } from "./lib/zip.js";
 
 const API_PREFIX = "/api";
@@ -39,6 +41,8 @@ export async function startFakeServices(options = {}) {
   let faults = [];
   let port = 0;
   const baseUrl = () => `http://${host}:${port}`;
+  let notices;
+  let updates;
   const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
   const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
   const analytics = analyticsRecorder();
@@ -126,6 +130,15 @@ export async function startFakeServices(options = {}) {
         200,
         requests.map(({ headers: _h, ...entry }) => entry),
       );
+    if (path === "/__admin/update-release") {
+      const release = method === "POST" ? JSON.parse(body.toString("utf8") || "null") : null;
+      updates.publish(release && { ...release, program: Buffer.from(release.program ?? "", "base64") });
+      return send(response, 200, { published: release?.version ?? null });
+    }
+    if (path === "/__admin/notices") {
+      notices = JSON.parse(body.toString("utf8") || "{}");
+      return send(response, 200, notices);
+    }
     if (archiveGate.admin(method, path, (body) => send(response, 200, body))) return;
     if (path === "/__admin/analytics") {
       if (method === "DELETE") analytics.records.length = 0;
@@ -196,6 +209,8 @@ export async function startFakeServices(options = {}) {
       return send(response, 200, archiveBytes(asset), "application/zip");
     }
 
+    if (path === "/notifications" && method === "GET") return send(response, 200, notices ?? defaultNotices(baseUrl()));
+
     if (path === "/files/snapshot.json" && method === "GET") {
       // The generated one is made once; the demo one follows the catalogue's current data.
       if (options.snapshotAssets) bigSnapshot ??= JSON.stringify(makeBigSnapshot(options.snapshotAssets));
@@ -237,12 +252,19 @@ export async function startFakeServices(options = {}) {
     server.listen(options.port ?? 0, host, resolve);
   });
   port = server.address().port;
+  // The update endpoint listens beside the site: on the next port when the site's is fixed.
+  updates = await startUpdateService({
+    port: options.updatePort ?? (options.port ? options.port + 1 : 0),
+    credential: options.updateCredential ?? buildSetting("UPDATE_CREDENTIAL") ?? "",
+    log,
+  });
 
   return {
     url: baseUrl(),
     port,
     data,
     requests,
+    updates,
     analytics: analytics.records,
     setIdentityFault: (name) => identity.setFault(name),
     issueAccessToken: () => identity.issueAccessToken(),
@@ -253,10 +275,13 @@ export async function startFakeServices(options = {}) {
       faults = [];
     },
     close: () =>
-      new Promise((resolve) => {
-        server.closeAllConnections?.();
-        server.close(() => resolve());
-      }),
+      Promise.all([
+        updates.close(),
+        new Promise((resolve) => {
+          server.closeAllConnections?.();
+          server.close(() => resolve());
+        }),
+      ]).then(() => undefined),
   };
 }
 
@@ -266,6 +291,7 @@ function parseArgs(argv) {
     const arg = argv[i];
     if (arg === "--port") options.port = Number(argv[++i]);
     else if (arg.startsWith("--port=")) options.port = Number(arg.slice(7));
+    else if (arg === "--update-port") options.updatePort = Number(argv[++i]);
     else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
     else if (arg === "--quiet") options.quiet = true;
     else if (arg === "--snapshot-assets") options.snapshotAssets = Number(argv[++i]);
@@ -282,6 +308,7 @@ if (import.meta.url === pathToFileURL(process.argv[1] ?? "").href) {
   try {
     const services = await startFakeServices(parseArgs(process.argv.slice(2)));
     console.log(`fake-services listening on ${services.url}`);
+    console.log(`fake-services update endpoint on ${services.updates.url}`);
     const stop = () => services.close().then(() => process.exit(0));
     process.on("SIGINT", stop);
     process.on("SIGTERM", stop);

@@ -107,7 +107,9 @@ int main(int argc, char** argv) {
     });
 
     wf::StartupOptions options;
-    options.adjust_context = [&overrides](wf::AppContext& context) { context.settings = overrides; };
+    options.adjust_context = [&overrides](wf::AppContext& context) {
+        wf::apply_build_settings(context, overrides);
+    };
     const int code = wf::run_application(shell, options);
     if (reader.joinable()) {
         if (code != 0) {

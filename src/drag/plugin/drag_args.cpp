@@ -1,6 +1,5 @@
 #include "drag/plugin/drag_args.h"
 
-#include <charconv>
 
 namespace wf::drag {
 namespace {
@@ -71,17 +70,6 @@ Result<DragMode> read_options(RecordCursor& cursor) {
 }
 
 }  // namespace
-
-std::optional<uint64_t> parse_channel_reference(std::string_view text) {
-    constexpr std::string_view kPrefix = "__CHANNEL__:";
-    if (!text.starts_with(kPrefix)) return std::nullopt;
-    const std::string_view digits = text.substr(kPrefix.size());
-    uint64_t id = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    return id;
-}
 
 Result<StartDragArgs> read_start_drag_args(const std::string& command, const ArgsPayload& payload) {
     const CommandArgs args(command, payload);

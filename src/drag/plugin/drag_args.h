@@ -13,6 +13,7 @@
 #include "bridge/command_args.h"
 #include "common/result.h"
 #include "drag/drag_types.h"
+#include "shell/plugins/command_plugin.h"
 
 namespace wf::drag {
 
@@ -26,7 +27,6 @@ struct StartDragArgs {
 // `command` names the command in the error texts ("start_drag").
 Result<StartDragArgs> read_start_drag_args(const std::string& command, const ArgsPayload& payload);
 
-// "__CHANNEL__:12" -> 12.
-std::optional<uint64_t> parse_channel_reference(std::string_view text);
+using wf::parse_channel_reference;
 
 }  // namespace wf::drag

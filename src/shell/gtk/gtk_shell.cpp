@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 
@@ -26,6 +27,12 @@ extern const char* const kPageBridgeScript;
 }  // namespace generated
 
 namespace {
+
+std::string running_program_file() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
 
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -111,7 +118,8 @@ GtkShell::GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths)
     : options_(std::move(options)),
       paths_(std::move(paths)),
       files_(std::make_unique<EmbeddedFiles>(*options_.front_end)),
-      sink_(std::make_shared<Sink>(*this)) {}
+      sink_(std::make_shared<Sink>(*this)),
+      program_path_(running_program_file()) {}
 
 GtkShell::~GtkShell() {
     windows_.clear();
@@ -473,7 +481,9 @@ Status GtkShell::restart() {
     std::fflush(stderr);
     // The new image must not inherit the window system and web process connections.
     syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-    execv("/proc/self/exe", argv.data());
+    // The program file as it is now: an installed update replaced it since this process started,
+    // and /proc/self/exe would start the replaced image again.
+    execv(program_path_.empty() ? "/proc/self/exe" : program_path_.c_str(), argv.data());
     return make_error("Failed to restart: " + std::string(std::strerror(errno)));
 }
 

@@ -84,6 +84,8 @@ private:
     std::unique_ptr<AppPaths> paths_;
     std::unique_ptr<EmbeddedFiles> files_;
     std::shared_ptr<Sink> sink_;
+    // The program file this process was started from, resolved at start (restart runs it).
+    std::string program_path_;
     GObjectPtr<GtkApplication> gtk_app_;
     std::function<void()> on_ready_;
     SecondInstanceHandler second_instance_;  // main thread

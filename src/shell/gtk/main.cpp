@@ -7,6 +7,7 @@
 #include "app/run_application.h"
 #include "bridge/app_paths.h"
 #include "shell/gtk/gtk_shell.h"
+#include "shell/gtk/test_hooks.h"
 
 namespace wf::generated {
 extern const EmbeddedTable kFrontEndTable;
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // The deep-link plug-in reads the launch's own command line.
     wf::StartupOptions startup;
     startup.arguments = options.arguments;
+    startup.adjust_context = wf::apply_test_service_addresses;
     startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
                        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));

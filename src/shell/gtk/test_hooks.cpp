@@ -69,7 +69,7 @@ std::string settings_script_from(const char* path) {
     const Json settings = Json::parse(read_whole_file(path), nullptr, false);
     const bool texts_only =
         settings.is_object() && std::all_of(settings.begin(), settings.end(),
-                                             [](const Json& value) { return value.is_string(); });
+                                            [](const Json& value) { return value.is_string(); });
     if (!texts_only) {
         std::cerr << "WRENFOLD_TEST_SETTINGS: not a JSON object of texts: " << path << "\n";
         return {};
@@ -93,6 +93,23 @@ TestHooks TestHooks::from_environment() {
     if (const char* delay = std::getenv("WRENFOLD_SCREENSHOT_DELAY_MS"))
         hooks.screenshot_delay_ms = static_cast<unsigned>(std::strtoul(delay, nullptr, 10));
     return hooks;
+}
+
+void apply_test_service_addresses(AppContext& context) {
+    if (!WRENFOLD_TEST_HOOKS) return;
+    const char* path = std::getenv("WRENFOLD_TEST_SETTINGS");
+    if (!path || !*path) return;
+    const Json settings = Json::parse(read_whole_file(path), nullptr, false);
+    if (!settings.is_object()) return;  // settings_script_from() reports it
+    BuildSettings replaced = context.settings;
+    const auto take = [&settings](const char* key, std::string& target) {
+        if (auto value = settings.find(key); value != settings.end() && value->is_string())
+            target = value->get<std::string>();
+    };
+    take("SITE_BASE", replaced.site_base);
+    take("SUPPORT_BASE", replaced.support_base);
+    take("UPDATE_HOST", replaced.update_host);
+    apply_build_settings(context, std::move(replaced));
 }
 
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,

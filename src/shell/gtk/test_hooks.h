@@ -10,11 +10,15 @@
 //   WRENFOLD_TEST_SETTINGS=<file>  a JSON object of front-end build settings (text values) that
 //                                  the page reads in place of the built ones, so a test can point
 //                                  the front end at fake services on a port of its own
+//                                  (its SITE_BASE, SUPPORT_BASE and UPDATE_HOST also replace
+//                                  the native side's: notices and updater)
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
+
+#include "config/app_context.h"
 
 namespace wf {
 
@@ -29,6 +33,10 @@ struct TestHooks {
 
     static TestHooks from_environment();
 };
+
+// Applies the SITE_BASE, SUPPORT_BASE and UPDATE_HOST of WRENFOLD_TEST_SETTINGS, when set, to the
+// native side's settings.
+void apply_test_service_addresses(AppContext& context);
 
 // Waits for fonts and two painted frames (plus the delay), then writes the visible page as PNG.
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,

@@ -1,5 +1,7 @@
 #include "shell/plugins/command_plugin.h"
 
+#include <charconv>
+
 namespace wf {
 
 std::string not_supported_text(const PluginCall& call) {
@@ -54,6 +56,17 @@ void CommandPlugin::on_unsupported(std::string command) {
     on(std::move(command), [](Application&, const PluginCall& call, const Responder& responder) {
         responder.reject(not_supported_text(call));
     });
+}
+
+std::optional<uint64_t> parse_channel_reference(std::string_view text) {
+    constexpr std::string_view kPrefix = "__CHANNEL__:";
+    if (!text.starts_with(kPrefix)) return std::nullopt;
+    const std::string_view digits = text.substr(kPrefix.size());
+    uint64_t id = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), id);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return id;
 }
 
 const Json& option_of(const PluginCall& call, std::string_view key) {

@@ -4,7 +4,9 @@
 // call gets exactly one answer; an exception from a command becomes its error text.
 
 #include <functional>
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bridge/command_args.h"
@@ -43,6 +45,9 @@ private:
 inline CommandArgs args_of(const PluginCall& call) {
     return CommandArgs(call.command, call.args);
 }
+
+// "__CHANNEL__:12" -> 12: a channel of the page, as it travels in a call's arguments.
+std::optional<uint64_t> parse_channel_reference(std::string_view text);
 
 // An optional nested member `options.<key>` of the arguments; null when missing.
 const Json& option_of(const PluginCall& call, std::string_view key);

@@ -1,0 +1,63 @@
+#include "shell/plugins/updater/update_url.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+
+namespace wf::updater {
+namespace {
+
+struct CurlUrlFree {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct CurlTextFree {
+    void operator()(char* text) const { curl_free(text); }
+};
+using CurlText = std::unique_ptr<char, CurlTextFree>;
+
+std::string lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+Result<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
+    char* raw = nullptr;
+    if (curl_url_get(url, part, &raw, flags) != CURLUE_OK || !raw)
+        return make_error("incomplete URL");
+    CurlText text(raw);
+    return std::string(text.get());
+}
+
+}  // namespace
+
+Result<std::string> origin_of(std::string_view text) {
+    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    if (!url) return make_error("out of memory");
+    const std::string owned(text);
+    // Only absolute URLs with a known scheme; no guessing of a missing one.
+    if (curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK)
+        return make_error("not a valid URL: " + owned);
+    Result<std::string> scheme = url_part(url.get(), CURLUPART_SCHEME);
+    Result<std::string> host = url_part(url.get(), CURLUPART_HOST);
+    Result<std::string> port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    if (!scheme || !host || !port) return make_error("not a valid URL: " + owned);
+    return lower(*scheme) + "://" + lower(*host) + ":" + *port;
+}
+
+bool is_https_url(std::string_view url) {
+    Result<std::string> origin = origin_of(url);
+    return origin && origin->starts_with("https://");
+}
+
+Result<RequestTarget> request_target(std::string_view url, std::string_view endpoint_origin) {
+    Result<std::string> origin = origin_of(url);
+    if (!origin) return origin.error();
+    if (!origin->starts_with("https://"))
+        return make_error("update requests go over https only; refused: " + std::string(url));
+    return RequestTarget{std::string(url), *origin == endpoint_origin};
+}
+
+}  // namespace wf::updater

@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/plugins/updater/update_download.h"
+#include "shell/plugins/updater/update_transfer.h"
+#include "shell/plugins/updater/update_url.h"
+#include "support/temp_folder.h"
+#include "updater/https_test_server.h"
+#include "updater/test_signing.h"
+
+namespace wf::updater {
+namespace {
+
+using test::HttpsTestServer;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+const HeaderList kCredential = {{"Authorization", "Basic dXNlcjpwYXNz"}};
+
+UpdateRequestPolicy policy_for(const HttpsTestServer& endpoint) {
+    return {*origin_of(endpoint.url("/")), kCredential, test::read_test_file("update-ca.pem")};
+}
+
+Result<std::string> fetch(const std::string& url, const UpdateRequestPolicy& policy) {
+    net::HttpClient client;
+    std::string body;
+    Result<net::ResponseHead> head =
+        fetch_for_update(client, url, policy, {}, [&](std::string_view chunk) {
+            body += chunk;
+            return true;
+        });
+    if (!head) return head.error();
+    return body;
+}
+
+TEST(UpdateUrl, SendsHeadersOnlyToTheEndpointOriginOverHttps) {
+    const std::string endpoint = *origin_of("https://Updates.Example.com/stable/latest.json");
+    EXPECT_EQ(endpoint, "https://updates.example.com:443");
+    struct Case {
+        const char* url;
+        bool allowed;
+        bool headers;
+    };
+    const Case cases[] = {
+        {"https://updates.example.com/pkg.tar.gz", true, true},
+        {"https://UPDATES.example.com:443/pkg.tar.gz", true, true},
+        {"https://updates.example.com:8443/pkg.tar.gz", true, false},
+        {"https://cdn.example.com/pkg.tar.gz", true, false},
+        {"https://updates.example.com.evil.test/pkg", true, false},
+        {"http://updates.example.com/pkg.tar.gz", false, false},
+        {"ftp://updates.example.com/pkg.tar.gz", false, false},
+        {"updates.example.com/pkg.tar.gz", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        Result<RequestTarget> target = request_target(c.url, endpoint);
+        ASSERT_EQ(target.ok(), c.allowed);
+        if (target.ok()) {
+            EXPECT_EQ(target->send_headers, c.headers);
+        }
+    }
+}
+
+TEST(UpdateRequests, KeepTheCredentialAtTheEndpointOriginAcrossRedirects) {
+    HttpsTestServer endpoint;
+    HttpsTestServer elsewhere;
+    endpoint.server().Get("/moved",
+                          [&](const httplib::Request& request, httplib::Response& response) {
+                              endpoint.record(request);
+                              response.set_redirect("/stable/latest.json");
+                          });
+    endpoint.server().Get("/stable/latest.json",
+                          [&](const httplib::Request& request, httplib::Response& response) {
+                              endpoint.record(request);
+                              response.set_redirect(elsewhere.url("/latest.json"));
+                          });
+    endpoint.server().Get("/to-http",
+                          [&](const httplib::Request& request, httplib::Response& response) {
+                              endpoint.record(request);
+                              response.set_redirect("http://127.0.0.1:1/latest.json");
+                          });
+    endpoint.server().Get("/locked",
+                          [&](const httplib::Request& request, httplib::Response& response) {
+                              endpoint.record(request);
+                              response.status = 401;
+                          });
+    elsewhere.server().Get("/latest.json",
+                           [&](const httplib::Request& request, httplib::Response& response) {
+                               elsewhere.record(request);
+                               response.set_content("{\"version\":\"1.6.0\"}", "application/json");
+                           });
+    const UpdateRequestPolicy policy = policy_for(endpoint);
+
+    Result<std::string> body = fetch(endpoint.url("/moved"), policy);
+    ASSERT_TRUE(body.ok()) << body.error_text();
+    EXPECT_EQ(*body, "{\"version\":\"1.6.0\"}");
+    EXPECT_THAT(endpoint.authorizations(), ElementsAre("Basic dXNlcjpwYXNz", "Basic dXNlcjpwYXNz"));
+    EXPECT_THAT(elsewhere.authorizations(), ElementsAre("-"));
+
+    Result<std::string> refused = fetch(endpoint.url("/to-http"), policy);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_THAT(refused.error_text(), HasSubstr("https only"));
+
+    Result<std::string> locked = fetch(endpoint.url("/locked"), policy);
+    ASSERT_FALSE(locked.ok());
+    EXPECT_EQ(locked.error_text(), "401 Unauthorized");
+
+    // Without the test certificate the system store decides, and it does not know it.
+    UpdateRequestPolicy untrusted = policy;
+    untrusted.trusted_certificates_pem.clear();
+    EXPECT_FALSE(fetch(endpoint.url("/stable/latest.json"), untrusted).ok());
+}
+
+TEST(UpdateDownload, KeepsOnlyVerifiedPackages) {
+    HttpsTestServer host;
+    wf::test::TempFolder folder;
+    const test::TestKey key = test::TestKey::generate(7);
+    const MinisignPublicKey public_key = *parse_public_key(key.public_key_setting());
+    const std::string package(300 * 1024, 'p');
+    std::string served = package;
+    host.server().Get("/package.tar.gz",
+                      [&](const httplib::Request& request, httplib::Response& response) {
+                          host.record(request);
+                          response.set_content(served, "application/gzip");
+                      });
+    Release release;
+    release.version = "1.6.0";
+    release.url = host.url("/package.tar.gz");
+    release.signature = key.sign(package, true);
+    const std::filesystem::path updates = folder.path() / "updates";
+
+    std::vector<std::string> events;
+    Result<std::filesystem::path> kept = download_verified_package(
+        release, public_key, policy_for(host), updates,
+        [&](OrderedJson message) { events.push_back(message.at("event").get<std::string>()); });
+    ASSERT_TRUE(kept.ok()) << kept.error_text();
+    EXPECT_EQ(kept->filename(), "wrenfold-1.6.0.tar.gz");
+    EXPECT_EQ(std::filesystem::file_size(*kept), package.size());
+    EXPECT_EQ(events.front(), "Started");
+    EXPECT_EQ(events.back(), "Finished");
+    EXPECT_THAT(host.authorizations(), ElementsAre("Basic dXNlcjpwYXNz"));
+    std::filesystem::remove(*kept);
+
+    for (std::string tampered : {package.substr(0, package.size() - 1), package + "x"}) {
+        served = tampered;
+        Result<std::filesystem::path> refused =
+            download_verified_package(release, public_key, policy_for(host), updates, {});
+        ASSERT_FALSE(refused.ok());
+        EXPECT_THAT(refused.error_text(), HasSubstr("signature could not be verified"));
+        EXPECT_TRUE(std::filesystem::is_empty(updates)) << "a refused package was left behind";
+    }
+}
+
+}  // namespace
+}  // namespace wf::updater
