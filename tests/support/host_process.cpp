@@ -117,6 +117,13 @@ std::optional<Json> HostProcess::answer(const Json& id, std::chrono::millisecond
     }
 }
 
+void HostProcess::kill_now() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
 int HostProcess::finish(std::chrono::milliseconds timeout) {
     if (stdin_fd_ >= 0) {
         close(stdin_fd_);

@@ -32,6 +32,8 @@ public:
     // Reads lines until the answer with `id` arrives; events read meanwhile are kept in events().
     std::optional<Json> answer(const Json& id, std::chrono::milliseconds timeout = std::chrono::seconds(20));
     const std::vector<Json>& events() const { return events_; }
+    // Ends the process at once with SIGKILL (no handler runs, nothing is flushed) and reaps it.
+    void kill_now();
     // Closes standard input and waits for the exit code.
     int finish(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Everything the process wrote to standard error so far (after finish(): all of it).

@@ -7,6 +7,7 @@
 
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/page_call.h"
 
 namespace wf {
 namespace {
@@ -276,37 +277,18 @@ void WebWindow::handle_message(JSCValue* message, WebKitScriptMessageReply* repl
     const std::string text = raw ? raw : "";
     g_free(raw);
 
-    Json call;
-    try {
-        call = Json::parse(text);
-    } catch (const std::exception&) {
-        return pending->answer(refusal_text("unknown"));
-    }
-    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
-        return pending->answer(refusal_text("unknown"));
-    const std::string command = call["cmd"].get<std::string>();
+    std::optional<PageMessage> parsed = parse_page_message(text);
+    if (!parsed) return pending->answer(refusal_text("unknown"));
 
     // Only the bridge of this window's own top-level app page knows the token; frames and
     // foreign pages do not, and the page shown must be the app's.
     const gchar* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-    const Json* token = call.contains("token") ? &call["token"] : nullptr;
-    if (!uri || !is_app_uri(uri) || !token || !token->is_string() ||
-        token->get<std::string>() != bridge_token_)
-        return pending->answer(refusal_text(command));
+    if (!uri || !is_app_uri(uri) || parsed->token != bridge_token_)
+        return pending->answer(refusal_text(parsed->call.name));
 
-    CommandCall command_call;
-    command_call.name = command;
+    CommandCall command_call = std::move(parsed->call);
     command_call.window_label = label_;
     command_call.from_local_page = true;
-    if (call.contains("bytes") && call["bytes"].is_array()) {
-        RawBytesPayload bytes;
-        for (const Json& byte : call["bytes"])
-            if (byte.is_number_unsigned() && byte.get<uint64_t>() < 256)
-                bytes.bytes.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
-        command_call.args = std::move(bytes);
-    } else if (call.contains("args")) {
-        command_call.args = call["args"].is_null() ? Json::object() : call["args"];
-    }
 
     MainDispatcher& main_thread = main_thread_;
     Responder responder([pending, &main_thread](CallOutcome outcome) {
