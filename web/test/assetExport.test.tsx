@@ -1,6 +1,6 @@
 import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import type { ReactNode } from "react";
-import { trackSendAsset } from "@/analytics/assetEvents";
+import { trackSendAsset } from "@/analytics/events";
 import { CopyButton } from "@/export/CopyButton";
 import { DetailsActionBar } from "@/export/DetailsActionBar";
 import { exportMessage, exportRoute, selectionMessage, type ExportOptions } from "@/export/exportMessages";
@@ -12,7 +12,7 @@ import { fakeBridge, type Preferences } from "@/platform";
 import type { Asset } from "@/services";
 import { asset, installedItem, InstallTree, PREFERENCES } from "./installHarness";
 
-vi.mock("@/analytics/assetEvents", () => ({ trackSendAsset: vi.fn(), trackDownload: vi.fn() }));
+vi.mock("@/analytics/events", () => ({ trackSendAsset: vi.fn(), trackDownload: vi.fn() }));
 
 beforeEach(() => {
   fakeBridge().answer("load_manifests", null);

@@ -12,3 +12,22 @@ export function trackCollectionVisit(_name: string): void {}
 export function trackCollectionCategoryVisit(_name: string): void {}
 export function trackFreeAssetsView(): void {}
 export function trackMarkAsFavorite(_asset: Pick<Asset, "name" | "productCode" | "assetCode">): void {}
+
+export interface DownloadEventProperties {
+  name: string;
+  assetCode: string;
+  productCode: string;
+  isFree: boolean | undefined;
+}
+
+export interface SendAssetEventProperties extends DownloadEventProperties {
+  dcc: string;
+  renderer: string;
+  triplanar: boolean;
+}
+
+/** "download": the download button obtained a link and started the download. */
+export function trackDownload(_properties: DownloadEventProperties): void {}
+
+/** "send_asset": an export succeeded, or a drag-out ended in a drop. */
+export function trackSendAsset(_properties: SendAssetEventProperties): void {}

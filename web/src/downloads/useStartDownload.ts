@@ -1,7 +1,7 @@
 // Starting a download: the download link, the two paths, the transfer through download_file and
 // every failure road.
 import { useCallback, useState } from "react";
-import { trackDownload } from "@/analytics/assetEvents";
+import { trackDownload } from "@/analytics/events";
 import { useAuth } from "@/auth/AuthProvider";
 import { notifyCritical } from "@/notifications/notify";
 import { downloadFile } from "@/platform";

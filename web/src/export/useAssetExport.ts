@@ -1,7 +1,7 @@
 // One export record: copies an installed asset's main file path or sends its folder to the
 // connector, with its progress flags, its failure notice and the selection message.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { trackSendAsset } from "@/analytics/assetEvents";
+import { trackSendAsset } from "@/analytics/events";
 import { useIsPluginConnected } from "@/connection/ConnectionProvider";
 import { pickMainFile, preferredExtensionsFor } from "@/downloads/pickMainFile";
 import type { QueueItem } from "@/downloads/queueState";
