@@ -15,7 +15,9 @@ services_update_host=
 
 start_fake_services() {
   local dir=$1
-  node "$fake_services_root/tools/fake-services/server.js" --port 0 --quiet >"$dir/services.out" 2>&1 &
+  # The file exists before the wait below follows it (the server's own redirection may come later).
+  : >"$dir/services.out"
+  node "$fake_services_root/tools/fake-services/server.js" --port 0 --quiet >>"$dir/services.out" 2>&1 &
   services_pid=$!
   # The update endpoint's line comes last.
   timeout 30 bash -c 'grep -q -m1 "update endpoint on" < <(tail -n +1 -f --pid="$1" "$2")' _ \

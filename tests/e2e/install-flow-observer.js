@@ -1,12 +1,11 @@
 // Observer of the install flow test (WRENFOLD_TEST_SCRIPT, preceded by "const FLOW_RUN = N;"):
 // acts as the user would and reports each reached state as a console line "FLOW <what>". Where
 // the test itself must act (a screenshot, the folder dialog, releasing the download, a drag), the
-// observer says so and waits for the test's go-ahead: a file flow/<name> in the app data folder.
+// observer says so and waits for the test's go-ahead: a file flow-<name> in the app data folder.
 (() => {
   const bridge = window.__WRENFOLD__;
   const log = (line) => console.log(`FLOW ${line}`);
   const APP_DATA = 14;
-  const TILE_NAME = 'Lounge Chair';
 
   const textOf = (element) => (element?.textContent ?? '').trim();
   const buttonNamed = (name, root = document) =>
@@ -19,6 +18,26 @@
     return null;
   };
   const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+  // Painted with every running transition (dialog fades, the progress ring's sweep) finished.
+  const settled = async () => {
+    await painted();
+    await Promise.all(
+      document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => undefined)),
+    );
+    await painted();
+  };
+  // Before a picture: the web view hands its frames to the window asynchronously, and nothing
+  // tells the page when a frame reached the screen; like the shell's own screenshot hook, give the
+  // compositor a moment. Only the pictures depend on it, never a check.
+  const readyForPicture = async () => {
+    await settled();
+    await new Promise((r) => setTimeout(r, 500));
+  };
+  // Where an element's middle is in the page, for the test to point at it on the screen.
+  const middleOf = (element) => {
+    const box = element.getBoundingClientRect();
+    return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`;
+  };
 
   // Resolves with the first truthy value of `test`, checked after every change of the page.
   const until = (test) =>
@@ -43,7 +62,7 @@
   const goAhead = async (name) => {
     log(`waiting ${name}`);
     for (;;) {
-      const there = await bridge.invoke('plugin:fs|exists', { path: `flow/${name}`, options: { baseDir: APP_DATA } });
+      const there = await bridge.invoke('plugin:fs|exists', { path: `flow-${name}`, options: { baseDir: APP_DATA } });
       if (there) return;
       await new Promise((r) => setTimeout(r, 50));
     }
@@ -56,6 +75,13 @@
   };
 
   const tileNamed = (name) => document.querySelector(`[data-asset-tile][aria-label="${name}"]`);
+  // The first model the page shows; its name is kept across runs in web storage.
+  const firstModelTile = () =>
+    [...document.querySelectorAll('[data-asset-tile]')].find((tile) =>
+      [...tile.querySelectorAll('span')].some((span) => textOf(span) === 'MODEL'),
+    );
+  const MODEL_KEY = 'install-flow-model';
+  const connectionStatus = () => document.querySelector('[data-testid="connection-status"]');
   const faceOf = (tile) => tile?.querySelector('[data-download-face]')?.getAttribute('data-download-face');
 
   const openMenuOn = (tile) => {
@@ -92,7 +118,7 @@
     await until(() => textOf(document.querySelector('[role="dialog"] h2')) === 'Welcome to Quorvane Wrenfold');
     const dialog = document.querySelector('[role="dialog"]');
     log(`first-run dcc=${dialog.querySelector('#dcc').value} renderer=${dialog.querySelector('#renderer').value}`);
-    await painted();
+    await readyForPicture();
     await goAhead('first-run-shot');
 
     buttonNamed('Set Folder', dialog).click();
@@ -109,11 +135,16 @@
 
     const saved = new Promise((resolve) => bridge.listen('preferences-saved', (event) => resolve(event.payload)));
     buttonNamed('Get Started', dialog).click();
-    log(`saved ${JSON.stringify(await saved)}`);
+    const record = await saved;
+    log(`saved user_assets_path=${record.user_assets_path} dcc=${record.dcc} renderer=${record.renderer}`);
+    // The frame shows the saved record once the store holds it (the sidebar names the application).
+    await until(() => textOf(connectionStatus()).includes('Blender'));
   };
 
   const download = async () => {
-    const tile = await until(() => tileNamed(TILE_NAME));
+    const tile = await until(firstModelTile);
+    localStorage.setItem(MODEL_KEY, tile.getAttribute('aria-label'));
+    log(`tile ${tile.getAttribute('aria-label')}`);
     tile.scrollIntoView({ block: 'center' });
     buttonNamed('Download', tile).click();
     const ring = await until(() => {
@@ -121,23 +152,28 @@
       return bar && Number(bar.getAttribute('aria-valuenow')) > 0 ? bar : null;
     });
     log(`downloading ${ring.getAttribute('aria-valuenow')}`);
-    await painted();
+    await readyForPicture();
     await goAhead('downloading-shot');
     await until(() => faceOf(tile) === 'installed');
     log(`installed face=${faceOf(tile)} send=${!!buttonNamed('Send', tile)}`);
-    await painted();
+    // The pointer over the tile shows its controls in place of the installed check.
+    const picture = tile.querySelector('img');
+    const hovered = new Promise((resolve) => tile.addEventListener('mouseover', resolve, { once: true }));
+    log(`point-at ${middleOf(picture)}`);
+    await hovered;
+    await readyForPicture();
     await goAhead('installed-shot');
   };
 
   const connectAndSend = async () => {
-    const tile = await until(() => (faceOf(tileNamed(TILE_NAME)) === 'installed' ? tileNamed(TILE_NAME) : null));
+    const name = localStorage.getItem(MODEL_KEY);
+    const tile = await until(() => (faceOf(tileNamed(name)) === 'installed' ? tileNamed(name) : null));
     log(`still installed face=${faceOf(tile)}`);
     log(`first-run dialog shown=${!!document.querySelector('[role="dialog"][aria-label="Welcome to Quorvane Wrenfold"]')}`);
 
-    const status = () => document.querySelector('[data-testid="connection-status"]');
-    buttonNamed('Connect', status()).click();
-    await until(() => status() && !textOf(status()).includes('Disconnected'));
-    log(`connected ${textOf(status())}`);
+    buttonNamed('Connect', connectionStatus()).click();
+    await until(() => connectionStatus() && !textOf(connectionStatus()).includes('Disconnected'));
+    log(`connected ${textOf(connectionStatus())}`);
 
     // "Send Asset" of a model is its main export: the download button shows its success.
     await chooseMenuItem(tile, 'Send Asset');
@@ -151,12 +187,8 @@
     log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
 
     tile.scrollIntoView({ block: 'center' });
-    await painted();
-    const picture = tile.querySelector('img').getBoundingClientRect();
-    log(
-      `drag-from ${Math.round(picture.left + picture.width / 2)} ${Math.round(picture.top + picture.height / 2)} ` +
-        `page ${window.innerWidth}x${window.innerHeight}`,
-    );
+    await settled();
+    log(`drag-from ${middleOf(tile.querySelector('img'))}`);
   };
 
   (async () => {

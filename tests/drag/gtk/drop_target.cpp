@@ -1,6 +1,7 @@
 // A window that accepts dropped files (text/uri-list) and prints what reaches it. Usage:
 // drop_target [X Y] (its screen position, 400 0 by default).
 //   motion              the first pointer motion of a drag over it
+//   over                every pointer motion of a drag over it (the drop is answered from then on)
 //   received <uri>...   the dropped URIs
 #include <gtk/gtk.h>
 
@@ -15,8 +16,9 @@ gboolean on_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) {
     if (!seen_motion) {
         seen_motion = true;
         std::printf("motion\n");
-        std::fflush(stdout);
     }
+    std::printf("over\n");
+    std::fflush(stdout);
     return FALSE;
 }
 
