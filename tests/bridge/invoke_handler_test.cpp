@@ -149,7 +149,7 @@ TEST(InvokeHandler, ArgumentErrorTexts) {
         auto [handled, outcome] = h.call(c.command, c.args);
         ASSERT_TRUE(handled) << c.command;
         EXPECT_FALSE(outcome.ok) << c.error;
-        EXPECT_EQ(outcome.value, Json(c.error));
+        EXPECT_EQ(outcome.value, OrderedJson(c.error));
     }
 }
 
@@ -159,7 +159,7 @@ TEST(InvokeHandler, OptionalAndExtraArguments) {
                        {"pathToAsset", "/a"}, {"triplanar", false}, {"forceSend", true}};
     auto [handled, absent] = h.call("send_message", base);
     ASSERT_TRUE(absent.ok);
-    EXPECT_EQ(absent.value, (Json{{"eventType", nullptr}, {"tags", nullptr}}));
+    EXPECT_EQ(absent.value, (OrderedJson{{"eventType", nullptr}, {"tags", nullptr}}));
 
     Json with_null = base;
     with_null["eventType"] = nullptr;
@@ -170,7 +170,7 @@ TEST(InvokeHandler, OptionalAndExtraArguments) {
     given["eventType"] = "import";
     given["tags"] = {"wood", "oak"};
     EXPECT_EQ(h.call("send_message", given).second.value,
-              (Json{{"eventType", "import"}, {"tags", {"wood", "oak"}}}));
+              (OrderedJson{{"eventType", "import"}, {"tags", {"wood", "oak"}}}));
 }
 
 TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
@@ -189,7 +189,7 @@ TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
     std::promise<CallOutcome> answer;
     ASSERT_TRUE(handler.handle(CommandCall{"encrypt", Json::object(), "main"},
                                Responder([&](CallOutcome o) { answer.set_value(std::move(o)); })));
-    EXPECT_EQ(answer.get_future().get().value, Json("done"));
+    EXPECT_EQ(answer.get_future().get().value, OrderedJson("done"));
     EXPECT_NE(ran_on, std::this_thread::get_id());
 
     std::promise<CallOutcome> inline_answer;
@@ -257,7 +257,7 @@ TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
     handler.handle({"encrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { first.set_value(o); }));
     handler.handle({"decrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { second.set_value(o); }));
     EXPECT_FALSE(first.get_future().get().ok);
-    EXPECT_EQ(second.get_future().get().value, Json("ok"));
+    EXPECT_EQ(second.get_future().get().value, OrderedJson("ok"));
 }
 
 TEST(Responder, AnswersOnce) {

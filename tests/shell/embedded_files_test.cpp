@@ -128,6 +128,22 @@ TEST(EmbeddedFiles, CorruptOrTruncatedStreamCountsAsMissing) {
     EXPECT_EQ(resolve_request(files, "/collections/single")->path, "/index.html");
 }
 
+TEST(EmbeddedFiles, StreamDecodesOnlyToItsRecordedSize) {
+    const EmbeddedEntry* index = EmbeddedFiles(generated::kFixtureTable).find("/index.html");
+    ASSERT_NE(index, nullptr);
+    const std::span<const unsigned char> stream(index->data, index->size);
+    const std::optional<std::vector<uint8_t>> whole = brotli_decompress(stream, index->decoded_size);
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->size(), index->decoded_size);
+
+    EXPECT_FALSE(brotli_decompress(stream, index->decoded_size - 1).has_value());
+    EXPECT_FALSE(brotli_decompress(stream, index->decoded_size + 1).has_value());
+    std::vector<unsigned char> trailing(stream.begin(), stream.end());
+    trailing.push_back(0);
+    EXPECT_FALSE(brotli_decompress(trailing, index->decoded_size).has_value());
+    EXPECT_FALSE(brotli_decompress(stream.first(stream.size() - 1), index->decoded_size).has_value());
+}
+
 TEST(EmbeddedFiles, TablePathForm) {
     EXPECT_EQ(to_table_path("index.html"), "/index.html");
     EXPECT_EQ(to_table_path("a\\b/c"), "/a/b/c");

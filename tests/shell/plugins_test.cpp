@@ -168,7 +168,7 @@ TEST_F(PluginCallsTest, WritingCommandsStayInTheScope) {
     EXPECT_TRUE(call("plugin:fs|write_file", {{"path", inside}, {"data", bytes}}).ok);
     EXPECT_EQ(call("plugin:fs|read_text_file", {{"path", inside}}).value, "{}");
     EXPECT_EQ(call("plugin:fs|exists", {{"path", inside}}).value, true);
-    EXPECT_EQ(call("plugin:fs|read_file", {{"path", inside}}).value, bytes);
+    EXPECT_EQ(call("plugin:fs|read_file", {{"path", inside}}).value, OrderedJson(bytes));
     EXPECT_TRUE(call("plugin:fs|copy_file",
                      {{"fromPath", inside}, {"toPath", (data / "copy.json").string()}})
                     .ok);
@@ -220,7 +220,7 @@ TEST_F(PluginCallsTest, PathArithmetic) {
     for (const Case& c : cases) {
         CallOutcome outcome = call(c.command, c.args);
         EXPECT_TRUE(outcome.ok) << c.command << c.args << outcome.value;
-        EXPECT_EQ(outcome.value, c.answer) << c.command << c.args;
+        EXPECT_EQ(outcome.value, OrderedJson(c.answer)) << c.command << c.args;
     }
     EXPECT_EQ(rejection("plugin:path|extname", {{"path", "/a/b"}}),
               "Path does not have an extension");

@@ -28,6 +28,7 @@ namespace {
 struct PackedFile {
     std::string path;  // "/index.html"
     std::vector<uint8_t> compressed;
+    size_t size = 0;  // before compression
     std::string content_type;
     std::string script_hash;  // empty for other files
 };
@@ -90,8 +91,8 @@ std::string generate(const std::vector<PackedFile>& files, const embedded::Perfe
     out << "\nconst EmbeddedEntry kEntries[] = {\n";
     for (size_t i = 0; i < files.size(); ++i)
         out << "    {" << cpp_string(files[i].path) << "sv, kData" << i << ", sizeof kData" << i
-            << ", " << cpp_string(files[i].content_type) << "sv},\n";
-    if (files.empty()) out << "    {{}, nullptr, 0, {}},\n";
+            << ", " << files[i].size << ", " << cpp_string(files[i].content_type) << "sv},\n";
+    if (files.empty()) out << "    {{}, nullptr, 0, 0, {}},\n";
     out << "};\n\nconst Displacement kDisplacements[] = {\n";
     for (const auto& pair : hash.displacements)
         out << "    {" << pair.first << ", " << pair.second << "},\n";
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
             file.content_type = embedded::content_type_for(file.path);
             if (embedded::is_script(file.path)) file.script_hash = script_hash(*data);
             file.compressed = compress(*data, quality);
+            file.size = data->size();
             files.push_back(std::move(file));
         }
         std::sort(files.begin(), files.end(),

@@ -2,7 +2,6 @@
 
 #include <brotli/decode.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "shell/embedded/path_hash.h"
@@ -57,42 +56,29 @@ const EmbeddedEntry* EmbeddedFiles::find(std::string_view table_path) const {
 std::optional<std::vector<uint8_t>> EmbeddedFiles::get(std::string_view table_path) const {
     const EmbeddedEntry* entry = find(table_path);
     if (!entry) return std::nullopt;
-    return brotli_decompress({entry->data, entry->size});
+    return brotli_decompress({entry->data, entry->size}, entry->decoded_size);
 }
 
 std::vector<std::string> EmbeddedFiles::script_hashes(std::string_view) const {
     return {table_.script_hashes, table_.script_hashes + table_.script_hash_count};
 }
 
-std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed) {
-    constexpr size_t kBufferSize = 4096;
+std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed,
+                                                      size_t decoded_size) {
     BrotliDecoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) return std::nullopt;
-    std::vector<uint8_t> result;
-    result.reserve(compressed.size());
-    uint8_t output[kBufferSize];
-    size_t offset = 0;
-    while (true) {
-        uint8_t input[kBufferSize];
-        const size_t chunk = std::min(kBufferSize, compressed.size() - offset);
-        std::copy_n(compressed.data() + offset, chunk, input);
-        size_t available_in = chunk;
-        const uint8_t* next_in = input;
-        BrotliDecoderResult state;
-        do {
-            size_t available_out = kBufferSize;
-            uint8_t* next_out = output;
-            state = BrotliDecoderDecompressStream(decoder.get(), &available_in, &next_in,
-                                                  &available_out, &next_out, nullptr);
-            result.insert(result.end(), output, next_out);
-        } while (state == BROTLI_DECODER_RESULT_NEEDS_MORE_OUTPUT);
-        offset += chunk - available_in;
-        if (state == BROTLI_DECODER_RESULT_SUCCESS)
-            return offset == compressed.size() ? std::optional(std::move(result)) : std::nullopt;
-        if (state == BROTLI_DECODER_RESULT_ERROR) return std::nullopt;
-        // Needs more input: a truncated stream when none is left.
-        if (offset >= compressed.size()) return std::nullopt;
-    }
+    std::vector<uint8_t> result(decoded_size);
+    uint8_t empty_room;
+    size_t available_in = compressed.size();
+    const uint8_t* next_in = compressed.data();
+    size_t available_out = result.size();
+    uint8_t* next_out = result.empty() ? &empty_room : result.data();
+    const BrotliDecoderResult state = BrotliDecoderDecompressStream(
+        decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
+    // Whole: the stream ended, every input byte was part of it, and it filled the room exactly.
+    if (state != BROTLI_DECODER_RESULT_SUCCESS || available_in != 0 || available_out != 0)
+        return std::nullopt;
+    return result;
 }
 
 std::string to_table_path(std::string_view name) {
@@ -124,7 +110,8 @@ std::optional<ServedFile> resolve_request(const EmbeddedFiles& files, std::strin
         const std::string table_path = to_table_path(candidate);
         const EmbeddedEntry* entry = files.find(table_path);
         if (!entry) continue;
-        std::optional<std::vector<uint8_t>> bytes = brotli_decompress({entry->data, entry->size});
+        std::optional<std::vector<uint8_t>> bytes =
+            brotli_decompress({entry->data, entry->size}, entry->decoded_size);
         if (!bytes) continue;
         return ServedFile{table_path, std::move(*bytes), std::string(entry->content_type)};
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The embedded front-end files: exact-match lookup over the generated table, decompressing the
-// file on every request (nothing is cached), and the request resolution of the app's origin.
+// file on every request (nothing is cached) in one pass into a buffer of its known size, and the
+// request resolution of the app's origin.
 
 #include <cstdint>
 #include <optional>
@@ -29,8 +30,10 @@ private:
     EmbeddedTable table_;
 };
 
-// One Brotli stream, decoded with 4 KiB buffers; none when it is not a whole valid stream.
-std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed);
+// One Brotli stream that decodes to exactly `decoded_size` bytes, decoded in one call; none when
+// it is not a whole valid stream of that size.
+std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed,
+                                                      size_t decoded_size);
 
 // A name in the table's form: a leading "/", its parts (split at "/" or "\") joined by "/", no
 // trailing "/". "." and ".." stay as they are, so such names match no entry.

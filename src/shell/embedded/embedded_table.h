@@ -12,6 +12,7 @@ struct EmbeddedEntry {
     std::string_view path;  // "/index.html"
     const unsigned char* data;
     size_t size;
+    size_t decoded_size;  // the file's own size: its bytes are decoded straight into that room
     std::string_view content_type;
 };
 

@@ -4,6 +4,7 @@
 #include <libsoup/soup.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/gtk/gobject_ptr.h"
 
@@ -30,7 +31,11 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     if (!served) return finish_not_found(request, uri);
 
     const gsize size = served->bytes.size();
-    GBytes* bytes = g_bytes_new(served->bytes.data(), size);
+    // The decoded bytes are handed over, not copied: the stream frees them when it is done.
+    auto* owned = new std::vector<uint8_t>(std::move(served->bytes));
+    GBytes* bytes = g_bytes_new_with_free_func(
+        owned->data(), size, [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); },
+        owned);
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
