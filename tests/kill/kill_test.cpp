@@ -1,12 +1,16 @@
 // wrenfold-host ended by SIGKILL while it writes: what it leaves is either the old file or the
 // new one, never a cut one that would be read as good, and the same call run again succeeds.
-// Each kill is sent on a real sign that the write is under way (an answer, an event, the server
-// having sent the last byte); where exactly it lands varies, and every place must be safe.
+// Each kill is sent on a real sign that the write is under way (a temporary file appearing, an
+// event); where exactly it lands varies, and every place must be safe.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,33 @@ std::string noise(size_t size, unsigned seed) {
     for (char& c : text) c = static_cast<char>('a' + random() % 26);
     return text;
 }
+
+// Files created in one folder, as inotify reports them.
+class CreationWatch {
+  public:
+    explicit CreationWatch(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        fs::create_directories(folder);
+        if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0)
+            throw std::runtime_error("inotify failed");
+    }
+    ~CreationWatch() { ::close(fd_); }
+    // Forgets what was created so far.
+    void drain() {
+        alignas(inotify_event) char buffer[4096];
+        while (::read(fd_, buffer, sizeof buffer) > 0) {
+        }
+    }
+    // Waits for the next creation; false after a minute without one.
+    bool wait_for_creation() {
+        pollfd ready{fd_, POLLIN, 0};
+        if (::poll(&ready, 1, 60000) != 1) return false;
+        alignas(inotify_event) char buffer[4096];
+        return ::read(fd_, buffer, sizeof buffer) > 0;
+    }
+
+  private:
+    int fd_;
+};
 
 class KillTest : public testing::Test {
   protected:
@@ -60,7 +91,9 @@ TEST_F(KillTest, PreferencesAreOldOrNewAfterAKillDuringSaves) {
     second.dcc = "houdini";
     const auto record = [&](int id) { return id % 2 ? second : first; };
 
-    // Each round kills after a different number of finished saves, with more still queued.
+    // Each round lets a different number of saves finish, then kills once the next one has
+    // created its temporary file.
+    CreationWatch watch(app_folder("config"));
     for (int kill_after : {1, 4, 7}) {
         SCOPED_TRACE(kill_after);
         auto host = start_host();
@@ -70,6 +103,8 @@ TEST_F(KillTest, PreferencesAreOldOrNewAfterAKillDuringSaves) {
         const std::optional<Json> answer = host->answer(kill_after, 60s);
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ((*answer)["ok"], true) << *answer;
+        watch.drain();
+        ASSERT_TRUE(watch.wait_for_creation());
         host->kill_now();
 
         const Result<std::string> stored =
@@ -110,12 +145,16 @@ TEST_F(KillTest, SnapshotPairIsAcceptedOnlyWhenWholeAfterAKillDuringItsWrite) {
         ASSERT_EQ((*answer)["ok"], true) << *answer;
     }
     const uintmax_t whole_size = fs::file_size(snapshot);
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
+    // Killed once the body has been sent, while the snapshot is written, while the checksum is.
+    CreationWatch watch(app_folder("data"));
+    for (int creations : {0, 1, 2}) {
+        SCOPED_TRACE(creations);
         auto host = start_host();
         const int before = served.load();
+        watch.drain();
         host->call(1, "download_asset_snapshot", args);
         served.wait(before);
+        for (int i = 0; i < creations; ++i) ASSERT_TRUE(watch.wait_for_creation());
         host->kill_now();
 
         const Result<std::string> checksum = read_whole_file(checksum_path_for(snapshot));
