@@ -234,7 +234,7 @@ TEST(InvokeHandler, CommandsThatWaitOnPeersLeaveTheCallingThreadAndConnectorCall
     EXPECT_EQ(answers[2].wait_for(std::chrono::seconds(0)), std::future_status::timeout);
     peer_reads.set_value();
     for (auto& answer : answers) answer.wait();
-    EXPECT_EQ(answers[2].get().value, Json("disconnect"));
+    EXPECT_EQ(answers[2].get().value, OrderedJson("disconnect"));
     std::scoped_lock lock(mutex);
     const auto connector_order = [&] {
         std::vector<std::string> order;
