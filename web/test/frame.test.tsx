@@ -19,18 +19,9 @@ import { StoreProvider, type StoreState } from "@/state/store";
 import { ViewStateProvider } from "@/state/viewState";
 import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
 import { renderAt } from "./render";
+import { signedOutAuth } from "./session";
 
-const signedOut: AuthValue = {
-  authn: null,
-  userId: "",
-  accessToken: "",
-  isAuthProcessing: false,
-  startLogin: async () => undefined,
-  completeLogin: async () => undefined,
-  startLogout: async () => undefined,
-  completeLogout: async () => undefined,
-  validateSession: async () => true,
-};
+const signedOut = signedOutAuth;
 const signedIn: AuthValue = {
   ...signedOut,
   authn: { accessTokenResponse: {}, idToken: { sub: "u" }, state: "MyState", authenticated: Date.now() },

@@ -2,14 +2,13 @@ import { useEffect, type ReactNode } from "react";
 import { useSearchParams } from "react-router";
 import { trackCollectionVisit } from "@/analytics/events";
 import { DetailsLayout } from "@/details/DetailsLayout";
-import { assetsApiPath, type Asset, type AssetQuery, type Collection } from "@/services";
+import type { Asset, AssetQuery, Collection } from "@/services";
 import { useCardSize } from "@/state/viewState";
-import { AssetCells, shownAssets } from "./AssetCells";
+import { AssetCells } from "./AssetCells";
 import { CollectionHeader } from "./CollectionHeader";
 import { EmptyState } from "./EmptyState";
-import { pageSizeOf } from "./InfiniteAssetGrid";
 import { BROWSE_BODY } from "./listHeadings";
-import { fetchAssetsForKey, usePageList, type QueryRecord } from "./pageList";
+import { useAssetPages } from "./useAssetPages";
 
 /** The route's category prefix, else the part before "_" of the collection's first nested category. */
 export function headerCategory(routePrefix: string | null, collection: Collection): string | undefined {
@@ -33,14 +32,7 @@ export function CollectionAssetsView({
 }) {
   const cardSize = useCardSize();
   const [params] = useSearchParams();
-  const { items, grow } = usePageList<Asset>({
-    prefix: assetsApiPath,
-    query: query as QueryRecord,
-    pageSize: pageSizeOf(query),
-    firstPage: assets,
-    fetcher: fetchAssetsForKey,
-  });
-  const shown = shownAssets(items);
+  const { shown, grow } = useAssetPages(query, assets);
 
   useEffect(() => {
     trackCollectionVisit(collection.name);

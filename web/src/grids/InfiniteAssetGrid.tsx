@@ -1,14 +1,12 @@
 import { useEffect, type ReactNode } from "react";
 import { trackCategoryVisit, trackSearchResults } from "@/analytics/events";
 import { DetailsLayout } from "@/details/DetailsLayout";
-import { assetsApiPath, type Asset, type AssetQuery } from "@/services";
+import type { Asset, AssetQuery } from "@/services";
 import { useCardSize } from "@/state/viewState";
-import { AssetCells, shownAssets } from "./AssetCells";
+import { AssetCells } from "./AssetCells";
 import { EmptyState, type EmptyStateProps } from "./EmptyState";
 import { categoryHeading, noResultsBody, searchWords } from "./listHeadings";
-import { fetchAssetsForKey, usePageList, type QueryRecord } from "./pageList";
-
-export const pageSizeOf = (query: { size?: unknown }) => Number(query.size) || 32;
+import { useAssetPages } from "./useAssetPages";
 
 export function InfiniteAssetGrid({
   assets,
@@ -22,14 +20,7 @@ export function InfiniteAssetGrid({
   children?: ReactNode;
 }) {
   const cardSize = useCardSize();
-  const { items, grow } = usePageList<Asset>({
-    prefix: assetsApiPath,
-    query: query as QueryRecord,
-    pageSize: pageSizeOf(query),
-    firstPage: assets,
-    fetcher: fetchAssetsForKey,
-  });
-  const shown = shownAssets(items);
+  const { shown, grow } = useAssetPages(query, assets);
   const searchTerm = typeof query.searchTerm === "string" ? query.searchTerm : "";
   const prefix = query.categoryPathPrefix ?? "";
 
