@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/scan/scan_workers.h"
 #include "support/temp_folder.h"
 
 namespace wf {
@@ -14,13 +15,16 @@ namespace {
 namespace fs = std::filesystem;
 using testing::UnorderedElementsAre;
 
-std::vector<std::string> walk(const std::string& start) {
+std::vector<std::string> walk(const std::string& start, ScanWorkers* workers = nullptr) {
     std::vector<std::string> seen;
-    EXPECT_TRUE(
-        walk_directory_tree(start, [&](const std::string& path, std::string_view) -> Status {
-            seen.push_back(path);
-            return {};
-        }).ok());
+    EXPECT_TRUE(walk_directory_tree(
+                    start,
+                    [&](const std::string& path, std::string_view) -> Status {
+                        seen.push_back(path);
+                        return {};
+                    },
+                    workers)
+                    .ok());
     return seen;
 }
 
@@ -65,6 +69,39 @@ TEST(DirectoryWalkTest, AVisitorFailureStopsTheWalk) {
         });
     EXPECT_EQ(walked.error_text(), "stop");
     EXPECT_EQ(visits, 1);
+}
+
+TEST(DirectoryWalkTest, ListingsReadAheadOnWorkersGiveTheOrderOfTheWalkOnOneThread) {
+    test::TempFolder temp;
+    const fs::path root = temp.path() / "root";
+    for (int i = 0; i < 400; ++i) {
+        fs::path folder = root / std::to_string(i % 9);
+        for (int depth = 0; depth < i % 5; ++depth) folder /= "d" + std::to_string(depth);
+        fs::create_directories(folder / ("f" + std::to_string(i)));
+        std::ofstream(folder / ("file" + std::to_string(i)));
+    }
+    fs::create_directory_symlink(root / "0", root / "1" / "link");
+    const std::vector<std::string> alone = walk(root.string());
+    ASSERT_GT(alone.size(), 800u);
+    for (const size_t threads : {size_t{1}, size_t{4}, size_t{8}}) {
+        ScanWorkers workers(threads);
+        EXPECT_TRUE(walk(root.string(), &workers) == alone) << threads << " threads";
+    }
+}
+
+TEST(DirectoryWalkTest, AVisitorFailureWithListingsStillAheadStopsTheWalk) {
+    test::TempFolder temp;
+    for (int i = 0; i < 50; ++i) fs::create_directories(temp.path() / std::to_string(i) / "x");
+    ScanWorkers workers(4);
+    int visits = 0;
+    Status walked = walk_directory_tree(
+        temp.path().string(),
+        [&](const std::string&, std::string_view) {
+            return ++visits == 3 ? Status(make_error("stop")) : Status{};
+        },
+        &workers);
+    EXPECT_EQ(walked.error_text(), "stop");
+    EXPECT_EQ(visits, 3);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "library/scan/directory_walk.h"
+#include "library/scan/manifest_read.h"
 #include "support/temp_folder.h"
 
 namespace wf {
@@ -238,6 +240,68 @@ TEST_F(ManifestScanTest, EmitFailuresEndTheScanWithTheirTexts) {
     final_batch.fail_with = make_error("window closed");
     EXPECT_EQ(scan(2, final_batch).error_text(),
               "Failed to emit final batch loaded event: window closed");
+}
+
+// The scan made one file after another, as the reference for the threaded one: each batch's
+// payload as text and the lines on standard error.
+struct ScanRecord {
+    std::vector<std::string> payloads;
+    std::string errors;
+};
+
+ScanRecord scan_one_file_after_another(const std::string& root, uint64_t batch_size) {
+    ScanRecord record;
+    Json::array_t batch;
+    const auto send = [&] {
+        record.payloads.push_back(to_compact_text(manifests_loaded_payload(std::move(batch))));
+        batch.clear();
+    };
+    EXPECT_TRUE(walk_directory_tree(root, [&](const std::string& path, std::string_view name) {
+                    if (!is_manifest_name(name)) return Status{};
+                    ManifestOutcome outcome = read_manifest(path);
+                    EXPECT_NE(outcome.kind, ManifestOutcome::Kind::Fatal) << outcome.text;
+                    if (outcome.kind == ManifestOutcome::Kind::PassedOver)
+                        record.errors += outcome.text + "\n";
+                    if (outcome.kind != ManifestOutcome::Kind::Found) return Status{};
+                    batch.push_back(std::move(outcome.manifest));
+                    if (batch.size() >= std::max<uint64_t>(batch_size, 1)) send();
+                    return Status{};
+                }).ok());
+    if (!batch.empty()) send();
+    return record;
+}
+
+TEST_F(ManifestScanTest, ThreadedScanSendsTheSameBatchesAndLinesAsOneFileAfterAnother) {
+    // Folders of uneven depth and width, a folder with two manifests, unreadable manifests in
+    // between: the threads finish out of order, the events must not.
+    for (int i = 0; i < 1500; ++i) {
+        const std::string code = "A" + std::to_string(i);
+        const fs::path folder = root_ / ("type" + std::to_string(i % 5)) /
+                                (i % 3 == 0 ? fs::path("deep") / std::to_string(i % 7) : fs::path()) /
+                                code;
+        write_file(folder / (code + ".zqva"), manifest_text(code));
+        for (int file = 0; file < i % 4; ++file)
+            write_file(folder / ("map" + std::to_string(file) + ".png"), "");
+        if (i % 50 == 0) write_file(folder / "second.zqvm", manifest_text(code + "-second"));
+        if (i % 37 == 0) write_file(folder / "broken.zqva", "{\"assetCode\":");
+        if (i % 41 == 0) write_file(folder / "previews" / "binary.zqva", "\xff");
+    }
+    for (const uint64_t batch_size : {uint64_t{100}, uint64_t{7}, uint64_t{1}, uint64_t{0}}) {
+        const ScanRecord expected = scan_one_file_after_another(root_.string(), batch_size);
+        ASSERT_THAT(expected.errors, HasSubstr("Failed to parse manifest JSON: "));
+
+        ScanRecord threaded;
+        testing::internal::CaptureStderr();
+        Status scanned = load_manifests(root_.string(), batch_size, [&](const Json& payload) {
+            threaded.payloads.push_back(to_compact_text(payload));
+            return Status{};
+        });
+        threaded.errors = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(scanned.ok()) << scanned.error_text();
+        ASSERT_EQ(threaded.payloads.size(), expected.payloads.size()) << "batch " << batch_size;
+        EXPECT_TRUE(threaded.payloads == expected.payloads) << "batch " << batch_size;
+        EXPECT_EQ(threaded.errors, expected.errors) << "batch " << batch_size;
+    }
 }
 
 }  // namespace

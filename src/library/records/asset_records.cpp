@@ -61,26 +61,52 @@ Result<std::vector<AssetContent>> asset_contents_from_command_arg(const CommandA
     });
 }
 
+// The copying writers copy once and hand the copy to the moving ones, so each record's member
+// names are spelled in one place.
 Json serialize_asset_metadata(const AssetMetadata& asset) {
-    return Json{{"assetCode", asset.asset_code},
-                {"type", asset.type},
-                {"productCode", asset.product_code}};
+    return serialize_asset_metadata(AssetMetadata(asset));
+}
+
+Json serialize_asset_metadata(AssetMetadata&& asset) {
+    Json result = Json::object();
+    result.emplace("assetCode", std::move(asset.asset_code));
+    result.emplace("type", std::move(asset.type));
+    result.emplace("productCode", std::move(asset.product_code));
+    return result;
 }
 
 Json serialize_asset_content(const AssetContent& content) {
-    return Json{{"filePath", content.file_path}, {"fileExtension", content.file_extension}};
+    return serialize_asset_content(AssetContent(content));
+}
+
+Json serialize_asset_content(AssetContent&& content) {
+    Json result = Json::object();
+    result.emplace("filePath", std::move(content.file_path));
+    result.emplace("fileExtension", std::move(content.file_extension));
+    return result;
 }
 
 Json serialize_asset_contents(const std::vector<AssetContent>& contents) {
+    return serialize_asset_contents(std::vector<AssetContent>(contents));
+}
+
+Json serialize_asset_contents(std::vector<AssetContent>&& contents) {
     Json list = Json::array();
-    for (const AssetContent& content : contents) list.push_back(serialize_asset_content(content));
+    list.get_ref<Json::array_t&>().reserve(contents.size());
+    for (AssetContent& content : contents) list.push_back(serialize_asset_content(std::move(content)));
     return list;
 }
 
 Json serialize_manifest(const Manifest& manifest) {
-    return Json{{"asset", serialize_asset_metadata(manifest.asset)},
-                {"contents", serialize_asset_contents(manifest.contents)},
-                {"rootPath", manifest.root_path}};
+    return serialize_manifest(Manifest(manifest));
+}
+
+Json serialize_manifest(Manifest&& manifest) {
+    Json result = Json::object();
+    result.emplace("asset", serialize_asset_metadata(std::move(manifest.asset)));
+    result.emplace("contents", serialize_asset_contents(std::move(manifest.contents)));
+    result.emplace("rootPath", std::move(manifest.root_path));
+    return result;
 }
 
 }  // namespace wf

@@ -49,10 +49,15 @@ Result<AssetMetadata> asset_metadata_from_command_arg(const CommandArgs& args,
 Result<std::vector<AssetContent>> asset_contents_from_command_arg(const CommandArgs& args,
                                                                   std::string_view key = "contents");
 
-// Writers: JSON objects, so the members come out in ascending key order.
+// Writers: JSON objects, so the members come out in ascending key order. Each writer also comes
+// in a form that takes its record over, moving the texts into the JSON instead of copying them.
 Json serialize_asset_metadata(const AssetMetadata& asset);
+Json serialize_asset_metadata(AssetMetadata&& asset);
 Json serialize_asset_content(const AssetContent& content);
+Json serialize_asset_content(AssetContent&& content);
 Json serialize_asset_contents(const std::vector<AssetContent>& contents);
+Json serialize_asset_contents(std::vector<AssetContent>&& contents);
 Json serialize_manifest(const Manifest& manifest);
+Json serialize_manifest(Manifest&& manifest);
 
 }  // namespace wf

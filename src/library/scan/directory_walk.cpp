@@ -5,10 +5,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
 
 #include "common/os_error.h"
 #include "common/posix_handles.h"
 #include "library/fs/library_paths.h"
+#include "library/scan/scan_workers.h"
 
 namespace wf {
 namespace {
@@ -17,9 +20,49 @@ bool is_dot_or_dot_dot(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+// One folder's listing and, when read ahead, the pending listings of its subfolders (one slot
+// per entry; empty for entries that are no folders by their listed type).
+struct FolderListing {
+    std::vector<ListedEntry> entries;
+    std::vector<std::future<FolderListing>> subfolders;
+};
+
+std::future<FolderListing> read_ahead(ScanWorkers& workers, std::string folder,
+                                      WalkPosition position);
+
+FolderListing list_folder(const std::string& folder, ScanWorkers* workers,
+                          const WalkPosition& position) {
+    Result<std::vector<ListedEntry>> listed = list_directory(folder);
+    if (!listed) return {};
+    FolderListing listing{std::move(listed).value(), {}};
+    if (!workers) return listing;
+    listing.subfolders.resize(listing.entries.size());
+    for (size_t i = 0; i < listing.entries.size(); ++i) {
+        if (listing.entries[i].type != DT_DIR) continue;
+        WalkPosition below = position;
+        below.push_back(static_cast<uint32_t>(i));
+        listing.subfolders[i] =
+            read_ahead(*workers, join_path(folder, listing.entries[i].name), std::move(below));
+    }
+    return listing;
+}
+
+std::future<FolderListing> read_ahead(ScanWorkers& workers, std::string folder,
+                                      WalkPosition position) {
+    auto promise = std::make_shared<std::promise<FolderListing>>();
+    std::future<FolderListing> listing = promise->get_future();
+    WalkPosition place = position;
+    workers.run_in_walk_order(std::move(place), [&workers, promise, folder = std::move(folder),
+                                                 position = std::move(position)] {
+        promise->set_value(list_folder(folder, &workers, position));
+    });
+    return listing;
+}
+
 struct Frame {
     std::string folder;
-    std::vector<ListedEntry> entries;
+    WalkPosition position;
+    FolderListing listing;
     size_t next = 0;
 };
 
@@ -48,7 +91,8 @@ Result<std::vector<ListedEntry>> list_directory(const std::string& folder) {
     return entries;
 }
 
-Status walk_directory_tree(const std::string& start, const WalkVisitor& visit) {
+Status walk_directory_tree(const std::string& start, const WalkVisitor& visit,
+                           ScanWorkers* workers) {
     if (start.find('\0') != std::string::npos) return {};
     struct stat info {};
     if (::lstat(start.c_str(), &info) != 0) return {};
@@ -60,23 +104,30 @@ Status walk_directory_tree(const std::string& start, const WalkVisitor& visit) {
     if (!enter_start) return {};
 
     std::vector<Frame> stack;
-    if (auto listed = list_directory(start); listed.ok())
-        stack.push_back(Frame{start, std::move(listed).value()});
+    stack.push_back(Frame{start, {}, list_folder(start, workers, {})});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next == frame.entries.size()) {
+        if (frame.next == frame.listing.entries.size()) {
             stack.pop_back();
             continue;
         }
-        const ListedEntry& entry = frame.entries[frame.next++];
+        const size_t index = frame.next++;
+        const ListedEntry& entry = frame.listing.entries[index];
         std::string path = join_path(frame.folder, entry.name);
         const EntryKind kind = kind_of(path, entry.type);
         if (kind == EntryKind::Unreadable) continue;
         if (Status visited = visit(path, entry.name); !visited) return visited;
         if (kind != EntryKind::Folder) continue;
+
+        WalkPosition position = frame.position;
+        position.push_back(static_cast<uint32_t>(index));
+        FolderListing listing;
+        if (index < frame.listing.subfolders.size() && frame.listing.subfolders[index].valid())
+            listing = frame.listing.subfolders[index].get();
+        else
+            listing = list_folder(path, workers, position);
         // `frame` may move when the stack grows: nothing of it is used past this point.
-        if (auto listed = list_directory(path); listed.ok())
-            stack.push_back(Frame{std::move(path), std::move(listed).value()});
+        stack.push_back(Frame{std::move(path), std::move(position), std::move(listing)});
     }
     return {};
 }

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/result.h"
 #include "json/json.h"
@@ -22,7 +21,8 @@ inline constexpr std::string_view kManifestsLoadedEvent = "manifests-loaded";
 using ManifestBatchSink = std::function<Status(const Json& payload)>;
 
 // Scans `path_to_traverse`; each batch holds `batch_size` manifests (one per batch when 0), the
-// last one the rest. Fails with "Failed to read directory: ", "Failed to emit batch loaded
+// last one the rest. The manifests are read on the scan's own threads; the batches and the lines
+// on standard error come out as from a scan made on one thread. Fails with "Failed to read directory: ", "Failed to emit batch loaded
 // event: " or "Failed to emit final batch loaded event: " and the reason.
 Status load_manifests(const std::string& path_to_traverse, uint64_t batch_size,
                       const ManifestBatchSink& send_batch);
@@ -31,10 +31,7 @@ Status load_manifests(const std::string& path_to_traverse, uint64_t batch_size,
 std::optional<std::string_view> name_extension(std::string_view name);
 bool is_manifest_name(std::string_view name);
 
-// Every entry of `folder` as an AssetContent, names beginning with "." left out.
-Result<std::vector<AssetContent>> folder_contents(const std::string& folder);
-
-// The payload of "manifests-loaded".
-Json manifests_loaded_payload(const std::vector<Manifest>& batch);
+// The payload of "manifests-loaded", from the batch's written manifests.
+Json manifests_loaded_payload(Json::array_t batch);
 
 }  // namespace wf
