@@ -3,59 +3,81 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 #include <future>
 #include <memory>
 
-#include "common/os_error.h"
-#include "common/posix_handles.h"
 #include "library/fs/library_paths.h"
 #include "library/scan/scan_workers.h"
 
 namespace wf {
 namespace {
 
-bool is_dot_or_dot_dot(const char* name) {
-    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
 // One folder's listing and, when read ahead, the pending listings of its subfolders (one slot
 // per entry; empty for entries that are no folders by their listed type).
 struct FolderListing {
-    std::vector<ListedEntry> entries;
+    FolderEntries entries = std::make_shared<const DirectoryListing>();
     std::vector<std::future<FolderListing>> subfolders;
 };
 
-std::future<FolderListing> read_ahead(ScanWorkers& workers, std::string folder,
-                                      WalkPosition position);
+struct PendingFolder {
+    std::string path;
+    WalkPosition position;
+    std::shared_ptr<std::promise<FolderListing>> listing;
+};
 
-FolderListing list_folder(const std::string& folder, ScanWorkers* workers,
-                          const WalkPosition& position) {
-    Result<std::vector<ListedEntry>> listed = list_directory(folder);
+// Folders are listed ahead in groups, one job per group: a job per folder would cost more in
+// waking threads than the listing itself.
+constexpr size_t kFoldersPerJob = 16;
+
+// Lists `folder`; given `ahead`, also plans the listings of its subfolders there.
+FolderListing list_planning_ahead(const std::string& folder, const WalkPosition& position,
+                                  std::vector<PendingFolder>* ahead) {
+    Result<DirectoryListing> listed = list_directory(folder);
     if (!listed) return {};
-    FolderListing listing{std::move(listed).value(), {}};
-    if (!workers) return listing;
-    listing.subfolders.resize(listing.entries.size());
-    for (size_t i = 0; i < listing.entries.size(); ++i) {
-        if (listing.entries[i].type != DT_DIR) continue;
-        WalkPosition below = position;
-        below.push_back(static_cast<uint32_t>(i));
-        listing.subfolders[i] =
-            read_ahead(*workers, join_path(folder, listing.entries[i].name), std::move(below));
+    FolderListing listing{std::make_shared<const DirectoryListing>(std::move(listed).value()), {}};
+    if (!ahead) return listing;
+    const DirectoryListing& entries = *listing.entries;
+    listing.subfolders.resize(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries.type(i) != DT_DIR) continue;
+        PendingFolder pending{join_path(folder, entries.name(i)), position,
+                              std::make_shared<std::promise<FolderListing>>()};
+        pending.position.push_back(static_cast<uint32_t>(i));
+        listing.subfolders[i] = pending.listing->get_future();
+        ahead->push_back(std::move(pending));
     }
     return listing;
 }
 
-std::future<FolderListing> read_ahead(ScanWorkers& workers, std::string folder,
-                                      WalkPosition position) {
-    auto promise = std::make_shared<std::promise<FolderListing>>();
-    std::future<FolderListing> listing = promise->get_future();
-    WalkPosition place = position;
-    workers.run_in_walk_order(std::move(place), [&workers, promise, folder = std::move(folder),
-                                                 position = std::move(position)] {
-        promise->set_value(list_folder(folder, &workers, position));
-    });
+void queue_listings(ScanWorkers& workers, std::vector<PendingFolder> folders);
+
+void list_group(ScanWorkers& workers, std::vector<PendingFolder>& group) {
+    std::vector<PendingFolder> ahead;
+    for (PendingFolder& folder : group)
+        folder.listing->set_value(list_planning_ahead(folder.path, folder.position, &ahead));
+    queue_listings(workers, std::move(ahead));
+}
+
+void queue_listings(ScanWorkers& workers, std::vector<PendingFolder> folders) {
+    for (size_t first = 0; first < folders.size(); first += kFoldersPerJob) {
+        const size_t last = std::min(folders.size(), first + kFoldersPerJob);
+        std::vector<PendingFolder> group(std::make_move_iterator(folders.begin() + first),
+                                         std::make_move_iterator(folders.begin() + last));
+        WalkPosition position = group.front().position;
+        workers.run_in_walk_order(std::move(position), [&workers, group]() mutable {
+            list_group(workers, group);
+        });
+    }
+}
+
+FolderListing list_folder(const std::string& folder, ScanWorkers* workers,
+                          const WalkPosition& position) {
+    if (!workers) return list_planning_ahead(folder, position, nullptr);
+    std::vector<PendingFolder> ahead;
+    FolderListing listing = list_planning_ahead(folder, position, &ahead);
+    queue_listings(*workers, std::move(ahead));
     return listing;
 }
 
@@ -68,35 +90,35 @@ struct Frame {
 
 enum class EntryKind { Folder, Other, Unreadable };
 
-EntryKind kind_of(const std::string& path, unsigned char type) {
+EntryKind kind_of(std::string_view folder, std::string_view name, unsigned char type) {
     if (type == DT_DIR) return EntryKind::Folder;
     if (type != DT_UNKNOWN) return EntryKind::Other;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) return EntryKind::Unreadable;
+    if (::lstat(join_path(folder, name).c_str(), &info) != 0) return EntryKind::Unreadable;
     return S_ISDIR(info.st_mode) ? EntryKind::Folder : EntryKind::Other;
 }
 
 }  // namespace
 
-Result<std::vector<ListedEntry>> list_directory(const std::string& folder) {
-    if (Status usable = check_system_path(folder); !usable) return usable.error();
-    DirHandle dir(folder);
-    if (!dir.get()) return make_error(last_os_error_text());
-    std::vector<ListedEntry> entries;
-    // A read error part-way ends the listing with what was read; those entries still count.
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (is_dot_or_dot_dot(entry->d_name)) continue;
-        entries.push_back(ListedEntry{entry->d_name, entry->d_type});
-    }
-    return entries;
+std::string WalkEntry::path() const {
+    return listing ? join_path(folder, name) : std::string(folder);
 }
 
 Status walk_directory_tree(const std::string& start, const WalkVisitor& visit,
                            ScanWorkers* workers) {
+    return walk_directory_tree(
+        start, [&visit](const WalkEntry& entry) { return visit(entry.path(), entry.name); },
+        workers);
+}
+
+Status walk_directory_tree(const std::string& start, const WalkEntryVisitor& visit,
+                           ScanWorkers* workers) {
     if (start.find('\0') != std::string::npos) return {};
     struct stat info {};
     if (::lstat(start.c_str(), &info) != 0) return {};
-    if (Status visited = visit(start, last_component(start)); !visited) return visited;
+    const FolderEntries no_listing;
+    if (Status visited = visit(WalkEntry{start, last_component(start), no_listing}); !visited)
+        return visited;
 
     bool enter_start = S_ISDIR(info.st_mode);
     if (S_ISLNK(info.st_mode))
@@ -107,17 +129,19 @@ Status walk_directory_tree(const std::string& start, const WalkVisitor& visit,
     stack.push_back(Frame{start, {}, list_folder(start, workers, {})});
     while (!stack.empty()) {
         Frame& frame = stack.back();
-        if (frame.next == frame.listing.entries.size()) {
+        if (frame.next == frame.listing.entries->size()) {
             stack.pop_back();
             continue;
         }
         const size_t index = frame.next++;
-        const ListedEntry& entry = frame.listing.entries[index];
-        std::string path = join_path(frame.folder, entry.name);
-        const EntryKind kind = kind_of(path, entry.type);
+        const std::string_view name = frame.listing.entries->name(index);
+        const unsigned char type = frame.listing.entries->type(index);
+        const EntryKind kind = kind_of(frame.folder, name, type);
         if (kind == EntryKind::Unreadable) continue;
-        if (Status visited = visit(path, entry.name); !visited) return visited;
+        if (Status visited = visit(WalkEntry{frame.folder, name, frame.listing.entries}); !visited)
+            return visited;
         if (kind != EntryKind::Folder) continue;
+        std::string path = join_path(frame.folder, name);
 
         WalkPosition position = frame.position;
         position.push_back(static_cast<uint32_t>(index));

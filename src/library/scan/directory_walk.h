@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "common/result.h"
+#include "library/scan/directory_listing.h"
 
 namespace wf {
 
@@ -23,17 +23,20 @@ class ScanWorkers;
 // component (for the starting path, its last component).
 using WalkVisitor = std::function<Status(const std::string& path, std::string_view name)>;
 
+// The same, also given the listing the entry was found in (none for the starting path). The
+// entry's path is built only when asked for.
+struct WalkEntry {
+    std::string_view folder;  // the starting path itself for the starting path
+    std::string_view name;
+    const FolderEntries& listing;
+    std::string path() const;
+};
+using WalkEntryVisitor = std::function<Status(const WalkEntry& entry)>;
+
 // Stops at the first visitor failure and returns it.
+Status walk_directory_tree(const std::string& start, const WalkEntryVisitor& visit,
+                           ScanWorkers* workers = nullptr);
 Status walk_directory_tree(const std::string& start, const WalkVisitor& visit,
                            ScanWorkers* workers = nullptr);
-
-struct ListedEntry {
-    std::string name;
-    unsigned char type;  // dirent d_type
-};
-
-// The entries of one folder, "." and ".." left out, in the system's order; fails with the
-// system's text when the folder cannot be opened.
-Result<std::vector<ListedEntry>> list_directory(const std::string& folder);
 
 }  // namespace wf

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <memory>
 
 #include "library/fs/console_lines.h"
@@ -9,18 +10,21 @@
 namespace wf {
 namespace {
 
-bool is_ready(const std::future<ManifestOutcome>& outcome) {
-    return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+bool is_ready(const std::future<std::vector<ManifestOutcome>>& outcomes) {
+    return outcomes.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 }  // namespace
 
 ManifestBatches::ManifestBatches(uint64_t batch_size, const ManifestBatchSink& send,
                                  ScanWorkers& workers)
-    : room_(std::max<uint64_t>(batch_size, 1)), send_(send), workers_(workers) {}
+    : room_(std::max<uint64_t>(batch_size, 1)),
+      send_(send),
+      workers_(workers),
+      group_size_(static_cast<size_t>(std::clamp<uint64_t>(room_ / 16, 1, 8))) {}
 
-Status ManifestBatches::found(std::string path) {
-    waiting_.push_back(std::move(path));
+Status ManifestBatches::found(std::string path, FolderEntries listing) {
+    waiting_.push_back(Found{std::move(path), std::move(listing)});
     return advance(false);
 }
 
@@ -30,20 +34,38 @@ Status ManifestBatches::finish() {
     return send("Failed to emit final batch loaded event: ");
 }
 
+void ManifestBatches::start_group(size_t size) {
+    auto outcomes = std::make_shared<std::promise<std::vector<ManifestOutcome>>>();
+    std::vector<Found> group(std::make_move_iterator(waiting_.begin()),
+                             std::make_move_iterator(waiting_.begin() + size));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + size);
+    reading_.push_back(Group{outcomes->get_future(), size});
+    being_read_ += size;
+    workers_.run_urgent([outcomes, group = std::move(group)] {
+        std::vector<ManifestOutcome> read;
+        read.reserve(group.size());
+        for (const Found& found : group) read.push_back(read_manifest(found.path, found.listing));
+        outcomes->set_value(std::move(read));
+    });
+}
+
 Status ManifestBatches::advance(bool wait) {
     for (;;) {
-        while (!waiting_.empty() && batch_.size() + reading_.size() < room_) {
-            auto promise = std::make_shared<std::promise<ManifestOutcome>>();
-            reading_.push_back(promise->get_future());
-            workers_.run_urgent([promise, path = std::move(waiting_.front())] {
-                promise->set_value(read_manifest(path));
-            });
-            waiting_.pop_front();
+        // A part group only when nothing else keeps the threads busy or the walk has ended.
+        while (!waiting_.empty() && batch_.size() + being_read_ < room_) {
+            const size_t size = std::min({group_size_, waiting_.size(),
+                                          static_cast<size_t>(room_ - batch_.size() - being_read_)});
+            if (size < group_size_ && !wait && !reading_.empty() &&
+                size < room_ - batch_.size() - being_read_)
+                break;
+            start_group(size);
         }
-        if (reading_.empty() || (!wait && !is_ready(reading_.front()))) return {};
-        ManifestOutcome outcome = reading_.front().get();
+        if (reading_.empty() || (!wait && !is_ready(reading_.front().outcomes))) return {};
+        std::vector<ManifestOutcome> outcomes = reading_.front().outcomes.get();
+        being_read_ -= reading_.front().size;
         reading_.pop_front();
-        if (Status taken = take(std::move(outcome)); !taken) return taken;
+        for (ManifestOutcome& outcome : outcomes)
+            if (Status taken = take(std::move(outcome)); !taken) return taken;
     }
 }
 
@@ -63,9 +85,11 @@ Status ManifestBatches::take(ManifestOutcome outcome) {
 }
 
 Status ManifestBatches::send(std::string_view failure_prefix) {
-    Json payload = manifests_loaded_payload(std::exchange(batch_, {}));
-    if (Status sent = send_(payload); !sent)
+    auto payload = std::make_shared<Json>(manifests_loaded_payload(std::exchange(batch_, {})));
+    if (Status sent = send_(*payload); !sent)
         return make_error(std::string(failure_prefix) + sent.error_text());
+    // Freeing a batch's thousands of small blocks is left to a scan thread, off the walk's.
+    workers_.run_urgent([payload = std::move(payload)]() mutable { payload.reset(); });
     return {};
 }
 

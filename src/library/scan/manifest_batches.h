@@ -10,6 +10,7 @@
 #include <deque>
 #include <future>
 #include <string>
+#include <vector>
 
 #include "common/result.h"
 #include "json/json.h"
@@ -23,8 +24,9 @@ class ManifestBatches {
   public:
     ManifestBatches(uint64_t batch_size, const ManifestBatchSink& send, ScanWorkers& workers);
 
-    // A manifest file the walk found; may send the batches completed meanwhile.
-    Status found(std::string path);
+    // A manifest file the walk found, with the listing it was found in; may send the batches
+    // completed meanwhile.
+    Status found(std::string path, FolderEntries listing);
     // Waits for every manifest found and sends the rest.
     Status finish();
 
@@ -38,8 +40,21 @@ class ManifestBatches {
     const uint64_t room_;  // manifests per event; one when the batch size is 0
     const ManifestBatchSink& send_;
     ScanWorkers& workers_;
-    std::deque<std::string> waiting_;
-    std::deque<std::future<ManifestOutcome>> reading_;
+    struct Found {
+        std::string path;
+        FolderEntries listing;
+    };
+    // Read together by one job, so the threads are woken once for a few manifests.
+    struct Group {
+        std::future<std::vector<ManifestOutcome>> outcomes;
+        size_t size;
+    };
+    void start_group(size_t size);
+
+    const size_t group_size_;
+    std::deque<Found> waiting_;
+    std::deque<Group> reading_;
+    size_t being_read_ = 0;
     Json::array_t batch_;
 };
 

@@ -3,7 +3,6 @@
 #include "common/file_io.h"
 #include "common/utf8.h"
 #include "library/fs/library_paths.h"
-#include "library/scan/directory_walk.h"
 #include "library/scan/manifest_scan.h"
 
 namespace wf {
@@ -47,29 +46,33 @@ ManifestOutcome passed_over(std::string line) {
 
 }  // namespace
 
-Result<std::vector<AssetContent>> folder_contents(const std::string& folder) {
-    Result<std::vector<ListedEntry>> entries = list_directory(folder);
-    if (!entries) return entries.error();
+std::vector<AssetContent> folder_contents(const std::string& folder,
+                                          const DirectoryListing& entries) {
     std::vector<AssetContent> contents;
-    contents.reserve(entries->size());
-    for (const ListedEntry& entry : *entries) {
-        if (is_visible_entry(entry.name))
-            contents.push_back(asset_content_from_entry(folder, entry.name));
+    contents.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (is_visible_entry(entries.name(i)))
+            contents.push_back(asset_content_from_entry(folder, entries.name(i)));
     }
     return contents;
 }
 
-ManifestOutcome read_manifest(const std::string& path) {
+ManifestOutcome read_manifest(const std::string& path, const FolderEntries& listing) {
     const std::string folder = parent_folder(path);
     Result<std::string> text = read_text_file(path);
     if (!text) return passed_over("Failed to read manifest file: " + text.error_text());
     Result<AssetMetadata> asset = asset_metadata_from_json_text(*text);
     if (!asset) return passed_over("Failed to parse manifest JSON: " + asset.error_text());
-    Result<std::vector<AssetContent>> contents = folder_contents(folder);
-    if (!contents)
-        return ManifestOutcome{ManifestOutcome::Kind::Fatal, {},
-                               "Failed to read directory: " + contents.error_text()};
-    Manifest manifest{std::move(asset).value(), std::move(contents).value(), path_as_text(folder)};
+    FolderEntries entries = listing;
+    if (!entries) {
+        Result<DirectoryListing> listed = list_directory(folder);
+        if (!listed)
+            return ManifestOutcome{ManifestOutcome::Kind::Fatal, {},
+                                   "Failed to read directory: " + listed.error_text()};
+        entries = std::make_shared<const DirectoryListing>(std::move(listed).value());
+    }
+    Manifest manifest{std::move(asset).value(), folder_contents(folder, *entries),
+                      path_as_text(folder)};
     return ManifestOutcome{ManifestOutcome::Kind::Found, serialize_manifest(std::move(manifest)),
                            {}};
 }

@@ -8,6 +8,7 @@
 
 #include "common/result.h"
 #include "json/json.h"
+#include "library/scan/directory_listing.h"
 #include "library/records/asset_records.h"
 
 namespace wf {
@@ -19,9 +20,12 @@ struct ManifestOutcome {
     std::string text;  // PassedOver: the line for standard error; Fatal: the scan's error text
 };
 
-ManifestOutcome read_manifest(const std::string& path);
+// `listing` is the walk's listing of the folder that holds the manifest, which then is not
+// listed again; without one the folder is listed here.
+ManifestOutcome read_manifest(const std::string& path, const FolderEntries& listing = {});
 
 // Every entry of `folder` as an AssetContent, names beginning with "." left out.
-Result<std::vector<AssetContent>> folder_contents(const std::string& folder);
+std::vector<AssetContent> folder_contents(const std::string& folder,
+                                          const DirectoryListing& entries);
 
 }  // namespace wf

@@ -30,9 +30,9 @@ Status load_manifests(const std::string& path_to_traverse, uint64_t batch_size,
     ManifestBatches batches(batch_size, send_batch, workers);
     Status walked = walk_directory_tree(
         path_to_traverse,
-        [&batches](const std::string& path, std::string_view name) -> Status {
-            if (!is_manifest_name(name)) return {};
-            return batches.found(path);
+        [&batches](const WalkEntry& entry) -> Status {
+            if (!is_manifest_name(entry.name)) return {};
+            return batches.found(entry.path(), entry.listing);
         },
         &workers);
     if (!walked) return walked;
