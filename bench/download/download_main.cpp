@@ -1,7 +1,8 @@
 // One download_file from URL into FILE, with progress events on (counted by a page sink). Prints
-// the seconds from the call to "download-complete", which comes after the archive's flush and
-// its sync to the disk; the progress event count goes to standard error. The body is not an
-// archive, so the install step ends at once with its verification failure.
+// the command's status lines, then as the last line the seconds from the call to
+// "download-complete", which comes after the archive's flush and its sync to the disk; the
+// progress event count goes to standard error. The body is not an archive, so the install step
+// ends at once with its verification failure.
 #include <atomic>
 #include <chrono>
 #include <cstdio>

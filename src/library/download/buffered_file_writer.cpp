@@ -1,6 +1,7 @@
 #include "library/download/buffered_file_writer.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,7 +19,22 @@ Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
 }
 
 BufferedFileWriter::~BufferedFileWriter() {
-    if (file_.valid()) (void)flush();
+    if (!file_.valid()) return;
+    (void)flush();
+    // A transfer that ended short gives back the room reserved past what it wrote.
+    if (written_ < reserved_) (void)::ftruncate(file_.get(), static_cast<off_t>(written_));
+}
+
+void BufferedFileWriter::reserve(uint64_t size) {
+    // Reserved in one piece, the file is laid out whole on the disk at once, which writes it
+    // out faster. Only a hint, and never more than half the free room, so that a declared length
+    // alone cannot fill the disk.
+    struct statvfs disk {};
+    if (size == 0 || ::fstatvfs(file_.get(), &disk) != 0) return;
+    const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
+    if (size > free_bytes / 2) return;
+    if (::fallocate(file_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
+        reserved_ = size;
 }
 
 Status BufferedFileWriter::write(std::string_view chunk) {
@@ -39,7 +55,8 @@ Status BufferedFileWriter::flush() {
 }
 
 Status BufferedFileWriter::sync() {
-    if (::fsync(file_.get()) != 0) return Error{last_os_error_text()};
+    // The data and the size; the file's times need no journal commit of their own.
+    if (::fdatasync(file_.get()) != 0) return Error{last_os_error_text()};
     return {};
 }
 

@@ -2,6 +2,9 @@
 // The archive file behind an 8192-byte buffer: small chunks gather in the buffer, a chunk that
 // does not fit sends the buffer out first, and a chunk of a whole buffer or more goes straight
 // to the file. What the buffer holds at destruction is written out, errors ignored.
+//
+// The disk writes are started every few megabytes as the file grows, so that the final sync has
+// little left, and the file's expected size can be reserved on the disk up front.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +27,9 @@ class BufferedFileWriter {
     BufferedFileWriter& operator=(BufferedFileWriter&&) noexcept = default;
     ~BufferedFileWriter();
 
+    // Reserves `size` bytes on the disk without changing the file's length; the part not written
+    // by the end is given back.
+    void reserve(uint64_t size);
     Status write(std::string_view chunk);
     Status flush();
     // Forces the file's data to the disk.
@@ -39,6 +45,7 @@ class BufferedFileWriter {
     FileDescriptor file_;
     uint64_t written_ = 0;
     uint64_t writeback_started_ = 0;
+    uint64_t reserved_ = 0;
     std::array<char, kBufferSize> buffer_{};
     size_t buffered_ = 0;
 };

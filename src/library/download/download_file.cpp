@@ -82,6 +82,7 @@ class BodyTransfer {
         Result<BufferedFileWriter> writer = BufferedFileWriter::create(request_.file_path);
         if (!writer) return fail("Failed to create file: " + writer.error_text());
         writer_.emplace(std::move(writer).value());
+        writer_->reserve(*head.content_length);
         throttle_.emplace(*head.content_length, options_.clock());
         return true;
     }

@@ -1,6 +1,7 @@
 #include "library/download/buffered_file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/temp_folder.h"
@@ -34,6 +35,30 @@ TEST(BufferedFileWriter, GathersSmallChunksAndPassesLargeOnesInOrder) {
     }
     // Released: what the buffer held went out.
     EXPECT_EQ(read_file(path), expected);
+}
+
+TEST(BufferedFileWriter, ReservedRoomKeepsTheLengthAndWhatWasNotWrittenIsGivenBack) {
+    TempFolder temp;
+    const std::string path = temp / "archive.zip";
+    const auto allocated = [&path] {
+        struct stat info {};
+        EXPECT_EQ(::stat(path.c_str(), &info), 0);
+        return static_cast<uint64_t>(info.st_blocks) * 512;
+    };
+    constexpr uint64_t kDeclared = 4 * 1024 * 1024;
+    {
+        Result<BufferedFileWriter> writer = BufferedFileWriter::create(path);
+        ASSERT_TRUE(writer.ok());
+        writer->reserve(kDeclared);
+        EXPECT_EQ(read_file(path), "");
+        ASSERT_TRUE(writer->write(std::string(20000, 'x')).ok());
+        ASSERT_TRUE(writer->write("short").ok());
+        ASSERT_TRUE(writer->flush().ok());
+        EXPECT_EQ(read_file(path).size(), 20005u);
+    }
+    // The transfer ended short of its declared length: only what was written stays allocated.
+    EXPECT_EQ(read_file(path), std::string(20000, 'x') + "short");
+    EXPECT_LT(allocated(), kDeclared / 2);
 }
 
 TEST(BufferedFileWriter, CreationFailsWithTheSystemText) {
