@@ -276,9 +276,9 @@ TEST_F(ManifestScanTest, ThreadedScanSendsTheSameBatchesAndLinesAsOneFileAfterAn
     // between: the threads finish out of order, the events must not.
     for (int i = 0; i < 1500; ++i) {
         const std::string code = "A" + std::to_string(i);
-        const fs::path folder = root_ / ("type" + std::to_string(i % 5)) /
-                                (i % 3 == 0 ? fs::path("deep") / std::to_string(i % 7) : fs::path()) /
-                                code;
+        const fs::path folder =
+            root_ / ("type" + std::to_string(i % 5)) /
+            (i % 3 == 0 ? fs::path("deep") / std::to_string(i % 7) : fs::path()) / code;
         write_file(folder / (code + ".zqva"), manifest_text(code));
         for (int file = 0; file < i % 4; ++file)
             write_file(folder / ("map" + std::to_string(file) + ".png"), "");

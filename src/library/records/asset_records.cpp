@@ -93,7 +93,8 @@ Json serialize_asset_contents(const std::vector<AssetContent>& contents) {
 Json serialize_asset_contents(std::vector<AssetContent>&& contents) {
     Json list = Json::array();
     list.get_ref<Json::array_t&>().reserve(contents.size());
-    for (AssetContent& content : contents) list.push_back(serialize_asset_content(std::move(content)));
+    for (AssetContent& content : contents)
+        list.push_back(serialize_asset_content(std::move(content)));
     return list;
 }
 

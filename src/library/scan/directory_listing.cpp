@@ -18,8 +18,8 @@ bool is_dot_or_dot_dot(const char* name) {
 }  // namespace
 
 void DirectoryListing::add(std::string_view name, unsigned char type) {
-    entries_.push_back(Entry{static_cast<uint32_t>(names_.size()),
-                             static_cast<uint32_t>(name.size()), type});
+    entries_.push_back(
+        Entry{static_cast<uint32_t>(names_.size()), static_cast<uint32_t>(name.size()), type});
     names_.append(name);
 }
 

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <iterator>
 #include <future>
+#include <iterator>
 #include <memory>
 
 #include "library/fs/library_paths.h"
@@ -66,9 +66,8 @@ void queue_listings(ScanWorkers& workers, std::vector<PendingFolder> folders) {
         std::vector<PendingFolder> group(std::make_move_iterator(folders.begin() + first),
                                          std::make_move_iterator(folders.begin() + last));
         WalkPosition position = group.front().position;
-        workers.run_in_walk_order(std::move(position), [&workers, group]() mutable {
-            list_group(workers, group);
-        });
+        workers.run_in_walk_order(std::move(position),
+                                  [&workers, group]() mutable { list_group(workers, group); });
     }
 }
 

@@ -53,8 +53,9 @@ Status ManifestBatches::advance(bool wait) {
     for (;;) {
         // A part group only when nothing else keeps the threads busy or the walk has ended.
         while (!waiting_.empty() && batch_.size() + being_read_ < room_) {
-            const size_t size = std::min({group_size_, waiting_.size(),
-                                          static_cast<size_t>(room_ - batch_.size() - being_read_)});
+            const size_t size =
+                std::min({group_size_, waiting_.size(),
+                          static_cast<size_t>(room_ - batch_.size() - being_read_)});
             if (size < group_size_ && !wait && !reading_.empty() &&
                 size < room_ - batch_.size() - being_read_)
                 break;
@@ -71,13 +72,13 @@ Status ManifestBatches::advance(bool wait) {
 
 Status ManifestBatches::take(ManifestOutcome outcome) {
     switch (outcome.kind) {
-    case ManifestOutcome::Kind::PassedOver:
-        print_failure_line(outcome.text);
-        return {};
-    case ManifestOutcome::Kind::Fatal:
-        return make_error(std::move(outcome.text));
-    case ManifestOutcome::Kind::Found:
-        break;
+        case ManifestOutcome::Kind::PassedOver:
+            print_failure_line(outcome.text);
+            return {};
+        case ManifestOutcome::Kind::Fatal:
+            return make_error(std::move(outcome.text));
+        case ManifestOutcome::Kind::Found:
+            break;
     }
     batch_.push_back(std::move(outcome.manifest));
     if (batch_.size() < room_) return {};

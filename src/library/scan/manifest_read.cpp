@@ -67,14 +67,15 @@ ManifestOutcome read_manifest(const std::string& path, const FolderEntries& list
     if (!entries) {
         Result<DirectoryListing> listed = list_directory(folder);
         if (!listed)
-            return ManifestOutcome{ManifestOutcome::Kind::Fatal, {},
+            return ManifestOutcome{ManifestOutcome::Kind::Fatal,
+                                   {},
                                    "Failed to read directory: " + listed.error_text()};
         entries = std::make_shared<const DirectoryListing>(std::move(listed).value());
     }
     Manifest manifest{std::move(asset).value(), folder_contents(folder, *entries),
                       path_as_text(folder)};
-    return ManifestOutcome{ManifestOutcome::Kind::Found, serialize_manifest(std::move(manifest)),
-                           {}};
+    return ManifestOutcome{
+        ManifestOutcome::Kind::Found, serialize_manifest(std::move(manifest)), {}};
 }
 
 }  // namespace wf

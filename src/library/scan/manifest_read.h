@@ -8,8 +8,8 @@
 
 #include "common/result.h"
 #include "json/json.h"
-#include "library/scan/directory_listing.h"
 #include "library/records/asset_records.h"
+#include "library/scan/directory_listing.h"
 
 namespace wf {
 

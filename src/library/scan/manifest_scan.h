@@ -22,8 +22,9 @@ using ManifestBatchSink = std::function<Status(const Json& payload)>;
 
 // Scans `path_to_traverse`; each batch holds `batch_size` manifests (one per batch when 0), the
 // last one the rest. The manifests are read on the scan's own threads; the batches and the lines
-// on standard error come out as from a scan made on one thread. Fails with "Failed to read directory: ", "Failed to emit batch loaded
-// event: " or "Failed to emit final batch loaded event: " and the reason.
+// on standard error come out as from a scan made on one thread. Fails with
+// "Failed to read directory: ", "Failed to emit batch loaded event: " or
+// "Failed to emit final batch loaded event: " and the reason.
 Status load_manifests(const std::string& path_to_traverse, uint64_t batch_size,
                       const ManifestBatchSink& send_batch);
 

@@ -45,7 +45,8 @@ void ScanWorkers::work() {
         std::function<void()> job;
         {
             std::unique_lock lock(mutex_);
-            job_ready_.wait(lock, [this] { return stopping_ || !urgent_.empty() || !placed_.empty(); });
+            job_ready_.wait(lock,
+                            [this] { return stopping_ || !urgent_.empty() || !placed_.empty(); });
             if (stopping_) return;
             if (!urgent_.empty()) {
                 job = std::move(urgent_.front());

@@ -48,10 +48,11 @@ class ScanWorkers {
     void work();
 
     std::mutex mutex_;
-    std::condition_variable job_ready_;                // guarded by mutex_
-    std::deque<std::function<void()>> urgent_;         // guarded by mutex_
-    std::priority_queue<PlacedJob, std::vector<PlacedJob>, LaterInWalk> placed_;  // guarded by mutex_
-    bool stopping_ = false;                            // guarded by mutex_
+    std::condition_variable job_ready_;         // guarded by mutex_
+    std::deque<std::function<void()>> urgent_;  // guarded by mutex_
+    std::priority_queue<PlacedJob, std::vector<PlacedJob>, LaterInWalk>
+        placed_;             // guarded by mutex_
+    bool stopping_ = false;  // guarded by mutex_
     std::vector<std::thread> threads_;
 };
 
