@@ -186,6 +186,29 @@ describe("NavigationProvider with the sidebar panels", () => {
     expect(screen.getByRole("link", { name: "Wood" })).toBeInTheDocument();
   });
 
+  it.each([
+    ["Wood&Oak", "Wood&Oak"],
+    ["Wood#Oak", "Wood#Oak"],
+    ["Wood+Oak", "Wood+Oak"],
+    ["Wood%Oak", "Wood%Oak"],
+    ["Wood%26Oak", "Wood%26Oak"],
+    ["Wood_R&D", "R&D"],
+  ])("a click on category %j selects exactly that category", async (id, name) => {
+    const decoys = [cat("Wood"), cat("Wood Oak"), cat("Wood_R")];
+    renderAt(
+      <NavigationProvider metadata={{ categories: [...decoys, cat(id)] }}>
+        <CatalogPanels only="categories" />
+        <Flags />
+      </NavigationProvider>,
+      "/",
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    if (id.includes("_")) await userEvent.click(screen.getByRole("link", { name: "Wood" }));
+    await userEvent.click(screen.getByRole("link", { name }));
+    expect(screen.getByTestId("flags")).toHaveTextContent(`true/false/${id}`, { normalizeWhitespace: false });
+    expect(screen.getByRole("link", { name })).toHaveAttribute("aria-current", "page");
+  });
+
   it("makes the Industry panel active for an industry prefix on /assets", () => {
     tree("/assets?categoryPathPrefix=industry_auto");
     expect(screen.getByTestId("flags")).toHaveTextContent("false/true/industry_auto");

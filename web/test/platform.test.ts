@@ -1,5 +1,6 @@
 import * as platform from "@/platform";
 import { fakeBridge, invoke } from "@/platform";
+import { screen } from "@testing-library/react";
 
 describe("platform bridge (fake)", () => {
   it("rejects unknown commands with the bridge's text", async () => {
@@ -130,5 +131,46 @@ describe("platform bridge (fake)", () => {
     } finally {
       delete window.__WRENFOLD__;
     }
+  });
+});
+
+describe("platform bridge choice", () => {
+  // A fresh copy of the modules: nothing has chosen the fake there, as in the built program.
+  const freshModules = async () => {
+    vi.resetModules();
+    return import("@/platform");
+  };
+
+  it("has no bridge until the shell injects one or the fake is chosen explicitly", async () => {
+    const fresh = await freshModules();
+    expect(fresh.hasBridge()).toBe(false);
+    expect(() => fresh.bridge()).toThrow(fresh.BRIDGE_MISSING);
+    expect(() => fresh.invoke("get_version")).toThrow(fresh.BRIDGE_MISSING);
+
+    const native = fresh.createFakeBridge();
+    window.__WRENFOLD__ = native;
+    try {
+      expect(fresh.bridge()).toBe(native);
+      expect(() => fresh.fakeBridge()).toThrow("the native bridge is present");
+    } finally {
+      delete window.__WRENFOLD__;
+    }
+    expect(fresh.hasBridge()).toBe(false);
+
+    const fake = fresh.fakeBridge();
+    expect(fresh.bridge()).toBe(fake);
+    expect([fresh.hasBridge(), fresh.isNative()]).toEqual([true, false]);
+  });
+
+  it("starts the page as an on-screen error, with no screen of the program, when the bridge is missing", async () => {
+    await freshModules();
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    document.body.innerHTML = '<div id="root"></div>';
+    await import("@/main");
+    const alert = await screen.findByRole("alert");
+    expect(alert).toHaveTextContent("Wrenfold cannot start this page.");
+    expect(alert).toHaveTextContent("window.__WRENFOLD__");
+    expect(screen.queryByRole("button")).toBeNull();
+    expect(console.error).toHaveBeenCalledWith(expect.stringContaining("Wrenfold cannot start"));
   });
 });
