@@ -1,36 +1,44 @@
-import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { useLocation } from "react-router";
 import type { Asset } from "@/services";
 
 export const CARD_SIZE_KEY = "zqvwrenfold-cardSizeOption";
 export const DEFAULT_CARD_SIZE = 2;
 
-interface ViewState {
+interface ViewValues {
   selectedAsset: Asset | null;
-  setSelectedAsset: (asset: Asset | null) => void;
   detailsAsset: Asset | null;
-  setDetailsAsset: (asset: Asset | null) => void;
   cardSize: number;
-  setCardSize: (size: number) => void;
   sidebarOpen: boolean;
+}
+
+interface ViewSetters {
+  setSelectedAsset: (asset: Asset | null) => void;
+  setDetailsAsset: (asset: Asset | null) => void;
+  setCardSize: (size: number) => void;
   setSidebarOpen: (open: boolean) => void;
 }
 
 const noop = () => undefined;
 
 // Outside the provider the accessors give inert defaults rather than failing.
-const INERT: ViewState = {
+const INERT_VALUES: ViewValues = {
   selectedAsset: null,
-  setSelectedAsset: noop,
   detailsAsset: null,
-  setDetailsAsset: noop,
   cardSize: DEFAULT_CARD_SIZE,
-  setCardSize: noop,
   sidebarOpen: true,
+};
+const INERT_SETTERS: ViewSetters = {
+  setSelectedAsset: noop,
+  setDetailsAsset: noop,
+  setCardSize: noop,
   setSidebarOpen: noop,
 };
 
-const ViewStateContext = createContext<ViewState>(INERT);
+// Values and setters travel apart: the setters never change, so a component that only sets (every
+// asset tile) does not re-render when a value changes.
+const ViewValuesContext = createContext<ViewValues>(INERT_VALUES);
+const ViewSettersContext = createContext<ViewSetters>(INERT_SETTERS);
 
 export function readStoredCardSize(): number {
   try {
@@ -63,29 +71,24 @@ export function ViewStateProvider({ children }: { children?: ReactNode }) {
     }
   }, [cardSize]);
 
+  const values = useMemo(
+    () => ({ selectedAsset, detailsAsset, cardSize, sidebarOpen }),
+    [selectedAsset, detailsAsset, cardSize, sidebarOpen],
+  );
+  // useState's setters are stable, and so is this record of them.
+  const setters = useMemo(() => ({ setSelectedAsset, setDetailsAsset, setCardSize, setSidebarOpen }), []);
   return (
-    <ViewStateContext.Provider
-      value={{
-        selectedAsset,
-        setSelectedAsset,
-        detailsAsset,
-        setDetailsAsset,
-        cardSize,
-        setCardSize,
-        sidebarOpen,
-        setSidebarOpen,
-      }}
-    >
-      {children}
-    </ViewStateContext.Provider>
+    <ViewSettersContext.Provider value={setters}>
+      <ViewValuesContext.Provider value={values}>{children}</ViewValuesContext.Provider>
+    </ViewSettersContext.Provider>
   );
 }
 
-export const useSelectedAsset = () => useContext(ViewStateContext).selectedAsset;
-export const useSetSelectedAsset = () => useContext(ViewStateContext).setSelectedAsset;
-export const useDetailsAsset = () => useContext(ViewStateContext).detailsAsset;
-export const useSetDetailsAsset = () => useContext(ViewStateContext).setDetailsAsset;
-export const useCardSize = () => useContext(ViewStateContext).cardSize;
-export const useSetCardSize = () => useContext(ViewStateContext).setCardSize;
-export const useSidebarOpen = () => useContext(ViewStateContext).sidebarOpen;
-export const useSetSidebarOpen = () => useContext(ViewStateContext).setSidebarOpen;
+export const useSelectedAsset = () => useContext(ViewValuesContext).selectedAsset;
+export const useSetSelectedAsset = () => useContext(ViewSettersContext).setSelectedAsset;
+export const useDetailsAsset = () => useContext(ViewValuesContext).detailsAsset;
+export const useSetDetailsAsset = () => useContext(ViewSettersContext).setDetailsAsset;
+export const useCardSize = () => useContext(ViewValuesContext).cardSize;
+export const useSetCardSize = () => useContext(ViewSettersContext).setCardSize;
+export const useSidebarOpen = () => useContext(ViewValuesContext).sidebarOpen;
+export const useSetSidebarOpen = () => useContext(ViewSettersContext).setSidebarOpen;
