@@ -114,6 +114,14 @@ describe("setter-only users", () => {
   function CardSizeReader() {
     return <output>{String(useCardSize())}</output>;
   }
+  function SelectionSetter() {
+    renders.count++;
+    const select = useSetSelectedAsset();
+    return <button onClick={() => select({ id: "a" } as Asset)}>set</button>;
+  }
+  function SelectionReader() {
+    return <output>{useSelectedAsset()?.id ?? "none"}</output>;
+  }
   const STORE_SEED: StoreState = { user: { id: "u" } };
 
   it.each<
@@ -141,6 +149,14 @@ describe("setter-only users", () => {
       CardSizeReader,
       "2",
       "4",
+    ],
+    [
+      "selection setter",
+      (children) => <ViewStateProvider>{children}</ViewStateProvider>,
+      SelectionSetter,
+      SelectionReader,
+      "none",
+      "a",
     ],
   ])("%s does not re-render when the value it set changes", async (_name, provider, Setter, Reader, before, after) => {
     renders.count = 0;

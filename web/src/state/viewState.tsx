@@ -5,13 +5,6 @@ import type { Asset } from "@/services";
 export const CARD_SIZE_KEY = "zqvwrenfold-cardSizeOption";
 export const DEFAULT_CARD_SIZE = 2;
 
-interface ViewValues {
-  selectedAsset: Asset | null;
-  detailsAsset: Asset | null;
-  cardSize: number;
-  sidebarOpen: boolean;
-}
-
 interface ViewSetters {
   setSelectedAsset: (asset: Asset | null) => void;
   setDetailsAsset: (asset: Asset | null) => void;
@@ -21,24 +14,19 @@ interface ViewSetters {
 
 const noop = () => undefined;
 
-// Outside the provider the accessors give inert defaults rather than failing.
-const INERT_VALUES: ViewValues = {
-  selectedAsset: null,
-  detailsAsset: null,
-  cardSize: DEFAULT_CARD_SIZE,
-  sidebarOpen: true,
-};
-const INERT_SETTERS: ViewSetters = {
+// Outside the provider the accessors give inert defaults rather than failing. Each value has its
+// own context, so a component re-renders only for the value it reads; the setters, which never
+// change, share one, so a component that only sets (every asset tile) never re-renders for them.
+const SelectedAssetContext = createContext<Asset | null>(null);
+const DetailsAssetContext = createContext<Asset | null>(null);
+const CardSizeContext = createContext<number>(DEFAULT_CARD_SIZE);
+const SidebarOpenContext = createContext<boolean>(true);
+const ViewSettersContext = createContext<ViewSetters>({
   setSelectedAsset: noop,
   setDetailsAsset: noop,
   setCardSize: noop,
   setSidebarOpen: noop,
-};
-
-// Values and setters travel apart: the setters never change, so a component that only sets (every
-// asset tile) does not re-render when a value changes.
-const ViewValuesContext = createContext<ViewValues>(INERT_VALUES);
-const ViewSettersContext = createContext<ViewSetters>(INERT_SETTERS);
+});
 
 export function readStoredCardSize(): number {
   try {
@@ -71,24 +59,26 @@ export function ViewStateProvider({ children }: { children?: ReactNode }) {
     }
   }, [cardSize]);
 
-  const values = useMemo(
-    () => ({ selectedAsset, detailsAsset, cardSize, sidebarOpen }),
-    [selectedAsset, detailsAsset, cardSize, sidebarOpen],
-  );
   // useState's setters are stable, and so is this record of them.
   const setters = useMemo(() => ({ setSelectedAsset, setDetailsAsset, setCardSize, setSidebarOpen }), []);
   return (
     <ViewSettersContext.Provider value={setters}>
-      <ViewValuesContext.Provider value={values}>{children}</ViewValuesContext.Provider>
+      <SelectedAssetContext.Provider value={selectedAsset}>
+        <DetailsAssetContext.Provider value={detailsAsset}>
+          <CardSizeContext.Provider value={cardSize}>
+            <SidebarOpenContext.Provider value={sidebarOpen}>{children}</SidebarOpenContext.Provider>
+          </CardSizeContext.Provider>
+        </DetailsAssetContext.Provider>
+      </SelectedAssetContext.Provider>
     </ViewSettersContext.Provider>
   );
 }
 
-export const useSelectedAsset = () => useContext(ViewValuesContext).selectedAsset;
+export const useSelectedAsset = () => useContext(SelectedAssetContext);
 export const useSetSelectedAsset = () => useContext(ViewSettersContext).setSelectedAsset;
-export const useDetailsAsset = () => useContext(ViewValuesContext).detailsAsset;
+export const useDetailsAsset = () => useContext(DetailsAssetContext);
 export const useSetDetailsAsset = () => useContext(ViewSettersContext).setDetailsAsset;
-export const useCardSize = () => useContext(ViewValuesContext).cardSize;
+export const useCardSize = () => useContext(CardSizeContext);
 export const useSetCardSize = () => useContext(ViewSettersContext).setCardSize;
-export const useSidebarOpen = () => useContext(ViewValuesContext).sidebarOpen;
+export const useSidebarOpen = () => useContext(SidebarOpenContext);
 export const useSetSidebarOpen = () => useContext(ViewSettersContext).setSidebarOpen;
