@@ -1,0 +1,37 @@
+#include "library/archive/entry_writer.h"
+
+#include <unistd.h>
+
+#include "common/file_io.h"
+#include "common/os_error.h"
+#include "library/archive/whole_entry.h"
+
+namespace wf {
+namespace {
+
+Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
+    for (;;) {
+        Result<size_t> count = reader.read(buffer, kCopyBufferSize);
+        if (!count) return count.error();
+        if (*count == 0) return {};
+        if (Status written = write_all(fd, std::string_view(buffer, *count)); !written)
+            return written;
+    }
+}
+
+}  // namespace
+
+Status write_entry(ZipArchive& archive, const EntryJob& job, char* copy_buffer) {
+    const int fd = job.file.fd.get();
+    // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
+    if (!job.file.empty && ::ftruncate(fd, 0) != 0) return Error{last_os_error_text()};
+    if (job.whole) {
+        if (std::optional<DecodedEntry> decoded = decode_whole_entry(archive, job.index, job.data))
+            return write_all(fd, decoded->bytes);
+    }
+    Result<ZipEntry> entry = archive.entry(job.index);
+    if (!entry) return entry.error();
+    return copy_entry(entry->reader, fd, copy_buffer);
+}
+
+}  // namespace wf
