@@ -8,11 +8,13 @@
 
 #include "common/result.h"
 #include "library/archive/output_tree.h"
+#include "library/archive/whole_entry.h"
 #include "library/archive/zip_archive.h"
 
 namespace wf {
 
-// Large enough that streamed entries go out in few system calls.
+// Large enough that streamed entries go out in few system calls, small enough to stay in the
+// processor's cache between the read and the write.
 inline constexpr size_t kCopyBufferSize = 256 * 1024;
 
 struct EntryJob {
@@ -22,7 +24,7 @@ struct EntryJob {
     bool whole = false;           // decode in memory (its bytes were reserved)
 };
 
-// `copy_buffer` holds kCopyBufferSize bytes; `archive` is the calling thread's own reader.
-Status write_entry(ZipArchive& archive, const EntryJob& job, char* copy_buffer);
+// `archive` and `buffers` are the calling thread's own.
+Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers);
 
 }  // namespace wf

@@ -1,7 +1,9 @@
 #include "library/archive/extraction_pool.h"
 
 #include <fcntl.h>
+#include <zip.h>
 
+#include <cerrno>
 #include <exception>
 
 #include "common/os_error.h"
@@ -11,24 +13,33 @@ namespace wf {
 namespace {
 
 // Memory for the entries decoded whole at one time, and the largest entry decoded so; larger
-// entries are streamed through a small buffer.
+// entries are streamed through a small buffer. A thread keeps its buffers for the next entry
+// while they are no larger than kKeptBuffers.
 constexpr uint64_t kMemoryBudget = 256ull << 20;
 constexpr uint64_t kWholeEntryLimit = 64ull << 20;
-// Open targets per thread waiting in the queue: enough to keep the threads busy with small files.
-constexpr size_t kQueuedPerWorker = 8;
+constexpr uint64_t kKeptBuffers = 32ull << 20;
+// Open targets per thread waiting in the queue.
+constexpr size_t kQueuedPerWorker = 4;
+// Smaller entries are written on the caller's thread, in the gaps between opening targets:
+// handing one to another thread costs more than writing it.
+constexpr uint64_t kHandOverFrom = 256 * 1024;
 
 }  // namespace
 
 ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers)
-    : archive_file_(archive_file), caller_archive_(caller_archive) {
-    for (unsigned i = 0; i < workers; ++i) {
-        try {
-            threads_.emplace_back([this] { work(); });
-        } catch (const std::exception&) {
-            break;  // fewer threads (or none: the caller's) do the same work
-        }
+    : archive_file_(archive_file), caller_archive_(caller_archive), max_workers_(workers) {
+    max_pending_ = workers * kQueuedPerWorker;
+    // Without one thread to start with, every job runs on the caller's thread.
+    if (workers > 0 && !start_worker()) max_workers_ = 0;
+}
+
+bool ExtractionPool::start_worker() {
+    try {
+        threads_.emplace_back([this] { work(); });
+        return true;
+    } catch (const std::exception&) {
+        return false;  // the threads there are do the same work
     }
-    max_pending_ = threads_.size() * kQueuedPerWorker;
 }
 
 ExtractionPool::~ExtractionPool() { finish(); }
@@ -41,31 +52,49 @@ bool ExtractionPool::has_room(const EntryJob& job, uint64_t reserve) const {
 
 bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data,
                             OutputTree::OpenedFile file) {
-    EntryJob job{index, data, std::move(file), whole_decode_bytes(data) <= kWholeEntryLimit};
-    const uint64_t reserve = job.whole ? whole_decode_bytes(data) : 0;
-    if (threads_.empty()) {
-        std::unique_ptr<char[]> copy_buffer;
-        run(caller_archive_, job, copy_buffer);
-        return !failure_;
-    }
+    // Stored entries stream: read, checked and written piece by piece while in the cache, they
+    // go out faster than through a buffer of their whole size.
+    const bool whole =
+        data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
+    EntryJob job{index, data, std::move(file), whole};
+    const FileId id{job.file.device, job.file.inode};
+    const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
+
     std::unique_lock lock(mutex_);
     // Found empty when opened, it may have been written since by an earlier entry of the name.
-    if (!files_seen_.insert({job.file.device, job.file.inode}).second) job.file.empty = false;
+    if (!files_seen_.insert(id).second) job.file.empty = false;
+    if (max_workers_ == 0 || data.size < kHandOverFrom) {
+        caller_waiting_ = true;
+        room_ready_.wait(lock, [&] { return failure_ || files_in_flight_.count(id) == 0; });
+        caller_waiting_ = false;
+        if (failure_) return false;
+        lock.unlock();
+        run(caller_archive_, job, caller_buffers_);
+        lock.lock();
+        return !failure_;
+    }
+    caller_waiting_ = true;
     room_ready_.wait(lock, [&] { return failure_ || has_room(job, reserve); });
+    caller_waiting_ = false;
     if (failure_) return false;
     ++pending_;
     reserved_ += reserve;
-    files_in_flight_.insert({job.file.device, job.file.inode});
+    files_in_flight_.insert(id);
     queue_.emplace_back(std::move(job), reserve);
+    // Threads are added while jobs wait for one: no thread per core for a few large entries.
+    if (queue_.size() > idle_workers_ && threads_.size() < max_workers_) start_worker();
+    const bool wake = idle_workers_ > 0;
     lock.unlock();
-    work_ready_.notify_one();
+    if (wake) work_ready_.notify_one();
     return true;
 }
 
 std::optional<Error> ExtractionPool::finish() {
     {
         std::unique_lock lock(mutex_);
+        caller_waiting_ = true;
         room_ready_.wait(lock, [&] { return pending_ == 0; });
+        caller_waiting_ = false;
         stopping_ = true;
     }
     work_ready_.notify_all();
@@ -80,25 +109,26 @@ void ExtractionPool::record_failure(uint64_t index, Error error) {
     if (!failure_ || index < failure_->first) failure_.emplace(index, std::move(error));
 }
 
-void ExtractionPool::run(ZipArchive& archive, const EntryJob& job,
-                         std::unique_ptr<char[]>& copy_buffer) {
+void ExtractionPool::run(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
     // Nothing may leave a worker thread as an exception; memory running out is an entry's error.
     try {
-        if (!copy_buffer) copy_buffer = std::make_unique<char[]>(kCopyBufferSize);
-        if (Status written = write_entry(archive, job, copy_buffer.get()); !written)
+        if (Status written = write_entry(archive, job, buffers); !written)
             record_failure(job.index, written.error());
     } catch (const std::exception&) {
         record_failure(job.index, Error{os_error_text(ENOMEM)});
     }
+    buffers.trim(kKeptBuffers);
 }
 
 void ExtractionPool::work() {
     std::optional<ZipArchive> archive;
     std::optional<Error> archive_error;
-    std::unique_ptr<char[]> copy_buffer;
+    EntryBuffers buffers;
     for (;;) {
         std::unique_lock lock(mutex_);
+        ++idle_workers_;
         work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --idle_workers_;
         if (queue_.empty()) return;
         auto [job, reserve] = std::move(queue_.front());
         queue_.pop_front();
@@ -116,7 +146,7 @@ void ExtractionPool::work() {
             else archive_error = opened.error();
         }
         if (needed && archive_error) record_failure(job.index, *archive_error);
-        else if (needed) run(*archive, job, copy_buffer);
+        else if (needed) run(*archive, job, buffers);
 
         const FileId id{job.file.device, job.file.inode};
         job.file.fd.reset();  // closed before the next job on this file may start
@@ -124,8 +154,9 @@ void ExtractionPool::work() {
         --pending_;
         reserved_ -= reserve;
         files_in_flight_.erase(id);
+        const bool wake = caller_waiting_;
         lock.unlock();
-        room_ready_.notify_all();
+        if (wake) room_ready_.notify_one();
     }
 }
 

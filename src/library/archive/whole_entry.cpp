@@ -13,11 +13,6 @@ namespace {
 
 constexpr uint16_t kMethodZstandard = 93;
 
-// Uninitialised: every byte is overwritten by the read or the decoder.
-std::unique_ptr<char[]> allocate(uint64_t size) {
-    return std::unique_ptr<char[]>(new (std::nothrow) char[size == 0 ? 1 : size]);
-}
-
 bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
     struct Free {
         void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
@@ -47,45 +42,54 @@ bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size
 }  // namespace
 
 uint64_t whole_decode_bytes(const ZipEntryData& data) {
-    return data.compressed_size + (data.method == ZIP_CM_STORE ? 0 : data.size);
+    // Saturating: the sizes are the archive's claims.
+    return data.size > UINT64_MAX - data.compressed_size ? UINT64_MAX
+                                                         : data.compressed_size + data.size;
 }
 
-std::optional<DecodedEntry> decode_whole_entry(ZipArchive& archive, uint64_t index,
-                                               const ZipEntryData& data) {
-    DecodedEntry entry;
-    entry.stored = allocate(data.compressed_size);
-    if (!entry.stored || !archive.read_stored_bytes(index, data, entry.stored.get()))
-        return std::nullopt;
-    char* stored = entry.stored.get();
-    if (data.method == ZIP_CM_STORE) {
-        if (data.compressed_size != data.size) return std::nullopt;
-        entry.bytes = std::string_view(stored, data.size);
-    } else {
-        // bzip2 is given one byte more, to see data longer than claimed.
-        entry.decoded = allocate(data.size + 1);
-        char* out = entry.decoded.get();
-        if (!out) return std::nullopt;
-        bool decoded = false;
-        switch (data.method) {
-            case ZIP_CM_DEFLATE:
-                decoded = inflate_whole(stored, data.compressed_size, out, data.size);
-                break;
-            case ZIP_CM_BZIP2:
-                decoded = bunzip_whole(stored, data.compressed_size, out, data.size);
-                break;
-            case kMethodZstandard:
-                decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
-                break;
-            default:
-                break;
-        }
-        if (!decoded) return std::nullopt;
-        entry.stored.reset();
-        entry.bytes = std::string_view(out, data.size);
+char* EntryBuffers::grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size) {
+    if (size == 0) size = 1;
+    if (capacity < size) {
+        buffer.reset();
+        capacity = 0;
+        buffer.reset(new (std::nothrow) char[size]);
+        if (!buffer) return nullptr;
+        capacity = size;
     }
-    const uint32_t crc = libdeflate_crc32(0, entry.bytes.data(), entry.bytes.size());
-    if (crc != data.crc) return std::nullopt;
-    return entry;
+    return buffer.get();
+}
+
+void EntryBuffers::trim(uint64_t keep) {
+    if (stored_capacity_ + decoded_capacity_ <= keep) return;
+    stored_.reset();
+    decoded_.reset();
+    stored_capacity_ = decoded_capacity_ = 0;
+}
+
+std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
+                                                   const ZipEntryData& data,
+                                                   EntryBuffers& buffers) {
+    char* stored = buffers.stored(data.compressed_size);
+    if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
+    // bzip2 is given one byte more, to see data longer than claimed.
+    char* out = buffers.decoded(data.size + 1);
+    if (!out) return std::nullopt;
+    bool decoded = false;
+    switch (data.method) {
+        case ZIP_CM_DEFLATE:
+            decoded = inflate_whole(stored, data.compressed_size, out, data.size);
+            break;
+        case ZIP_CM_BZIP2:
+            decoded = bunzip_whole(stored, data.compressed_size, out, data.size);
+            break;
+        case kMethodZstandard:
+            decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
+            break;
+        default:
+            break;
+    }
+    if (!decoded || libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
+    return std::string_view(out, data.size);
 }
 
 }  // namespace wf
