@@ -29,16 +29,22 @@ constexpr uint64_t kHandOverFrom = 256 * 1024;
 ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers)
     : archive_file_(archive_file), caller_archive_(caller_archive), max_workers_(workers) {
     max_pending_ = workers * kQueuedPerWorker;
-    // Without one thread to start with, every job runs on the caller's thread.
-    if (workers > 0 && !start_worker()) max_workers_ = 0;
 }
 
 bool ExtractionPool::start_worker() {
+    // The thread's reader is opened here, on the caller's thread: reading a central directory
+    // converts its times through the C library's time zone state, which is not to be raced.
+    FileDescriptor own(::fcntl(archive_file_, F_DUPFD_CLOEXEC, 0));
+    if (!own.valid()) return false;
+    Result<ZipArchive> archive = ZipArchive::from_file(std::move(own));
+    if (!archive) return false;  // the threads there are do the same work
     try {
-        threads_.emplace_back([this] { work(); });
+        threads_.emplace_back([this, reader = std::move(archive).value()]() mutable {
+            work(reader);
+        });
         return true;
     } catch (const std::exception&) {
-        return false;  // the threads there are do the same work
+        return false;
     }
 }
 
@@ -60,10 +66,14 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data,
     const FileId id{job.file.device, job.file.inode};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
 
+    // Without a thread to hand it to, a job runs on the caller's thread.
+    const bool hand_over =
+        data.size >= kHandOverFrom && (!threads_.empty() || (max_workers_ > 0 && start_worker()));
+
     std::unique_lock lock(mutex_);
     // Found empty when opened, it may have been written since by an earlier entry of the name.
     if (!files_seen_.insert(id).second) job.file.empty = false;
-    if (max_workers_ == 0 || data.size < kHandOverFrom) {
+    if (!hand_over) {
         caller_waiting_ = true;
         room_ready_.wait(lock, [&] { return failure_ || files_in_flight_.count(id) == 0; });
         caller_waiting_ = false;
@@ -82,10 +92,11 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data,
     files_in_flight_.insert(id);
     queue_.emplace_back(std::move(job), reserve);
     // Threads are added while jobs wait for one: no thread per core for a few large entries.
-    if (queue_.size() > idle_workers_ && threads_.size() < max_workers_) start_worker();
+    const bool add_worker = queue_.size() > idle_workers_ && threads_.size() < max_workers_;
     const bool wake = idle_workers_ > 0;
     lock.unlock();
     if (wake) work_ready_.notify_one();
+    if (add_worker) start_worker();
     return true;
 }
 
@@ -120,9 +131,7 @@ void ExtractionPool::run(ZipArchive& archive, const EntryJob& job, EntryBuffers&
     buffers.trim(kKeptBuffers);
 }
 
-void ExtractionPool::work() {
-    std::optional<ZipArchive> archive;
-    std::optional<Error> archive_error;
+void ExtractionPool::work(ZipArchive& archive) {
     EntryBuffers buffers;
     for (;;) {
         std::unique_lock lock(mutex_);
@@ -136,17 +145,7 @@ void ExtractionPool::work() {
         const bool needed = !failure_ || job.index < failure_->first;
         lock.unlock();
 
-        if (needed && !archive && !archive_error) {
-            Result<ZipArchive> opened = [&]() -> Result<ZipArchive> {
-                FileDescriptor own(::fcntl(archive_file_, F_DUPFD_CLOEXEC, 0));
-                if (!own.valid()) return Error{last_os_error_text()};
-                return ZipArchive::from_file(std::move(own));
-            }();
-            if (opened) archive.emplace(std::move(opened).value());
-            else archive_error = opened.error();
-        }
-        if (needed && archive_error) record_failure(job.index, *archive_error);
-        else if (needed) run(*archive, job, buffers);
+        if (needed) run(archive, job, buffers);
 
         const FileId id{job.file.device, job.file.inode};
         job.file.fd.reset();  // closed before the next job on this file may start

@@ -25,9 +25,9 @@ namespace wf {
 
 class ExtractionPool {
   public:
-    // Up to `workers` threads, started as jobs wait for them, each reading through a reader of its own opened on a duplicate of
-    // `archive_file` (a reader is not thread-safe); with none, every job runs at once on the
-    // caller's thread with `caller_archive`.
+    // Up to `workers` threads, started as jobs wait for them, each reading through a reader of
+    // its own opened on a duplicate of `archive_file` (a reader is not thread-safe). Jobs that no
+    // thread takes run at once on the caller's thread with `caller_archive`.
     ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers);
     ~ExtractionPool();
     ExtractionPool(const ExtractionPool&) = delete;
@@ -45,7 +45,7 @@ class ExtractionPool {
     using FileId = std::pair<dev_t, ino_t>;
 
     bool start_worker();
-    void work();
+    void work(ZipArchive& archive);
     void run(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers);
     void record_failure(uint64_t index, Error error);
     bool has_room(const EntryJob& job, uint64_t reserve) const;

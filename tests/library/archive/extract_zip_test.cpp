@@ -230,9 +230,10 @@ TEST_F(ExtractZip, ManyEntriesOfEveryMethodLandWhole) {
                                  ZipMethod::Zstd};
     for (int i = 0; i < 48; ++i) {
         const std::string name = "part" + std::to_string(i % 4) + "/file" + std::to_string(i % 16);
+        // Most large enough to go to other threads, some written by the walking one.
+        const size_t size = (i % 3 == 0 ? 1 : 300000) + static_cast<size_t>(i * 7919 % 300000);
         entries.push_back({.name = name + ".bin",
-                           .data = mixed_content(static_cast<size_t>(1 + (i * 7919) % 300000)) +
-                                   std::to_string(i),
+                           .data = mixed_content(size) + std::to_string(i),
                            .method = methods[i % 4]});
         expected.push_back({at(name + ".bin"), "bin"});
     }
