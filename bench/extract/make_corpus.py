@@ -40,7 +40,8 @@ def texture_bytes(index):
         gradient = b"".join(bytes([v]) * 64 for v in base)
         noise = rng.randbytes(row).translate(noise_table)
         # Texel = gradient (high bits) | noise (low bits): OR through int arithmetic at C speed.
-        mixed = (int.from_bytes(gradient, "little") | (int.from_bytes(noise, "little") & int.from_bytes(b"\x07" * row, "little")))
+        mixed = int.from_bytes(gradient, "little") | (
+            int.from_bytes(noise, "little") & int.from_bytes(b"\x07" * row, "little"))
         out += mixed.to_bytes(row, "little")
     return bytes(out[:TEXTURE_SIZE])
 
@@ -51,7 +52,8 @@ def small_files():
     for i in range(SMALL_FILES):
         name = f"part_{i // 50:02d}/maps/m_{i % 50:02d}.mtl"
         size = SMALL_TOTAL // SMALL_FILES + rng.randint(-4000, 4000)
-        words = [f"texel {rng.randint(0, 9999)} roughness 0.{rng.randint(0, 99)}\n" for _ in range(64)]
+        words = [f"texel {rng.randint(0, 9999)} roughness 0.{rng.randint(0, 99)}\n"
+                 for _ in range(64)]
         text = "".join(words).encode()
         files.append((name, (text * (size // len(text) + 1))[:size - 64] + rng.randbytes(64)))
     return files
@@ -66,7 +68,8 @@ def compress(job):
         return c.compress(data) + c.flush()
     if method == 12:
         return bz2.compress(data, 9)
-    return subprocess.run(["zstd", "-3", "-q", "-c"], input=data, stdout=subprocess.PIPE, check=True).stdout
+    return subprocess.run(["zstd", "-3", "-q", "-c"], input=data, stdout=subprocess.PIPE,
+                          check=True).stdout
 
 
 def write_zip(path, entries, method, pool):

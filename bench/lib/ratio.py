@@ -84,7 +84,8 @@ def main():
             seconds[name].append(this_round[name])
         best_peer = min(this_round[name] for name, _ in args.peer)
         # Throughput ratios are ours over the peer's, i.e. the peer's time over ours.
-        ratios.append(best_peer / this_round["ours"] if args.bytes else this_round["ours"] / best_peer)
+        ours = this_round["ours"]
+        ratios.append(best_peer / ours if args.bytes else ours / best_peer)
 
     def shown(values):
         median = statistics.median(values)
@@ -92,7 +93,8 @@ def main():
             return f"{args.bytes / median / 2**20:.0f} MiB/s"
         return f"{median:.3f} s"
 
-    best_name = min((name for name, _ in args.peer), key=lambda name: statistics.median(seconds[name]))
+    best_name = min((name for name, _ in args.peer),
+                    key=lambda name: statistics.median(seconds[name]))
     median = statistics.median(ratios)
     goal = ""
     if args.goal:

@@ -16,8 +16,8 @@ namespace {
 
 // One thread per core, none beyond the entries; a single entry is written on the caller's thread.
 unsigned worker_count(uint64_t entries) {
-    const uint64_t workers = std::min<uint64_t>(std::max(1u, std::thread::hardware_concurrency()),
-                                                entries);
+    const uint64_t workers =
+        std::min<uint64_t>(std::max(1u, std::thread::hardware_concurrency()), entries);
     return workers <= 1 ? 0 : static_cast<unsigned>(workers);
 }
 

@@ -39,16 +39,17 @@ bool ExtractionPool::start_worker() {
     Result<ZipArchive> archive = ZipArchive::from_file(std::move(own));
     if (!archive) return false;  // the threads there are do the same work
     try {
-        threads_.emplace_back([this, reader = std::move(archive).value()]() mutable {
-            work(reader);
-        });
+        threads_.emplace_back(
+            [this, reader = std::move(archive).value()]() mutable { work(reader); });
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-ExtractionPool::~ExtractionPool() { finish(); }
+ExtractionPool::~ExtractionPool() {
+    finish();
+}
 
 bool ExtractionPool::has_room(const EntryJob& job, uint64_t reserve) const {
     if (pending_ == 0) return true;
@@ -56,12 +57,10 @@ bool ExtractionPool::has_room(const EntryJob& job, uint64_t reserve) const {
            files_in_flight_.count({job.file.device, job.file.inode}) == 0;
 }
 
-bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data,
-                            OutputTree::OpenedFile file) {
+bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
     // Stored entries stream: read, checked and written piece by piece while in the cache, they
     // go out faster than through a buffer of their whole size.
-    const bool whole =
-        data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
+    const bool whole = data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
     const FileId id{job.file.device, job.file.inode};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;

@@ -29,8 +29,8 @@ bool bunzip_whole(char* in, uint64_t in_size, char* out, uint64_t out_size) {
     if (in_size > kMax || out_size >= kMax) return false;
     // One byte of room more than claimed, so that data longer than claimed shows.
     auto length = static_cast<unsigned int>(out_size + 1);
-    return BZ2_bzBuffToBuffDecompress(out, &length, in, static_cast<unsigned int>(in_size), 0,
-                                      0) == BZ_OK &&
+    return BZ2_bzBuffToBuffDecompress(out, &length, in, static_cast<unsigned int>(in_size), 0, 0) ==
+               BZ_OK &&
            length == out_size;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Decodes a compressed entry that fits in memory in one call per step: its stored bytes read
-// whole, decoded into a buffer of the entry's known size, and the CRC-32 checked. Anything unexpected (a size
-// other than the one claimed, damaged data, a CRC mismatch) gives nothing, and the caller reads
-// the entry through the streaming reader, whose error texts and partial output are the reader's.
+// whole, decoded into a buffer of the entry's known size, and the CRC-32 checked. Anything
+// unexpected (a size other than the one claimed, damaged data, a CRC mismatch) gives nothing, and
+// the caller reads the entry through the streaming reader, whose error texts and partial output are
+// the reader's.
 
 #include <cstdint>
 #include <memory>
@@ -36,7 +37,6 @@ class EntryBuffers {
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`.
 std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
-                                                   const ZipEntryData& data,
-                                                   EntryBuffers& buffers);
+                                                   const ZipEntryData& data, EntryBuffers& buffers);
 
 }  // namespace wf
