@@ -4,9 +4,9 @@
 #include <libsoup/soup.h>
 
 #include <string>
-#include <vector>
 
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/test_hooks.h"
 
 namespace wf {
 namespace {
@@ -31,11 +31,11 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     if (!served) return finish_not_found(request, uri);
 
     const gsize size = served->bytes.size();
-    // The decoded bytes are handed over, not copied: the stream frees them when it is done.
-    auto* owned = new std::vector<uint8_t>(std::move(served->bytes));
+    // The decoded bytes are handed over, not copied: the stream lets go of them when it is done
+    // (a large room then waits for the next request).
+    auto* owned = new DecodedBytes(std::move(served->bytes));
     GBytes* bytes = g_bytes_new_with_free_func(
-        owned->data(), size, [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); },
-        owned);
+        owned->data(), size, [](gpointer data) { delete static_cast<DecodedBytes*>(data); }, owned);
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
     g_bytes_unref(bytes);
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
@@ -48,6 +48,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+    startup_mark("served " + served->path);
 }
 
 }  // namespace
