@@ -48,7 +48,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
     webkit_uri_scheme_request_finish_with_response(request, response.get());
-    startup_mark("served " + served->path);
+    startup_mark("served", served->path);
 }
 
 }  // namespace

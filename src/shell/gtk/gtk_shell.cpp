@@ -182,7 +182,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),
         [&app, first_call = true](CommandCall call, Responder responder) mutable {
-            if (first_call) startup_mark("first-page-call " + call.name);
+            if (first_call) startup_mark("first-page-call", call.name);
             first_call = false;
             app.handle_call(std::move(call), std::move(responder));
         },

@@ -115,7 +115,7 @@ void apply_test_service_addresses(AppContext& context) {
     apply_build_settings(context, std::move(replaced));
 }
 
-void startup_mark(std::string_view step) {
+void startup_mark(std::string_view step, std::string_view detail) {
     if (!WRENFOLD_TEST_HOOKS) return;
     static const bool enabled = [] {
         const char* trace = std::getenv("WRENFOLD_STARTUP_TRACE");
@@ -125,7 +125,9 @@ void startup_mark(std::string_view step) {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     // One write per line: marks from the scheme handler and the main loop never interleave.
-    std::fprintf(stderr, "startup-mark %.*s %.6f\n", static_cast<int>(step.size()), step.data(),
+    std::fprintf(stderr, "startup-mark %.*s%s%.*s %.6f\n", static_cast<int>(step.size()),
+                 step.data(), detail.empty() ? "" : " ", static_cast<int>(detail.size()),
+                 detail.data(),
                  static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
 }
 
