@@ -21,7 +21,7 @@ struct Room {
 };
 
 class KeptRooms {
-public:
+  public:
     // Giving a room back never allocates (it runs in destructors).
     KeptRooms() { rooms_.reserve(kKeptRooms); }
 
@@ -46,13 +46,13 @@ public:
             return;
         }
         // Full: keep the larger rooms, they are the costly ones to map again.
-        auto smallest = std::min_element(rooms_.begin(), rooms_.end(), [](const Room& a, const Room& b) {
-            return a.capacity < b.capacity;
-        });
+        auto smallest =
+            std::min_element(rooms_.begin(), rooms_.end(),
+                             [](const Room& a, const Room& b) { return a.capacity < b.capacity; });
         if (smallest->capacity < room.capacity) std::swap(*smallest, room);
     }
 
-private:
+  private:
     std::mutex mutex_;
     std::vector<Room> rooms_;
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -115,11 +116,11 @@ void apply_test_service_addresses(AppContext& context) {
     apply_build_settings(context, std::move(replaced));
 }
 
-void startup_mark(std::string_view step, std::string_view detail) {
+void startup_mark(std::string_view step, std::string_view detail) noexcept {
     if (!WRENFOLD_TEST_HOOKS) return;
     static const bool enabled = [] {
         const char* trace = std::getenv("WRENFOLD_STARTUP_TRACE");
-        return trace && std::string(trace) == "1";
+        return trace && std::strcmp(trace, "1") == 0;
     }();
     if (!enabled) return;
     timespec now{};

@@ -42,7 +42,8 @@ struct TestHooks {
 void apply_test_service_addresses(AppContext& context);
 
 // One start-up step reached (and what it concerns, e.g. a file), when WRENFOLD_STARTUP_TRACE=1.
-void startup_mark(std::string_view step, std::string_view detail = {});
+// Never throws: it also runs in GLib callbacks.
+void startup_mark(std::string_view step, std::string_view detail = {}) noexcept;
 
 // Waits for fonts and two painted frames (plus the delay), then writes the visible page as PNG.
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,
