@@ -5,8 +5,9 @@ this on a private display and D-Bus session).
 Each round starts both programs, one after the other (the order alternating round by round), and
 measures for each: the time from the start of the process to the page's first call to the native
 side, and the PSS of the process and every process below it (its web and network processes)
-a settle time after that call. Printed: per-round ratios as median (min-max), the medians of
-wrenfold's own start-up steps (its WRENFOLD_STARTUP_TRACE marks), and ROW lines for make bench.
+a settle time after that call. Printed: the start-up steps of both (wrenfold's from its
+WRENFOLD_STARTUP_TRACE marks, the bare window's from its own), medians over the rounds; PSS by
+process; per-round ratios as median (min-max); and ROW lines for make bench.
 """
 import os
 import signal
