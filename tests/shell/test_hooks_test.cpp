@@ -49,8 +49,9 @@ TEST(TestHooks, StartupMarksOnlyWithHooks) {
     startup_mark("main");
     const std::string lines = testing::internal::GetCapturedStderr();
     if (EXPECT_TEST_HOOKS)
-        EXPECT_THAT(lines, testing::MatchesRegex("startup-mark served /index.html [0-9]+\\.[0-9]{6}\n"
-                                                 "startup-mark main [0-9]+\\.[0-9]{6}\n"));
+        EXPECT_THAT(lines,
+                    testing::MatchesRegex("startup-mark served /index.html [0-9]+\\.[0-9]{6}\n"
+                                          "startup-mark main [0-9]+\\.[0-9]{6}\n"));
     else
         EXPECT_EQ(lines, "");
 }
