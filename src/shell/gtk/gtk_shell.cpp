@@ -252,9 +252,7 @@ int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_li
     }
     if (!shell->ready_) {
         shell->ready_ = true;
-        startup_mark("shell-ready");
         shell->on_ready_();
-        startup_mark("setup-done");
     }
     return shell->quit_requested_ ? shell->exit_code_.load() : 0;
 }
@@ -262,8 +260,10 @@ int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_li
 int GtkShell::run(Application& app, std::function<void()> on_ready) {
     startup_mark("plugins-started");
     on_ready_ = [this, &app, on_ready = std::move(on_ready)] {
+        startup_mark("shell-ready");
         install_test_hooks(app);
         on_ready();
+        startup_mark("setup-done");
     };
     // One running instance per user session: a later launch registers under the same name on
     // the session bus, hands its command line to the first one ("command-line" there) and ends.
