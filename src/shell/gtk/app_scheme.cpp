@@ -36,7 +36,7 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     auto* owned = new ServedFile(std::move(*served));
     GBytes* bytes = g_bytes_new_with_free_func(
         owned->bytes.data(), size,
-        [](gpointer data) {
+        [](gpointer data) noexcept {
             auto* file = static_cast<ServedFile*>(data);
             startup_mark("delivered", file->path);
             delete file;
