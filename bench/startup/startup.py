@@ -6,9 +6,11 @@ Each round starts both programs, one after the other (the order alternating roun
 measures for each: the time from the start of the process to the page's first call to the native
 side, and the PSS of the process and every process below it (its web and network processes)
 a settle time after that call. Printed: the start-up steps of both (wrenfold's from its
-WRENFOLD_STARTUP_TRACE marks, the bare window's from its own), medians over the rounds; PSS by
-process; per-round ratios as median (min-max); and ROW lines for make bench.
+WRENFOLD_STARTUP_TRACE marks, the bare window's from its own) and the page's own timings
+(page_timing.js), medians over the rounds; PSS by process; per-round ratios as median
+(min-max); and ROW lines for make bench.
 """
+import json
 import os
 import signal
 import statistics
@@ -61,6 +63,7 @@ class Run:
         self.marks = []  # (step, monotonic seconds)
         self.first_call = threading.Event()
         self.first_call_at = None
+        self.page = {}  # the page's own timings (ms from its navigation start), wrenfold only
         self.started = time.monotonic()
         self.process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL,
                                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -72,6 +75,9 @@ class Run:
 
     def _read(self, stream):
         for line in stream:
+            if "startup-page " in line:
+                self.page = json.loads(line.split("startup-page ", 1)[1])
+                continue
             words = line.split()
             if len(words) < 3 or words[0] != "startup-mark":
                 continue
@@ -116,9 +122,13 @@ def main():
                    XDG_CACHE_HOME=os.path.join(work, "cache"),
                    XDG_RUNTIME_DIR=os.path.join(work, "runtime"))
         programs = {"ours": [ours_program], "bare": [bare_program]}
+        envs = {"bare": env,
+                "ours": dict(env, WRENFOLD_PAGE_CONSOLE="1",
+                             WRENFOLD_TEST_SCRIPT=os.path.join(os.path.dirname(__file__),
+                                                               "page_timing.js"))}
 
         def one(name):
-            run = Run(programs[name], env)
+            run = Run(programs[name], envs[name])
             try:
                 seconds, pss = run.measure()
             finally:
@@ -134,6 +144,7 @@ def main():
         memory = {"ours": [], "bare": []}
         parts = {"ours": {}, "bare": {}}  # PSS by process name
         steps = {"ours": {}, "bare": {}}  # step -> seconds from the start, per round
+        page_steps = {}  # step -> seconds from the page's navigation start, per round
         for round_number in range(ROUNDS):
             order = ("ours", "bare") if round_number % 2 == 0 else ("bare", "ours")
             figures = {}
@@ -150,6 +161,8 @@ def main():
                     seen.setdefault(step, at - run.started)  # a file may be served twice
                 for step, offset in seen.items():
                     steps[name].setdefault(step, []).append(offset)
+                for step, milliseconds in run.page.items():
+                    page_steps.setdefault(step, []).append(milliseconds / 1e3)
             start_ratios.append(figures["ours"][0] / figures["bare"][0])
             pss_ratios.append(figures["ours"][1] / figures["bare"][1])
 
@@ -163,6 +176,9 @@ def main():
         for at, step in timeline:
             print(f"  {step:<52} {at:7.3f}s {at - previous:14.3f}s")
             previous = at
+    print("wrenfold's page, from its navigation start by its own clock (medians over the rounds)")
+    for step, values in page_steps.items():
+        print(f"  {step:<52} {statistics.median(values):7.3f}s")
     print("PSS after load by process (medians, MB):")
     for name in ("ours", "bare"):
         listed = ", ".join(f"{process} {statistics.median(sizes) / 1e6:.0f}"
