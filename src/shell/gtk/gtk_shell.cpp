@@ -181,7 +181,9 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
 
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),
-        [&app](CommandCall call, Responder responder) {
+        [&app, first_call = true](CommandCall call, Responder responder) mutable {
+            if (first_call) startup_mark("first-page-call", call.name);
+            first_call = false;
             app.handle_call(std::move(call), std::move(responder));
         },
         [this](const std::string& url) {
@@ -190,6 +192,8 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
         });
     WebWindow* created = window.get();
     windows_.emplace(config.label, std::move(window));
+    startup_mark("window-created");
+    created->when_loaded([] { startup_mark("load-finished"); });
 
     if (!hooks.screenshot_path.empty()) {
         const std::string path = hooks.screenshot_path;
@@ -254,9 +258,12 @@ int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_li
 }
 
 int GtkShell::run(Application& app, std::function<void()> on_ready) {
+    startup_mark("plugins-started");
     on_ready_ = [this, &app, on_ready = std::move(on_ready)] {
+        startup_mark("shell-ready");
         install_test_hooks(app);
         on_ready();
+        startup_mark("setup-done");
     };
     // One running instance per user session: a later launch registers under the same name on
     // the session bus, hands its command line to the first one ("command-line" there) and ends.

@@ -2,8 +2,12 @@
 
 #include <cairo.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -110,6 +114,22 @@ void apply_test_service_addresses(AppContext& context) {
     take("SUPPORT_BASE", replaced.support_base);
     take("UPDATE_HOST", replaced.update_host);
     apply_build_settings(context, std::move(replaced));
+}
+
+void startup_mark(std::string_view step, std::string_view detail) noexcept {
+    if (!WRENFOLD_TEST_HOOKS) return;
+    static const bool enabled = [] {
+        const char* trace = std::getenv("WRENFOLD_STARTUP_TRACE");
+        return trace && std::strcmp(trace, "1") == 0;
+    }();
+    if (!enabled) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // One write per line: marks from the scheme handler and the main loop never interleave.
+    std::fprintf(stderr, "startup-mark %.*s%s%.*s %.6f\n", static_cast<int>(step.size()),
+                 step.data(), detail.empty() ? "" : " ", static_cast<int>(detail.size()),
+                 detail.data(),
+                 static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
 }
 
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,
