@@ -1,9 +1,8 @@
 #include "shell/application.h"
 
-#include <cstdio>
-#include <iostream>
-
 #include "bridge/invoke_handler.h"
+#include "common/c_entry.h"
+#include "common/console_line.h"
 #include "shell/plugins/command_plugin.h"
 #include "shell/plugins/core_plugins.h"
 
@@ -48,8 +47,8 @@ void Application::handle_call(CommandCall call, Responder responder) {
         Plugin* target = plugin(plugin_call.plugin);
         try {
             if (target && target->handle(*this, plugin_call, responder)) return;
-        } catch (const std::exception& error) {
-            responder.reject(error.what());
+        } catch (...) {
+            responder.reject(internal_error_text(std::current_exception()));
             return;
         }
         // A command of the permission set that no plug-in here carries answers as every
@@ -73,8 +72,7 @@ int Application::run() {
             return setup_hook_ ? setup_hook_(*this) : Status{};
         }();
         if (!ready) {
-            std::fflush(stdout);
-            std::cerr << "Failed to setup app: " << ready.error_text() << std::endl;
+            print_failure_line("Failed to setup app: " + ready.error_text());
             backend_.quit(101);
         }
     });
@@ -105,7 +103,6 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     auto app = std::make_unique<Application>(std::move(context), backend);
     app->plugins_ = std::move(plugins_);
     app->shell_plugins_ = make_core_plugins();
-    app->managed_ = std::move(managed_);
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);
     app->plugin_gate_ = std::move(plugin_gate_);

@@ -1,12 +1,10 @@
 #pragma once
-// The running application: plug-ins, managed state, the invoke handler and the set-up hook,
+// The running application: plug-ins, the invoke handler and the set-up hook,
 // assembled by ApplicationBuilder on top of a ShellBackend.
 
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "bridge/app_handle.h"
@@ -41,12 +39,6 @@ public:
     MainDispatcher& main_thread() { return backend_.dispatcher(); }
     ShellBackend& backend() { return backend_; }
 
-    template <typename T>
-    std::shared_ptr<T> state() const {
-        auto it = managed_.find(std::type_index(typeid(T)));
-        return it == managed_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
-    }
-
     Plugin* plugin(std::string_view name) const;
     const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
 
@@ -68,7 +60,6 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
     // The shell's own plug-ins (event, app, path, window), beside the registered ones.
     std::vector<std::unique_ptr<Plugin>> shell_plugins_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> managed_;
     InvokeHandlerFn invoke_handler_;
     SetupHook setup_hook_;
     PluginCallGate plugin_gate_;
@@ -77,11 +68,6 @@ private:
 class ApplicationBuilder {
 public:
     ApplicationBuilder& add_plugin(std::unique_ptr<Plugin> plugin);
-    template <typename T>
-    ApplicationBuilder& manage(std::shared_ptr<T> value) {
-        managed_[std::type_index(typeid(T))] = std::move(value);
-        return *this;
-    }
     ApplicationBuilder& invoke_handler(InvokeHandlerFn handler);
     ApplicationBuilder& setup(SetupHook hook);
     ApplicationBuilder& plugin_gate(PluginCallGate gate);
@@ -93,7 +79,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> managed_;
     InvokeHandlerFn invoke_handler_;
     SetupHook setup_hook_;
     PluginCallGate plugin_gate_;

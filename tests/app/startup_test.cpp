@@ -5,7 +5,6 @@
 
 #include "app/run_application.h"
 #include "app/startup_plugins.h"
-#include "connector/connection_state.h"
 #include "shell/application.h"
 #include "scripted_backend.h"
 
@@ -17,10 +16,8 @@ using wf::test::ScriptedBackend;
 TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     ScriptedBackend backend;
     std::vector<std::string> plugin_names;
-    std::shared_ptr<ConnectionState> state;
     backend.inspect = [&](Application& app) {
         for (const auto& plugin : app.plugins()) plugin_names.emplace_back(plugin->name());
-        state = app.state<ConnectionState>();
     };
     EXPECT_EQ(run_application(backend), 0);
 
@@ -41,18 +38,6 @@ TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     EXPECT_EQ(std::vector<std::string>(plugin_names.end() - 10, plugin_names.end()),
               (std::vector<std::string>{"single-instance", "deep-link", "fs", "process", "shell",
                                         "dialog", "os", "drag", "clipboard-manager", "updater"}));
-    ASSERT_TRUE(state);
-    EXPECT_FALSE(state->client->with_locked([](auto& client) { return bool(client); }));
-    EXPECT_TRUE(state->message_queue->with_locked([](auto& queue) { return queue.empty(); }));
-    state->frame_protocol->with_locked([](const FrameProtocol& frames) {
-        EXPECT_EQ(frames.start_marker, "!!L:");
-        EXPECT_EQ(frames.end_marker, "E!!");
-        EXPECT_EQ(frames.length_offset, 4u);
-        EXPECT_EQ(frames.end_marker_len, 3u);
-        EXPECT_EQ(frames.length_size, 2u);
-        EXPECT_EQ(frames.checksum_size, 2u);
-        EXPECT_EQ(frames.header_len + frames.trailer_len, 11u);
-    });
 }
 
 TEST(Startup, WindowFailureEndsWith101AndTheSetupText) {

@@ -11,7 +11,7 @@
 #include "library/archive/validate_zip.h"
 #include "library/download/buffered_file_writer.h"
 #include "library/events/asset_events.h"
-#include "library/fs/console_lines.h"
+#include "common/console_line.h"
 #include "library/fs/library_paths.h"
 #include "net/http_client.h"
 

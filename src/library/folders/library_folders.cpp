@@ -10,7 +10,7 @@
 
 #include "common/os_error.h"
 #include "common/posix_handles.h"
-#include "library/fs/console_lines.h"
+#include "common/console_line.h"
 #include "library/fs/library_paths.h"
 
 namespace wf {

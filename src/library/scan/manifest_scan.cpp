@@ -2,7 +2,7 @@
 
 #include "common/file_io.h"
 #include "common/utf8.h"
-#include "library/fs/console_lines.h"
+#include "common/console_line.h"
 #include "library/fs/library_paths.h"
 #include "library/scan/directory_walk.h"
 
