@@ -32,6 +32,12 @@ function(wf_front_end_folder out_dir out_depends)
             ${CMAKE_SOURCE_DIR}/config/build-settings*.env
             ${CMAKE_SOURCE_DIR}/tools/fake-services/server.d.ts)
         list(APPEND web_sources ${web_top_files})
+        # The list itself is an input: a file removed (build-settings.env, a source) changes the
+        # build as much as one edited. Written only when the list changes.
+        list(JOIN web_sources "\n" web_input_list)
+        set(web_inputs_file ${CMAKE_BINARY_DIR}/web-build-inputs.txt)
+        file(CONFIGURE OUTPUT ${web_inputs_file} CONTENT "${web_input_list}\n" @ONLY)
+        list(APPEND web_sources ${web_inputs_file})
         set(stamp ${CMAKE_BINARY_DIR}/web-build.stamp)
         add_custom_command(
             OUTPUT ${stamp}

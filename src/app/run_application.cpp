@@ -62,7 +62,8 @@ int fail_startup(const std::string& message) {
 
 int run_application(ShellBackend& backend, const StartupOptions& options) {
     ApplicationBuilder builder;
-    for (auto& plugin : make_startup_plugins(backend, options.arguments)) builder.add_plugin(std::move(plugin));
+    for (auto& plugin : make_startup_plugins(backend, options.arguments))
+        builder.add_plugin(std::move(plugin));
 
     auto table = make_command_table();
     builder.invoke_handler([table](Application& app, CommandCall call, Responder responder) {

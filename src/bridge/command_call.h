@@ -2,8 +2,8 @@
 // One call of the page: a command name, its arguments, the calling window, and the way to answer
 // it exactly once.
 
-#include <cstdint>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,7 +35,8 @@ struct CallOutcome {
 // can be handed to a task and still answer only once. When the last copy goes away without an
 // answer, the call is answered kDroppedCallText, so no caller waits for ever. Callable from any
 // thread: the shell's answer function takes care of reaching the page on its thread.
-inline constexpr std::string_view kDroppedCallText = "internal error: the call ended without an answer";
+inline constexpr std::string_view kDroppedCallText =
+    "internal error: the call ended without an answer";
 
 class Responder {
 public:

@@ -45,8 +45,7 @@ Value enter_from_c_returning(std::string_view callback, Value fallback, Body&& b
                              OnFailure&& on_failure = IgnoreFailure{}) noexcept {
     Value value = fallback;
     enter_from_c(
-        callback, [&] { value = std::forward<Body>(body)(); },
-        std::forward<OnFailure>(on_failure));
+        callback, [&] { value = std::forward<Body>(body)(); }, std::forward<OnFailure>(on_failure));
     return value;
 }
 

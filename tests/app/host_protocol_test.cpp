@@ -61,9 +61,11 @@ TEST(HostProtocol, EveryOpenCallIsAnsweredOnceAndUncounted) {
     }
     EXPECT_EQ(open.count(), 0);
     EXPECT_EQ(wakes, 2);
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         R"({"id":1,"ok":true,"value":"1.5.1"})",
-                         R"({"id":"two","ok":false,"error":"internal error: the call ended without an answer"})"}));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            R"({"id":1,"ok":true,"value":"1.5.1"})",
+            R"({"id":"two","ok":false,"error":"internal error: the call ended without an answer"})"}));
 }
 
 }  // namespace

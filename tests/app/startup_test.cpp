@@ -5,8 +5,9 @@
 
 #include "app/run_application.h"
 #include "app/startup_plugins.h"
-#include "shell/application.h"
+#include "product_identity.h"
 #include "scripted_backend.h"
+#include "shell/application.h"
 
 namespace {
 
@@ -56,6 +57,9 @@ TEST(Startup, ContextCarriesOneVersionAndTheConfiguration) {
     EXPECT_EQ(context.package.version.to_string(), "1.5.1");
     EXPECT_EQ(context.product_name, "Quorvane Wrenfold");
     EXPECT_EQ(context.identifier, "com.quorvane.wrenfold");
+    // The names code uses before the context exists come from the same file.
+    EXPECT_EQ(generated::kAppIdentifier, context.identifier);
+    EXPECT_EQ(generated::kProductName, context.product_name);
     EXPECT_EQ(context.package.package_name, "quorvane-wrenfold");
     EXPECT_EQ(context.windows.size(), 1u);
     EXPECT_EQ(to_compact_text(context.plugin_settings["deep-link"]),

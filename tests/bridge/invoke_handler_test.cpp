@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <future>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -63,7 +63,8 @@ std::shared_ptr<CommandTable> make_table() {
 }
 
 struct Harness {
-    Harness() : env{AppHandle(events, paths, settings), nullptr}, handler(make_table(), env, pool) {}
+    Harness()
+        : env{AppHandle(events, paths, settings), nullptr}, handler(make_table(), env, pool) {}
 
     // Calls and waits for the one answer.
     std::pair<bool, CallOutcome> call(const std::string& name, ArgsPayload args) {
@@ -298,7 +299,9 @@ TEST(Responder, AnswersOnceAndADroppedOneAnswersTheInternalError) {
              copy.reject("late");
          },
          {"ok 1"}},
-        {"dropped unanswered", [](const Responder&) {}, {"error internal error: the call ended without an answer"}},
+        {"dropped unanswered",
+         [](const Responder&) {},
+         {"error internal error: the call ended without an answer"}},
         {"copies dropped unanswered, one by one",
          [](const Responder& r) {
              auto copies = std::make_unique<std::vector<Responder>>(3, r);

@@ -20,8 +20,8 @@ TEST(EnterFromC, CatchesReportsOneLineAndHandsOnTheText) {
     };
     const Case cases[] = {
         {"returns", [] { return 7; }, 7, std::nullopt},
-        {"throws a std::exception",
-         []() -> int { throw std::runtime_error("boom"); }, -1, "internal error: boom"},
+        {"throws a std::exception", []() -> int { throw std::runtime_error("boom"); }, -1,
+         "internal error: boom"},
         {"throws something else", []() -> int { throw 42; }, -1, "internal error"},
         {"std::stoul on a bad number", [] { return static_cast<int>(std::stoul("x")); }, -1,
          "internal error: stoul"},

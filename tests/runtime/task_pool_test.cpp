@@ -94,7 +94,8 @@ TEST(TaskPool, ExtraWorkersRetireWhenIdle) {
 wf::TaskPool::ThreadStarter failing_after(int allowed, std::atomic<int>& starts) {
     return [allowed, &starts](std::function<void()> body) {
         if (starts++ >= allowed)
-            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            throw std::system_error(
+                std::make_error_code(std::errc::resource_unavailable_try_again));
         return std::thread(std::move(body));
     };
 }
@@ -111,8 +112,9 @@ TEST(TaskPool, ATaskNoWorkerCanRunIsGivenBackWithTheReason) {
         const wf::Status queued =
             in_order ? pool.spawn_in_order(std::move(task)) : pool.spawn(std::move(task));
         ASSERT_FALSE(queued.ok()) << in_order;
-        EXPECT_EQ(queued.error_text(),
-                  "failed to start a worker thread: Resource temporarily unavailable (os error 11)");
+        EXPECT_EQ(
+            queued.error_text(),
+            "failed to start a worker thread: Resource temporarily unavailable (os error 11)");
         EXPECT_TRUE(watch.expired()) << "the pool kept the task";
         EXPECT_FALSE(ran.load());
         EXPECT_EQ(pool.worker_count(), 0u);

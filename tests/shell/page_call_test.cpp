@@ -36,7 +36,8 @@ TEST(PageCall, ReadsEveryFormOneWay) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"cmd":"get_version"})", "get_version args {}"},
         {R"({"cmd":"get_version","args":null})", "get_version args {}"},
-        {R"({"cmd":"connect","args":{"port":1},"token":"t"})", R"(connect args {"port":1} token t)"},
+        {R"({"cmd":"connect","args":{"port":1},"token":"t"})",
+         R"(connect args {"port":1} token t)"},
         {R"({"cmd":"connect","args":[1],"token":7})", "connect args [1]"},
         {R"({"cmd":"encrypt","bytes":[0,1,255]})", "encrypt bytes 0 1 255"},
         {R"({"cmd":"encrypt","bytes":[]})", "encrypt bytes"},
@@ -99,7 +100,7 @@ TEST(BridgeToken, RetriesOnlyInterruptions) {
 }
 
 class Thrower final : public Plugin {
-public:
+  public:
     std::string_view name() const override { return "thrower"; }
     bool handle(Application&, const PluginCall& call, const Responder&) override {
         if (call.command == "standard") throw std::runtime_error("boom");

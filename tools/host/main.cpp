@@ -71,13 +71,12 @@ int main(int argc, char** argv) {
             return usage();
     }
 
-    wf::HeadlessShell shell(
-        std::make_unique<wf::XdgAppPaths>(std::string(wf::generated::kAppIdentifier),
-                                          executable_dir()),
-        [](std::string_view event, const wf::Json& payload) -> wf::Status {
-            write_line(wf::host::event_line(event, payload));
-            return {};
-        });
+    wf::HeadlessShell shell(std::make_unique<wf::XdgAppPaths>(
+                                std::string(wf::generated::kAppIdentifier), executable_dir()),
+                            [](std::string_view event, const wf::Json& payload) -> wf::Status {
+                                write_line(wf::host::event_line(event, payload));
+                                return {};
+                            });
 
     wf::host::OpenCalls open_calls([](const wf::OrderedJson& line) { write_line(line); },
                                    [&shell] { shell.wake(); });
@@ -94,9 +93,8 @@ int main(int argc, char** argv) {
                 }
                 wf::Responder responder = open_calls.open(parsed.request->id);
                 auto call = std::make_shared<wf::CommandCall>(std::move(parsed.request->call));
-                app.main_thread().dispatch([&app, call, responder] {
-                    app.handle_call(std::move(*call), responder);
-                });
+                app.main_thread().dispatch(
+                    [&app, call, responder] { app.handle_call(std::move(*call), responder); });
             }
             // End of input: finish once every call has been answered.
             shell.quit_when([&open_calls] { return open_calls.count() == 0; });

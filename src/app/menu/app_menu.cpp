@@ -22,7 +22,8 @@ std::string without_scheme(const std::string& base) {
 
 void emit_or_report(const AppHandle& app, const char* event, const Json& payload) {
     if (Status emitted = app.emit(event, payload); !emitted)
-        print_failure_line(std::string("Failed to emit ") + event + " event: " + emitted.error_text());
+        print_failure_line(std::string("Failed to emit ") + event +
+                           " event: " + emitted.error_text());
 }
 
 }  // namespace

@@ -51,9 +51,8 @@ struct ClipboardRead {
 
 void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) noexcept {
     std::unique_ptr<ClipboardRead> read(static_cast<ClipboardRead*>(data));
-    enter_from_c("clipboard read", [&] {
-        read->done(text ? std::optional<std::string>(text) : std::nullopt);
-    });
+    enter_from_c("clipboard read",
+                 [&] { read->done(text ? std::optional<std::string>(text) : std::nullopt); });
 }
 
 struct FileDialog {
@@ -128,7 +127,8 @@ void GtkShell::dispatch(std::function<void()> work) {
         new std::function<void()>(std::move(work)),
         [](gpointer data) noexcept {
             // The work's captures (a responder among them) may run code as they go.
-            enter_from_c("main-thread work", [data] { delete static_cast<std::function<void()>*>(data); });
+            enter_from_c("main-thread work",
+                         [data] { delete static_cast<std::function<void()>*>(data); });
         });
 }
 
@@ -349,7 +349,8 @@ void GtkShell::on_menu_action(GSimpleAction* action, GVariant*, gpointer self) n
         const std::string_view name = g_action_get_name(G_ACTION(action));
         const std::string_view number = name.substr(name.rfind('-') + 1);
         size_t index = 0;
-        const auto [end, failed] = std::from_chars(number.data(), number.data() + number.size(), index);
+        const auto [end, failed] =
+            std::from_chars(number.data(), number.data() + number.size(), index);
         if (failed != std::errc() || end != number.data() + number.size()) return;
         if (index < shell->menu_item_ids_.size() && shell->menu_handler_)
             shell->menu_handler_(shell->menu_item_ids_[index]);

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     startup.adjust_context = wf::apply_test_service_addresses;
     startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
-                       std::make_unique<wf::XdgAppPaths>(
-                                  std::string(wf::generated::kAppIdentifier), resource_dir()));
+                       std::make_unique<wf::XdgAppPaths>(std::string(wf::generated::kAppIdentifier),
+                                                         resource_dir()));
     return wf::run_application(shell, startup);
 }

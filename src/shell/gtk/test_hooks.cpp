@@ -72,7 +72,8 @@ std::string settings_script_from(const char* path) {
         settings.is_object() && std::all_of(settings.begin(), settings.end(),
                                             [](const Json& value) { return value.is_string(); });
     if (!texts_only) {
-        print_failure_line(std::string("WRENFOLD_TEST_SETTINGS: not a JSON object of texts: ") + path);
+        print_failure_line(std::string("WRENFOLD_TEST_SETTINGS: not a JSON object of texts: ") +
+                           path);
         return {};
     }
     return "Object.defineProperty(window,'__WRENFOLD_TEST_SETTINGS__',{value:Object.freeze(" +
