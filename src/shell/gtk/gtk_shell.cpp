@@ -13,7 +13,6 @@
 
 #include "common/c_entry.h"
 #include "common/console_line.h"
-
 #include "shell/accelerator.h"
 #include "shell/application.h"
 #include "shell/bridge_token.h"
@@ -62,16 +61,17 @@ struct FileDialog {
 
 void on_file_dialog_response(GtkNativeDialog*, gint response, gpointer data) noexcept {
     std::unique_ptr<FileDialog> job(static_cast<FileDialog*>(data));
-    std::vector<std::string> chosen;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog.get()));
-        enter_from_c("file dialog", [&] {
-            for (GSList* item = names; item; item = item->next)
-                chosen.emplace_back(static_cast<const char*>(item->data));
-        });
-        g_slist_free_full(names, g_free);
-    }
-    enter_from_c("file dialog", [&] { job->done(std::move(chosen)); });
+    GSList* names = response == GTK_RESPONSE_ACCEPT
+                        ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog.get()))
+                        : nullptr;
+    // Should this fail, the caller's answer goes away with the job and answers for itself.
+    enter_from_c("file dialog", [&] {
+        std::vector<std::string> chosen;
+        for (GSList* item = names; item; item = item->next)
+            chosen.emplace_back(static_cast<const char*>(item->data));
+        job->done(std::move(chosen));
+    });
+    g_slist_free_full(names, g_free);
 }
 
 Json monitor_json(GdkMonitor* monitor) {
