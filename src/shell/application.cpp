@@ -33,6 +33,15 @@ Plugin* Application::plugin(std::string_view name) const {
 }
 
 void Application::handle_call(CommandCall call, Responder responder) {
+    // A plug-in or command that throws is answered like any failure; the next call goes on.
+    try {
+        route_call(std::move(call), responder);
+    } catch (...) {
+        responder.reject(internal_error_text(std::current_exception()));
+    }
+}
+
+void Application::route_call(CommandCall call, const Responder& responder) {
     PluginCall plugin_call;
     if (split_plugin_command(call.name, plugin_call.plugin, plugin_call.command)) {
         plugin_call.args = std::move(call.args);
@@ -45,12 +54,7 @@ void Application::handle_call(CommandCall call, Responder responder) {
             }
         }
         Plugin* target = plugin(plugin_call.plugin);
-        try {
-            if (target && target->handle(*this, plugin_call, responder)) return;
-        } catch (...) {
-            responder.reject(internal_error_text(std::current_exception()));
-            return;
-        }
+        if (target && target->handle(*this, plugin_call, responder)) return;
         // A command of the permission set that no plug-in here carries answers as every
         // unimplemented one does; only a call without a gate is simply unknown.
         responder.reject(plugin_gate_ ? not_supported_text(plugin_call)

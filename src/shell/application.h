@@ -44,7 +44,7 @@ public:
 
     // Routes one call of the page, on the main thread: "plugin:" calls go through the gate to the
     // plug-ins, every other name to the invoke handler; an unhandled name is answered
-    // "Command <name> not found".
+    // "Command <name> not found", and one that throws "internal error: <what>".
     void handle_call(CommandCall call, Responder responder);
 
     // Runs the event loop; creates the window "main" and runs the set-up hook when it is ready.
@@ -52,6 +52,8 @@ public:
 
 private:
     friend class ApplicationBuilder;
+
+    void route_call(CommandCall call, const Responder& responder);
 
     AppContext context_;
     ShellBackend& backend_;

@@ -108,17 +108,23 @@ class Thrower final : public Plugin {
     }
 };
 
-TEST(PluginCall, AThrowingPluginIsAnsweredWithTheErrorAndTheNextCallWorks) {
+TEST(PluginCall, AThrowingPluginOrCommandIsAnsweredWithTheErrorAndTheNextCallWorks) {
     test::TempFolder temp;
     HeadlessShell shell(std::make_unique<test::FolderPaths>(temp.path()),
                         [](std::string_view, const Json&) -> Status { return {}; });
     ApplicationBuilder builder;
     builder.add_plugin(std::make_unique<Thrower>());
+    builder.invoke_handler([](Application&, CommandCall call, Responder) -> bool {
+        if (call.name == "get_version") throw std::length_error("too long");
+        return false;
+    });
     auto app = builder.build(build_app_context(), shell);
     ASSERT_TRUE(app.ok()) << app.error_text();
     const std::pair<const char*, const char*> cases[] = {
         {"plugin:thrower|standard", "internal error: boom"},
         {"plugin:thrower|other", "internal error"},
+        {"get_version", "internal error: too long"},
+        {"connect", "Command connect not found"},
         {"plugin:app|identifier", nullptr},
     };
     for (const auto& [name, error] : cases) {
