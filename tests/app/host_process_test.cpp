@@ -58,14 +58,15 @@ TEST(HostProcess, ReadsCallsAsTheWindowDoes) {
     std::sort(lines.begin(), lines.end(),
               [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
     EXPECT_EQ(lines[0], (Json{{"id", 1}, {"ok", true}, {"value", "1.5.1"}}));
-    EXPECT_EQ(lines[1], (Json{{"id", 2},
-                              {"ok", false},
-                              {"error", "invalid value: integer `300`, expected u8"}}));
+    EXPECT_EQ(
+        lines[1],
+        (Json{{"id", 2}, {"ok", false}, {"error", "invalid value: integer `300`, expected u8"}}));
     EXPECT_EQ(lines[2], (Json{{"id", 3},
                               {"ok", false},
-                              {"error", "invalid args `data` for command `encrypt`: command encrypt "
-                                        "expected a value for key data but the IPC call used a "
-                                        "bytes payload"}}));
+                              {"error",
+                               "invalid args `data` for command `encrypt`: command encrypt "
+                               "expected a value for key data but the IPC call used a "
+                               "bytes payload"}}));
     EXPECT_EQ(host.finish(), 0);
 }
 
