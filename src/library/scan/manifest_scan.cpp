@@ -1,8 +1,8 @@
 #include "library/scan/manifest_scan.h"
 
+#include "common/console_line.h"
 #include "common/file_io.h"
 #include "common/utf8.h"
-#include "library/fs/console_lines.h"
 #include "library/fs/library_paths.h"
 #include "library/scan/directory_walk.h"
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "common/c_entry.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/test_hooks.h"
 
@@ -17,8 +18,7 @@ void finish_not_found(WebKitURISchemeRequest* request, const char* uri) {
     g_error_free(error);
 }
 
-void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    const auto* files = static_cast<const EmbeddedFiles*>(user_data);
+void serve_request(WebKitURISchemeRequest* request, const EmbeddedFiles* files) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const std::string_view text = uri ? uri : "";
     const std::string prefix = std::string(kAppOrigin);
@@ -57,6 +57,18 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     webkit_uri_scheme_request_finish_with_response(request, response.get());
 }
 
+// Each request is finished once: with the file, or with an error when serving it failed before.
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer files) noexcept {
+    enter_from_c(
+        "app file request",
+        [&] { serve_request(request, static_cast<const EmbeddedFiles*>(files)); },
+        [request](const std::string& error) {
+            GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.c_str());
+            webkit_uri_scheme_request_finish_error(request, failure);
+            g_error_free(failure);
+        });
+}
+
 }  // namespace
 
 bool is_app_uri(std::string_view uri) {
@@ -70,7 +82,7 @@ std::string app_uri(std::string_view path) {
 
 void register_app_scheme(WebKitWebContext* context, const EmbeddedFiles& files) {
     const std::string scheme(kAppScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), &serve_request,
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), &on_scheme_request,
                                            const_cast<EmbeddedFiles*>(&files), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

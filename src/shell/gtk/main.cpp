@@ -6,6 +6,7 @@
 
 #include "app/run_application.h"
 #include "bridge/app_paths.h"
+#include "product_identity.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/test_hooks.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     };
     startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
-                       std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
+                       std::make_unique<wf::XdgAppPaths>(std::string(wf::generated::kAppIdentifier),
+                                                         resource_dir()));
     return wf::run_application(shell, startup);
 }
