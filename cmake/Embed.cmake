@@ -21,12 +21,23 @@ endfunction()
 function(wf_front_end_folder out_dir out_depends)
     set(web ${CMAKE_SOURCE_DIR}/web)
     if(EXISTS ${web}/package.json)
-        # Sources only: never node_modules/ or the output folder out/.
-        file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS ${web}/src/* ${web}/public/*)
+        # Every input of `npm run build` (type check included, so the tests and the fake
+        # services' types they import), never node_modules/ or the output folder out/. The
+        # settings files are globbed so that a build-settings.env created later is seen too.
+        file(GLOB_RECURSE web_sources CONFIGURE_DEPENDS
+            ${web}/src/* ${web}/public/* ${web}/build/* ${web}/test/*)
         file(GLOB web_top_files CONFIGURE_DEPENDS
             ${web}/index.html ${web}/*.config.* ${web}/package.json ${web}/package-lock.json
-            ${web}/tsconfig*.json)
+            ${web}/tsconfig*.json ${web}/.env*
+            ${CMAKE_SOURCE_DIR}/config/build-settings*.env
+            ${CMAKE_SOURCE_DIR}/tools/fake-services/server.d.ts)
         list(APPEND web_sources ${web_top_files})
+        # The list itself is an input: a file removed (build-settings.env, a source) changes the
+        # build as much as one edited. Written only when the list changes.
+        list(JOIN web_sources "\n" web_input_list)
+        set(web_inputs_file ${CMAKE_BINARY_DIR}/web-build-inputs.txt)
+        file(CONFIGURE OUTPUT ${web_inputs_file} CONTENT "${web_input_list}\n" @ONLY)
+        list(APPEND web_sources ${web_inputs_file})
         set(stamp ${CMAKE_BINARY_DIR}/web-build.stamp)
         add_custom_command(
             OUTPUT ${stamp}

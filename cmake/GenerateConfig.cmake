@@ -51,3 +51,7 @@ set(WF_BUILD_SETTINGS_ENTRIES "${settings_entries}")
 configure_file(${CMAKE_SOURCE_DIR}/src/config/app_config_data.cpp.in
                ${WF_GENERATED_DIR}/app_config_data.cpp @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/src/config/version.h.in ${WF_GENERATED_DIR}/version.h @ONLY)
+string(JSON WF_APP_IDENTIFIER GET "${app_json}" identifier)
+string(JSON WF_PRODUCT_NAME GET "${app_json}" productName)
+configure_file(${CMAKE_SOURCE_DIR}/src/config/product_identity.h.in
+               ${WF_GENERATED_DIR}/product_identity.h @ONLY)

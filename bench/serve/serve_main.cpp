@@ -21,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kRounds = 9;
+constexpr int kRounds = 15;
 constexpr int kRequestsPerRound = 200;
 
 template <typename Serve>
@@ -61,20 +61,32 @@ int main() {
         if (!wf::resolve_request(files, path)) std::abort();
     };
 
-    std::vector<double> ratios;
-    double ours_best = 1e9, plain_best = 1e9;
+    std::vector<double> ratios, ours_times, plain_times;
     for (int round = 0; round < kRounds; ++round) {
-        const double ours = seconds_per_request(serve);
-        const double peer = seconds_per_request(plain_decode);
-        ours_best = std::min(ours_best, ours);
-        plain_best = std::min(plain_best, peer);
+        // Alternated order: neither side always runs on the other's warm caches.
+        double ours = 0, peer = 0;
+        if (round % 2 == 0) {
+            ours = seconds_per_request(serve);
+            peer = seconds_per_request(plain_decode);
+        } else {
+            peer = seconds_per_request(plain_decode);
+            ours = seconds_per_request(serve);
+        }
+        ours_times.push_back(ours);
+        plain_times.push_back(peer);
         ratios.push_back(ours / peer);
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
     std::sort(ratios.begin(), ratios.end());
+    const double ours_ms = median(ours_times) * 1e3, plain_ms = median(plain_times) * 1e3;
     std::printf("%-44s %10s %10s %22s\n", "file", "served", "plain", "ratio median (min-max)");
     std::printf("%-44s %8.3fms %8.3fms %10.2f (%.2f-%.2f)\n",
-                (path + " " + std::to_string(largest_size / 1024) + " KiB").c_str(),
-                ours_best * 1e3, plain_best * 1e3, ratios[ratios.size() / 2], ratios.front(),
-                ratios.back());
+                (path + " " + std::to_string(largest_size / 1024) + " KiB").c_str(), ours_ms,
+                plain_ms, median(ratios), ratios.front(), ratios.back());
+    std::printf("ROW\tserve\t%.2f ms\tone-call Brotli decode %.2f ms\t%.2f\t%.2f\t%.2f\t<= 1.1\n",
+                ours_ms, plain_ms, median(ratios), ratios.front(), ratios.back());
     return 0;
 }

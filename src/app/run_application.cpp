@@ -2,9 +2,7 @@
 
 #include <pthread.h>
 
-#include <cstdio>
 #include <cstring>
-#include <iostream>
 #include <optional>
 
 #include "app/command_registry.h"
@@ -12,7 +10,7 @@
 #include "app/setup_app.h"
 #include "app/startup_plugins.h"
 #include "bridge/invoke_handler.h"
-#include "connector/connection_state.h"
+#include "common/console_line.h"
 #include "shell/application.h"
 #include "shell/permissions/resolved_grant.h"
 
@@ -56,23 +54,20 @@ Result<AppContext> build_context_with_large_stack() {
 }
 
 int fail_startup(const std::string& message) {
-    std::fflush(stdout);
-    std::cerr << message << std::endl;
+    print_failure_line(message);
     return 101;
 }
 
 }  // namespace
 
 int run_application(ShellBackend& backend, const StartupOptions& options) {
-    auto state = ConnectionState::create();
-
     ApplicationBuilder builder;
-    for (auto& plugin : make_startup_plugins(backend, options.arguments)) builder.add_plugin(std::move(plugin));
-    builder.manage(state);
+    for (auto& plugin : make_startup_plugins(backend, options.arguments))
+        builder.add_plugin(std::move(plugin));
 
     auto table = make_command_table();
     builder.invoke_handler([table](Application& app, CommandCall call, Responder responder) {
-        const CommandEnv env{app.handle(), app.state<ConnectionState>(), &app.context()};
+        const CommandEnv env{app.handle(), &app.context()};
         return InvokeHandler(table, env, app.tasks()).handle(std::move(call), std::move(responder));
     });
     builder.setup(&setup_app);

@@ -2,6 +2,12 @@
 
 namespace wf {
 
+Result<std::vector<uint8_t>> read_byte_values(const Json& value) {
+    return json::read_value<std::vector<uint8_t>>(value, [](json::RecordCursor& c) {
+        return json::read_list<uint8_t>(c, [](json::RecordCursor& e) { return e.read_u8(); });
+    });
+}
+
 Error CommandArgs::invalid(std::string_view key, std::string_view reason) const {
     return Error{"invalid args `" + std::string(key) + "` for command `" + command_ +
                  "`: " + std::string(reason)};
@@ -55,9 +61,11 @@ Result<uint64_t> CommandArgs::u64(std::string_view key) const {
 }
 
 Result<std::vector<uint8_t>> CommandArgs::byte_list(std::string_view key) const {
-    return value<std::vector<uint8_t>>(key, [](json::RecordCursor& c) {
-        return json::read_list<uint8_t>(c, [](json::RecordCursor& e) { return e.read_u8(); });
-    });
+    const Json* found = nullptr;
+    if (auto missing = lookup(key, found); !missing.ok()) return missing.error();
+    Result<std::vector<uint8_t>> bytes = read_byte_values(*found);
+    if (!bytes) return invalid(key, bytes.error_text());
+    return bytes;
 }
 
 Result<std::optional<std::string>> CommandArgs::optional_text(std::string_view key) const {

@@ -17,6 +17,9 @@
 
 namespace wf {
 
+// A list of byte values (numbers 0 to 255), or the JSON reader's reason why `value` is not one.
+Result<std::vector<uint8_t>> read_byte_values(const Json& value);
+
 class CommandArgs {
 public:
     CommandArgs(std::string command, const ArgsPayload& payload)

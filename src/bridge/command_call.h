@@ -2,11 +2,12 @@
 // One call of the page: a command name, its arguments, the calling window, and the way to answer
 // it exactly once.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,8 +32,12 @@ struct CallOutcome {
 };
 
 // Answers a call once; later answers are ignored. Copies share the once-flag, so a responder
-// can be handed to a task and still answer only once. Callable from any thread: the shell's
-// answer function takes care of reaching the page on its thread.
+// can be handed to a task and still answer only once. When the last copy goes away without an
+// answer, the call is answered kDroppedCallText, so no caller waits for ever. Callable from any
+// thread: the shell's answer function takes care of reaching the page on its thread.
+inline constexpr std::string_view kDroppedCallText =
+    "internal error: the call ended without an answer";
+
 class Responder {
 public:
     using AnswerFn = std::function<void(CallOutcome)>;
@@ -46,8 +51,13 @@ public:
 private:
     struct State {
         explicit State(AnswerFn fn) : answer(std::move(fn)) {}
+        ~State();
+        State(const State&) = delete;
+        State& operator=(const State&) = delete;
+        void answer_once(CallOutcome outcome) noexcept;
+
         AnswerFn answer;
-        std::once_flag once;
+        std::atomic<bool> answered{false};
     };
     std::shared_ptr<State> state_;
 };

@@ -18,8 +18,6 @@
 
 namespace wf {
 
-struct ConnectionState;
-
 // Inline: on the thread that delivered the call, answered before the call returns. Task: on a
 // worker. InOrder: on a worker, after every earlier InOrder call has ended, so the connector's
 // commands keep their order without holding the main loop through a connection attempt or a
@@ -52,10 +50,10 @@ inline constexpr std::array<CommandSpec, 17> kCommandSpecs{{
 }};
 
 // What the bridge injects: the application handle (`app`, `appHandle`, and the calling window for
-// `load_manifests`), the connector's shared state (`state`) and the application context.
+// `load_manifests`) and the application context. State of a subsystem's own (the connector's
+// link) is held by the functions its registration adds.
 struct CommandEnv {
     AppHandle app;
-    std::shared_ptr<ConnectionState> state;
     const AppContext* context = nullptr;
 };
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "common/c_entry.h"
+
 namespace wf {
 
 std::string command_not_found_text(std::string_view name) {
@@ -17,10 +19,8 @@ void run_command(const CommandTable::Entry& entry, const CommandCall& call, cons
             responder.resolve(std::move(result).value());
         else
             responder.reject(result.error_text());
-    } catch (const std::exception& error) {
-        responder.reject(std::string("internal error: ") + error.what());
     } catch (...) {
-        responder.reject("internal error");
+        responder.reject(internal_error_text(std::current_exception()));
     }
 }
 
@@ -32,12 +32,12 @@ bool InvokeHandler::handle(CommandCall call, Responder responder) const {
         return true;
     }
     // The table outlives every task: the task keeps its own reference.
-    auto task = [table = table_, entry, call = std::move(call), env = env_,
-                 responder = std::move(responder)] { run_command(*entry, call, env, responder); };
-    if (entry->mode == RunMode::InOrder)
-        tasks_->spawn_in_order(std::move(task));
-    else
-        tasks_->spawn(std::move(task));
+    auto task = [table = table_, entry, call = std::move(call), env = env_, responder] {
+        run_command(*entry, call, env, responder);
+    };
+    const Status queued = entry->mode == RunMode::InOrder ? tasks_->spawn_in_order(std::move(task))
+                                                          : tasks_->spawn(std::move(task));
+    if (!queued) responder.reject(queued.error_text());
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "connector/connector_commands.h"
 
-#include "connector/connection_state.h"
 #include "connector/connector_message.h"
 #include "connector/socket_client.h"
 #include "events/event_hub.h"
@@ -33,7 +32,7 @@ Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
                      const ConnectorOptions& options) {
     Result<uint16_t> port = args.u16("port");
     if (!port) return port.error();
-    ConnectionState& state = *env.state;
+    ConnectionState& state = *options.state;
     auto held = state.client->lock();
     std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
     if (client) {
@@ -49,7 +48,7 @@ Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
 }
 
 Result<Json> disconnect(const CommandEnv& env, const ConnectorOptions& options) {
-    ConnectionState& state = *env.state;
+    ConnectionState& state = *options.state;
     auto held = state.client->lock();
     std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
     if (!client) return make_error("Socket client is not running.");
@@ -89,7 +88,7 @@ Result<Json> send_message(const CommandArgs& args, const CommandEnv& env,
                           const ConnectorOptions& options) {
     Result<ConnectorMessage> message = read_message(args);
     if (!message) return message.error();
-    ConnectionState& state = *env.state;
+    ConnectionState& state = *options.state;
     auto held = state.client->lock();
     std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
     if (!client) {

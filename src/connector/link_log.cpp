@@ -1,22 +1,14 @@
 #include "connector/link_log.h"
 
-#include <cstdio>
-#include <string>
+#include "common/console_line.h"
 
 namespace wf {
 namespace {
 
-void write_line(std::FILE* stream, std::string_view text) {
-    std::string line(text);
-    line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), stream);
-    std::fflush(stream);
-}
-
 class StandardLinkLog final : public LinkLog {
   public:
-    void line(std::string_view text) override { write_line(stdout, text); }
-    void error_line(std::string_view text) override { write_line(stderr, text); }
+    void line(std::string_view text) override { print_status_line(text); }
+    void error_line(std::string_view text) override { print_failure_line(text); }
 };
 
 }  // namespace

@@ -7,12 +7,13 @@
 
 namespace wf::net {
 
-// Runs curl_global_init once per process, before the first handle.
+// Runs curl_global_init once per process; every handle is made after it (curl_easy_init would
+// otherwise run it itself, unguarded against other threads).
 void ensure_curl_initialised();
 
 class CurlEasy {
   public:
-    CurlEasy() : handle_(curl_easy_init()) {}
+    CurlEasy() : handle_((ensure_curl_initialised(), curl_easy_init())) {}
     ~CurlEasy() {
         if (handle_) curl_easy_cleanup(handle_);
     }

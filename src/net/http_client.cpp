@@ -156,9 +156,7 @@ Status set_options(CURL* curl, const HttpRequest& request, const CurlHeaderList&
 
 }  // namespace
 
-HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {
-    ensure_curl_initialised();
-}
+HttpClient::HttpClient() : handle_(std::make_unique<Handle>()) {}
 
 HttpClient::~HttpClient() = default;
 

@@ -1,13 +1,26 @@
 #include "runtime/task_pool.h"
 
 #include <algorithm>
+#include <system_error>
+
+#include "common/os_error.h"
 
 namespace wf {
 
-TaskPool::TaskPool(size_t core_workers, size_t max_workers, std::chrono::milliseconds idle_retire)
+namespace {
+
+std::thread start_std_thread(std::function<void()> body) {
+    return std::thread(std::move(body));
+}
+
+}  // namespace
+
+TaskPool::TaskPool(size_t core_workers, size_t max_workers, std::chrono::milliseconds idle_retire,
+                   ThreadStarter start_thread)
     : core_workers_(std::max<size_t>(core_workers, 1)),
       max_workers_(std::max(max_workers, core_workers_)),
-      idle_retire_(idle_retire) {}
+      idle_retire_(idle_retire),
+      start_thread_(start_thread ? std::move(start_thread) : ThreadStarter(&start_std_thread)) {}
 
 TaskPool::~TaskPool() {
     std::vector<std::thread> workers;
@@ -21,30 +34,50 @@ TaskPool::~TaskPool() {
         if (worker.joinable()) worker.join();
 }
 
-void TaskPool::spawn(std::function<void()> task) {
+Status TaskPool::spawn(std::function<void()> task) {
+    Status queued;
     {
         std::scoped_lock lock(mutex_);
-        enqueue_locked(std::move(task));
+        queued = enqueue_locked(task);
     }
-    work_ready_.notify_one();
+    if (queued) work_ready_.notify_one();
+    return queued;
 }
 
-void TaskPool::enqueue_locked(std::function<void()> task) {
+Status TaskPool::enqueue_locked(std::function<void()>& task) {
     queue_.push_back(std::move(task));
-    if (idle_workers_ < queue_.size() && live_workers_ < max_workers_)
-        start_worker_locked(live_workers_ < core_workers_);
+    if (idle_workers_ < queue_.size() && live_workers_ < max_workers_) {
+        Status started = start_worker_locked(live_workers_ < core_workers_);
+        // A running worker takes the task later; with none at all it would wait for ever.
+        if (!started && live_workers_ == 0) {
+            task = std::move(queue_.back());
+            queue_.pop_back();
+            return started;
+        }
+    }
+    return {};
 }
 
-void TaskPool::spawn_in_order(std::function<void()> task) {
+Status TaskPool::spawn_in_order(std::function<void()> task) {
+    std::function<void()> not_run;
+    Status queued;
     {
         std::scoped_lock lock(mutex_);
         ordered_.push_back(std::move(task));
-        if (ordered_running_) return;
+        if (ordered_running_) return {};
         ordered_running_ = true;
         // One runner at a time drains the ordered tasks; it counts as a running task meanwhile.
-        enqueue_locked([this] { run_ordered_tasks(); });
+        std::function<void()> runner = [this] { run_ordered_tasks(); };
+        queued = enqueue_locked(runner);
+        if (!queued) {
+            // No runner was waiting, so the ordered list held only this task.
+            ordered_running_ = false;
+            not_run = std::move(ordered_.back());
+            ordered_.pop_back();
+        }
     }
-    work_ready_.notify_one();
+    if (queued) work_ready_.notify_one();
+    return queued;
 }
 
 void TaskPool::run_ordered_tasks() {
@@ -76,7 +109,7 @@ size_t TaskPool::worker_count() const {
     return live_workers_;
 }
 
-void TaskPool::start_worker_locked(bool is_core) {
+Status TaskPool::start_worker_locked(bool is_core) {
     // Threads of retired workers are joined here, under the lock, before a new one starts; they
     // have already left worker_loop, so the join returns at once.
     for (auto it = workers_.begin(); it != workers_.end();) {
@@ -88,8 +121,15 @@ void TaskPool::start_worker_locked(bool is_core) {
         }
     }
     retired_.clear();
+    // Room first: a started thread must never be dropped while joinable.
+    workers_.reserve(workers_.size() + 1);
+    try {
+        workers_.push_back(start_thread_([this, is_core] { worker_loop(is_core); }));
+    } catch (const std::system_error& error) {
+        return make_error("failed to start a worker thread: " + os_error_text(error.code()));
+    }
     ++live_workers_;
-    workers_.emplace_back([this, is_core] { worker_loop(is_core); });
+    return {};
 }
 
 void TaskPool::worker_loop(bool is_core) {

@@ -6,6 +6,8 @@
 // Contract: spawn() may be called from any thread. Tasks must not throw (the bridge wraps every
 // command in a noexcept boundary); a task that throws anyway is swallowed so it cannot end the
 // process. wait_idle() blocks until no task is queued or running, ordered ones included.
+// When no worker can be started and none is running, spawn() gives the task back (destroys it
+// unrun) and fails with the reason, so the caller can answer for it.
 
 #include <chrono>
 #include <condition_variable>
@@ -16,20 +18,27 @@
 #include <thread>
 #include <vector>
 
+#include "common/result.h"
+
 namespace wf {
 
 class TaskPool {
 public:
+    // Starts one worker thread running `body`; throws std::system_error when it cannot (tests
+    // put a failing one in).
+    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+
     explicit TaskPool(size_t core_workers = 4, size_t max_workers = 256,
-                      std::chrono::milliseconds idle_retire = std::chrono::seconds(10));
+                      std::chrono::milliseconds idle_retire = std::chrono::seconds(10),
+                      ThreadStarter start_thread = {});
     ~TaskPool();
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    void spawn(std::function<void()> task);
+    Status spawn(std::function<void()> task);
     // Tasks given here run one after another, in the order given (each after the previous one
     // has ended), on the pool's workers.
-    void spawn_in_order(std::function<void()> task);
+    Status spawn_in_order(std::function<void()> task);
     void wait_idle();
 
     size_t worker_count() const;
@@ -37,12 +46,14 @@ public:
 private:
     void worker_loop(bool is_core);
     void run_ordered_tasks();
-    void start_worker_locked(bool is_core);
-    void enqueue_locked(std::function<void()> task);
+    Status start_worker_locked(bool is_core);
+    // On failure `task` holds the task again, to be destroyed once the lock is released.
+    Status enqueue_locked(std::function<void()>& task);
 
     const size_t core_workers_;
     const size_t max_workers_;
     const std::chrono::milliseconds idle_retire_;
+    const ThreadStarter start_thread_;
 
     mutable std::mutex mutex_;
     std::condition_variable work_ready_;  // guarded by mutex_

@@ -1,9 +1,8 @@
 #include "shell/application.h"
 
-#include <cstdio>
-#include <iostream>
-
 #include "bridge/invoke_handler.h"
+#include "common/c_entry.h"
+#include "common/console_line.h"
 #include "shell/plugins/command_plugin.h"
 #include "shell/plugins/core_plugins.h"
 
@@ -34,6 +33,15 @@ Plugin* Application::plugin(std::string_view name) const {
 }
 
 void Application::handle_call(CommandCall call, Responder responder) {
+    // A plug-in or command that throws is answered like any failure; the next call goes on.
+    try {
+        route_call(std::move(call), responder);
+    } catch (...) {
+        responder.reject(internal_error_text(std::current_exception()));
+    }
+}
+
+void Application::route_call(CommandCall call, const Responder& responder) {
     PluginCall plugin_call;
     if (split_plugin_command(call.name, plugin_call.plugin, plugin_call.command)) {
         plugin_call.args = std::move(call.args);
@@ -46,12 +54,7 @@ void Application::handle_call(CommandCall call, Responder responder) {
             }
         }
         Plugin* target = plugin(plugin_call.plugin);
-        try {
-            if (target && target->handle(*this, plugin_call, responder)) return;
-        } catch (const std::exception& error) {
-            responder.reject(error.what());
-            return;
-        }
+        if (target && target->handle(*this, plugin_call, responder)) return;
         // A command of the permission set that no plug-in here carries answers as every
         // unimplemented one does; only a call without a gate is simply unknown.
         responder.reject(plugin_gate_ ? not_supported_text(plugin_call)
@@ -73,8 +76,7 @@ int Application::run() {
             return setup_hook_ ? setup_hook_(*this) : Status{};
         }();
         if (!ready) {
-            std::fflush(stdout);
-            std::cerr << "Failed to setup app: " << ready.error_text() << std::endl;
+            print_failure_line("Failed to setup app: " + ready.error_text());
             backend_.quit(101);
         }
     });
@@ -105,7 +107,6 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     auto app = std::make_unique<Application>(std::move(context), backend);
     app->plugins_ = std::move(plugins_);
     app->shell_plugins_ = make_core_plugins();
-    app->managed_ = std::move(managed_);
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);
     app->plugin_gate_ = std::move(plugin_gate_);

@@ -1,12 +1,10 @@
 #pragma once
-// The running application: plug-ins, managed state, the invoke handler and the set-up hook,
+// The running application: plug-ins, the invoke handler and the set-up hook,
 // assembled by ApplicationBuilder on top of a ShellBackend.
 
 #include <functional>
 #include <memory>
 #include <string_view>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "bridge/app_handle.h"
@@ -41,18 +39,12 @@ public:
     MainDispatcher& main_thread() { return backend_.dispatcher(); }
     ShellBackend& backend() { return backend_; }
 
-    template <typename T>
-    std::shared_ptr<T> state() const {
-        auto it = managed_.find(std::type_index(typeid(T)));
-        return it == managed_.end() ? nullptr : std::static_pointer_cast<T>(it->second);
-    }
-
     Plugin* plugin(std::string_view name) const;
     const std::vector<std::unique_ptr<Plugin>>& plugins() const { return plugins_; }
 
     // Routes one call of the page, on the main thread: "plugin:" calls go through the gate to the
     // plug-ins, every other name to the invoke handler; an unhandled name is answered
-    // "Command <name> not found".
+    // "Command <name> not found", and one that throws "internal error: <what>".
     void handle_call(CommandCall call, Responder responder);
 
     // Runs the event loop; creates the window "main" and runs the set-up hook when it is ready.
@@ -61,6 +53,8 @@ public:
 private:
     friend class ApplicationBuilder;
 
+    void route_call(CommandCall call, const Responder& responder);
+
     AppContext context_;
     ShellBackend& backend_;
     EventHub events_;
@@ -68,7 +62,6 @@ private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
     // The shell's own plug-ins (event, app, path, window), beside the registered ones.
     std::vector<std::unique_ptr<Plugin>> shell_plugins_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> managed_;
     InvokeHandlerFn invoke_handler_;
     SetupHook setup_hook_;
     PluginCallGate plugin_gate_;
@@ -77,11 +70,6 @@ private:
 class ApplicationBuilder {
 public:
     ApplicationBuilder& add_plugin(std::unique_ptr<Plugin> plugin);
-    template <typename T>
-    ApplicationBuilder& manage(std::shared_ptr<T> value) {
-        managed_[std::type_index(typeid(T))] = std::move(value);
-        return *this;
-    }
     ApplicationBuilder& invoke_handler(InvokeHandlerFn handler);
     ApplicationBuilder& setup(SetupHook hook);
     ApplicationBuilder& plugin_gate(PluginCallGate gate);
@@ -93,7 +81,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<Plugin>> plugins_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> managed_;
     InvokeHandlerFn invoke_handler_;
     SetupHook setup_hook_;
     PluginCallGate plugin_gate_;

@@ -1,35 +1,34 @@
 #include "shell/page_call.h"
 
-#include <exception>
-
-#include "json/json.h"
+#include "bridge/command_args.h"
 
 namespace wf {
 
-std::optional<PageMessage> parse_page_message(std::string_view text) {
-    Json call;
-    try {
-        call = Json::parse(text);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string())
-        return std::nullopt;
+std::optional<PageMessage> read_page_message(const Json& message) {
+    if (!message.is_object()) return std::nullopt;
+    const auto name = message.find("cmd");
+    if (name == message.end() || !name->is_string()) return std::nullopt;
 
-    PageMessage message;
-    message.call.name = call["cmd"].get<std::string>();
-    if (call.contains("token") && call["token"].is_string())
-        message.token = call["token"].get<std::string>();
-    if (call.contains("bytes") && call["bytes"].is_array()) {
-        RawBytesPayload bytes;
-        for (const Json& byte : call["bytes"])
-            if (byte.is_number_unsigned() && byte.get<uint64_t>() < 256)
-                bytes.bytes.push_back(static_cast<uint8_t>(byte.get<uint64_t>()));
-        message.call.args = std::move(bytes);
-    } else if (call.contains("args")) {
-        message.call.args = call["args"].is_null() ? Json::object() : std::move(call["args"]);
+    PageMessage read;
+    read.call.name = name->get<std::string>();
+    if (const auto token = message.find("token"); token != message.end() && token->is_string())
+        read.token = token->get<std::string>();
+    if (const auto bytes = message.find("bytes"); bytes != message.end()) {
+        Result<std::vector<uint8_t>> values = read_byte_values(*bytes);
+        if (values)
+            read.call.args = RawBytesPayload{std::move(values).value()};
+        else
+            read.refusal = values.error_text();
+    } else if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
+        read.call.args = *args;
     }
-    return message;
+    return read;
+}
+
+std::optional<PageMessage> parse_page_message(std::string_view text) {
+    const Json message = Json::parse(text, nullptr, false);
+    if (message.is_discarded()) return std::nullopt;
+    return read_page_message(message);
 }
 
 }  // namespace wf

@@ -1,23 +1,30 @@
 #pragma once
-// The text a page's bridge script posts for one call: a JSON object with the command name
-// ("cmd"), the window's bridge token ("token") and either its arguments ("args") or raw bytes
-// ("bytes", an array of numbers below 256). Read here apart from the web view, so that whatever
-// a page sends is handled the same way everywhere.
+// One call as a caller of the bridge sends it: a JSON object with the command name ("cmd") and
+// either its arguments ("args"; missing or null is {}) or raw bytes ("bytes", a list of numbers
+// 0 to 255). The page's bridge script adds the window's bridge token ("token"); wrenfold-host's
+// lines carry an "id" and a "window" beside them. Both read the call here, so whatever a caller
+// sends is handled the same way everywhere.
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bridge/command_call.h"
+#include "json/json.h"
 
 namespace wf {
 
 struct PageMessage {
     CommandCall call;                  // name and arguments; the window is the caller's to set
     std::optional<std::string> token;  // none when missing or not a string
+    // Set when the call cannot be made as sent (bytes that are not all numbers 0 to 255): the
+    // JSON reader's reason, which the call is answered with instead.
+    std::optional<std::string> refusal;
 };
 
-// None when the text is not a JSON object with a string "cmd".
+// None when `message` is not a JSON object with a string "cmd".
+std::optional<PageMessage> read_page_message(const Json& message);
+// The same from the text the page posts; none when it is not JSON.
 std::optional<PageMessage> parse_page_message(std::string_view text);
 
 }  // namespace wf

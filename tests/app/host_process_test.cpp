@@ -1,6 +1,9 @@
 // wrenfold-host end to end: the protocol, bad lines, and the exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/host_process.h"
 
 namespace {
@@ -37,6 +40,33 @@ TEST(HostProcess, BadLinesAreAnsweredAndTheHostGoesOn) {
     EXPECT_FALSE(lines[2]["ok"].get<bool>());
     EXPECT_EQ(lines[3], (Json{{"id", 8}, {"ok", false}, {"error", "Command Get_Version not found"}}));
     EXPECT_EQ(lines[4], (Json{{"id", 9}, {"ok", true}, {"value", "1.5.1"}}));
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// The host reads a call as the window does: a null "args" is {}, bytes must all be 0 to 255.
+TEST(HostProcess, ReadsCallsAsTheWindowDoes) {
+    HostProcess host(WF_HOST_PATH);
+    host.send_line(R"({"id":1,"cmd":"get_version","args":null})");
+    host.send_line(R"({"id":2,"cmd":"encrypt","bytes":[1,300]})");
+    host.send_line(R"({"id":3,"cmd":"encrypt","bytes":[1,2]})");
+    std::vector<Json> lines;
+    for (int i = 0; i < 3; ++i) {
+        auto line = host.read_line();
+        ASSERT_TRUE(line) << i;
+        lines.push_back(*line);
+    }
+    std::sort(lines.begin(), lines.end(),
+              [](const Json& a, const Json& b) { return a["id"] < b["id"]; });
+    EXPECT_EQ(lines[0], (Json{{"id", 1}, {"ok", true}, {"value", "1.5.1"}}));
+    EXPECT_EQ(
+        lines[1],
+        (Json{{"id", 2}, {"ok", false}, {"error", "invalid value: integer `300`, expected u8"}}));
+    EXPECT_EQ(lines[2], (Json{{"id", 3},
+                              {"ok", false},
+                              {"error",
+                               "invalid args `data` for command `encrypt`: command encrypt "
+                               "expected a value for key data but the IPC call used a "
+                               "bytes payload"}}));
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -5,9 +5,9 @@
 
 #include "app/run_application.h"
 #include "app/startup_plugins.h"
-#include "connector/connection_state.h"
-#include "shell/application.h"
+#include "product_identity.h"
 #include "scripted_backend.h"
+#include "shell/application.h"
 
 namespace {
 
@@ -17,10 +17,8 @@ using wf::test::ScriptedBackend;
 TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     ScriptedBackend backend;
     std::vector<std::string> plugin_names;
-    std::shared_ptr<ConnectionState> state;
     backend.inspect = [&](Application& app) {
         for (const auto& plugin : app.plugins()) plugin_names.emplace_back(plugin->name());
-        state = app.state<ConnectionState>();
     };
     EXPECT_EQ(run_application(backend), 0);
 
@@ -41,18 +39,6 @@ TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     EXPECT_EQ(std::vector<std::string>(plugin_names.end() - 10, plugin_names.end()),
               (std::vector<std::string>{"single-instance", "deep-link", "fs", "process", "shell",
                                         "dialog", "os", "drag", "clipboard-manager", "updater"}));
-    ASSERT_TRUE(state);
-    EXPECT_FALSE(state->client->with_locked([](auto& client) { return bool(client); }));
-    EXPECT_TRUE(state->message_queue->with_locked([](auto& queue) { return queue.empty(); }));
-    state->frame_protocol->with_locked([](const FrameProtocol& frames) {
-        EXPECT_EQ(frames.start_marker, "!!L:");
-        EXPECT_EQ(frames.end_marker, "E!!");
-        EXPECT_EQ(frames.length_offset, 4u);
-        EXPECT_EQ(frames.end_marker_len, 3u);
-        EXPECT_EQ(frames.length_size, 2u);
-        EXPECT_EQ(frames.checksum_size, 2u);
-        EXPECT_EQ(frames.header_len + frames.trailer_len, 11u);
-    });
 }
 
 TEST(Startup, WindowFailureEndsWith101AndTheSetupText) {
@@ -71,6 +57,9 @@ TEST(Startup, ContextCarriesOneVersionAndTheConfiguration) {
     EXPECT_EQ(context.package.version.to_string(), "1.5.1");
     EXPECT_EQ(context.product_name, "Quorvane Wrenfold");
     EXPECT_EQ(context.identifier, "com.quorvane.wrenfold");
+    // The names code uses before the context exists come from the same file.
+    EXPECT_EQ(generated::kAppIdentifier, context.identifier);
+    EXPECT_EQ(generated::kProductName, context.product_name);
     EXPECT_EQ(context.package.package_name, "quorvane-wrenfold");
     EXPECT_EQ(context.windows.size(), 1u);
     EXPECT_EQ(to_compact_text(context.plugin_settings["deep-link"]),

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "bridge/command_table.h"
 #include "bridge/invoke_handler.h"
@@ -60,7 +63,8 @@ std::shared_ptr<CommandTable> make_table() {
 }
 
 struct Harness {
-    Harness() : env{AppHandle(events, paths, settings), nullptr, nullptr}, handler(make_table(), env, pool) {}
+    Harness()
+        : env{AppHandle(events, paths, settings), nullptr}, handler(make_table(), env, pool) {}
 
     // Calls and waits for the one answer.
     std::pair<bool, CallOutcome> call(const std::string& name, ArgsPayload args) {
@@ -260,13 +264,64 @@ TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
     EXPECT_EQ(second.get_future().get().value, OrderedJson("ok"));
 }
 
-TEST(Responder, AnswersOnce) {
-    int answers = 0;
-    Responder responder([&](CallOutcome) { ++answers; });
-    Responder copy = responder;
-    responder.resolve(Json(1));
-    copy.reject("late");
-    EXPECT_EQ(answers, 1);
+// A task command whose worker cannot be started is answered with the reason, inline and task
+// alike, and the pool keeps no phantom worker.
+TEST(InvokeHandler, CallWithoutAWorkerIsAnsweredWithTheReason) {
+    Harness h;
+    TaskPool no_threads(2, 8, std::chrono::seconds(10), [](std::function<void()>) -> std::thread {
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    });
+    InvokeHandler handler(make_table(), h.env, no_threads);
+    for (const char* name : {"encrypt", "connect"}) {
+        std::vector<CallOutcome> answers;
+        ASSERT_TRUE(handler.handle({name, Json{{"port", 1}}, "main"},
+                                   Responder([&](CallOutcome o) { answers.push_back(o); })));
+        ASSERT_EQ(answers.size(), 1u) << name;
+        EXPECT_FALSE(answers[0].ok);
+        EXPECT_EQ(answers[0].value,
+                  OrderedJson("failed to start a worker thread: Resource temporarily unavailable "
+                              "(os error 11)"));
+    }
+    EXPECT_EQ(no_threads.worker_count(), 0u);
+}
+
+TEST(Responder, AnswersOnceAndADroppedOneAnswersTheInternalError) {
+    struct Case {
+        const char* what;
+        std::function<void(const Responder&)> use;
+        std::vector<std::string> expected;  // "ok <value>" or "error <text>"
+    };
+    const Case cases[] = {
+        {"answered, then answered again by a copy",
+         [](const Responder& r) {
+             Responder copy = r;
+             r.resolve(Json(1));
+             copy.reject("late");
+         },
+         {"ok 1"}},
+        {"dropped unanswered",
+         [](const Responder&) {},
+         {"error internal error: the call ended without an answer"}},
+        {"copies dropped unanswered, one by one",
+         [](const Responder& r) {
+             auto copies = std::make_unique<std::vector<Responder>>(3, r);
+             copies->pop_back();
+             copies.reset();
+         },
+         {"error internal error: the call ended without an answer"}},
+        {"answered, then dropped", [](const Responder& r) { r.reject("no"); }, {"error no"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> answers;
+        {
+            Responder responder([&](CallOutcome o) {
+                answers.push_back((o.ok ? "ok " + to_compact_text(o.value)
+                                        : "error " + o.value.get<std::string>()));
+            });
+            c.use(responder);
+        }
+        EXPECT_EQ(answers, c.expected) << c.what;
+    }
 }
 
 TEST(CommandTable, RefusesNamesOutsideTheProgramsList) {

@@ -69,13 +69,32 @@ class ConnectorCommandsTest : public ::testing::Test {
     std::shared_ptr<RecordingPage> page = std::make_shared<RecordingPage>();
     std::shared_ptr<test::RecordingLog> log = std::make_shared<test::RecordingLog>();
     CommandTable table;
-    CommandEnv env{AppHandle(hub, paths, settings), ConnectionState::create(), nullptr};
+    CommandEnv env{AppHandle(hub, paths, settings), nullptr};
     size_t links_ = 0;
 };
 
 const Json kMessageArgs = {{"dcc", "blender"},        {"renderer", "cycles"},
                            {"assetType", "material"}, {"pathToAsset", "/lib/materials/M1"},
                            {"triplanar", true},       {"forceSend", true}};
+
+// The commands' own state, as the program registers them: no link, nothing queued, the frame
+// layout the plug-ins speak.
+TEST(ConnectorState, StartsWithoutALinkAndWithThePluginsFrames) {
+    const ConnectorOptions options;
+    ASSERT_TRUE(options.state);
+    const ConnectionState& state = *options.state;
+    EXPECT_FALSE(state.client->with_locked([](auto& client) { return bool(client); }));
+    EXPECT_TRUE(state.message_queue->with_locked([](auto& queue) { return queue.empty(); }));
+    state.frame_protocol->with_locked([](const FrameProtocol& frames) {
+        EXPECT_EQ(frames.start_marker, "!!L:");
+        EXPECT_EQ(frames.end_marker, "E!!");
+        EXPECT_EQ(frames.length_offset, 4u);
+        EXPECT_EQ(frames.end_marker_len, 3u);
+        EXPECT_EQ(frames.length_size, 2u);
+        EXPECT_EQ(frames.checksum_size, 2u);
+        EXPECT_EQ(frames.header_len + frames.trailer_len, 11u);
+    });
+}
 
 TEST_F(ConnectorCommandsTest, WithoutALink) {
     Result<Json> sent = call("send_message", kMessageArgs);

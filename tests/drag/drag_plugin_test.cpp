@@ -41,10 +41,12 @@ protected:
     std::vector<std::string> start_drag(Json args, std::string command = "start_drag") {
         log.clear();
         PluginCall call{"drag", std::move(command), std::move(args)};
-        const bool handled = plugin->handle(app, call, Responder([this](CallOutcome outcome) {
+        const Responder responder([this](CallOutcome outcome) {
             log.push_back((outcome.ok ? "resolve " : "reject ") + outcome.value.dump());
-        }));
-        if (!handled) log.push_back("not handled");
+        });
+        // A call the plug-in does not handle is the caller's to answer, as Application does with
+        // its own copy of the responder; the record is taken before this one goes away.
+        if (!plugin->handle(app, call, responder)) log.push_back("not handled");
         return log;
     }
 

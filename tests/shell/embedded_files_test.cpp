@@ -2,6 +2,7 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,11 @@ extern const EmbeddedTable kFixtureTable;
 namespace wf {
 namespace {
 
-std::string text_of(const std::vector<uint8_t>& bytes) {
+std::string text_of(const DecodedBytes& bytes) {
     return {bytes.begin(), bytes.end()};
 }
 
-std::string sha256_source(const std::vector<uint8_t>& data) {
+std::string sha256_source(const DecodedBytes& data) {
     unsigned char digest[SHA256_DIGEST_LENGTH];
     SHA256(data.data(), data.size(), digest);
     unsigned char base64[64] = {};
@@ -132,7 +133,7 @@ TEST(EmbeddedFiles, StreamDecodesOnlyToItsRecordedSize) {
     const EmbeddedEntry* index = EmbeddedFiles(generated::kFixtureTable).find("/index.html");
     ASSERT_NE(index, nullptr);
     const std::span<const unsigned char> stream(index->data, index->size);
-    const std::optional<std::vector<uint8_t>> whole = brotli_decompress(stream, index->decoded_size);
+    const std::optional<DecodedBytes> whole = brotli_decompress(stream, index->decoded_size);
     ASSERT_TRUE(whole.has_value());
     EXPECT_EQ(whole->size(), index->decoded_size);
 
@@ -142,6 +143,30 @@ TEST(EmbeddedFiles, StreamDecodesOnlyToItsRecordedSize) {
     trailing.push_back(0);
     EXPECT_FALSE(brotli_decompress(trailing, index->decoded_size).has_value());
     EXPECT_FALSE(brotli_decompress(stream.first(stream.size() - 1), index->decoded_size).has_value());
+}
+
+TEST(EmbeddedFiles, LargeRoomsAreReusedButNeverShared) {
+    constexpr size_t kLarge = 512 * 1024;
+    const uint8_t* first_room = nullptr;
+    {
+        DecodedBytes first = DecodedBytes::with_size(kLarge);
+        std::fill(first.data(), first.data() + first.size(), uint8_t{7});
+        first_room = first.data();
+    }
+    // Released: the next large request gets that room, with its own size.
+    DecodedBytes second = DecodedBytes::with_size(kLarge / 2);
+    EXPECT_EQ(second.data(), first_room);
+    EXPECT_EQ(second.size(), kLarge / 2);
+    // Rooms in use are never handed out again, however many are in flight.
+    DecodedBytes third = DecodedBytes::with_size(kLarge);
+    DecodedBytes fourth = DecodedBytes::with_size(kLarge);
+    EXPECT_NE(third.data(), second.data());
+    EXPECT_NE(fourth.data(), second.data());
+    EXPECT_NE(fourth.data(), third.data());
+    // A moved-from owner holds nothing and gives nothing back twice.
+    DecodedBytes moved = std::move(third);
+    EXPECT_EQ(third.size(), 0u);
+    EXPECT_EQ(moved.size(), kLarge);
 }
 
 TEST(EmbeddedFiles, TablePathForm) {

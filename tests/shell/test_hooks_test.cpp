@@ -2,6 +2,7 @@
 // ignores them, whatever the environment says.
 #include "shell/gtk/test_hooks.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -38,6 +39,21 @@ TEST(TestHooks, AreReadOnlyByABuildThatHasThem) {
         EXPECT_TRUE(hooks.screenshot_path.empty());
         EXPECT_TRUE(hooks.settings_script.empty());
     }
+}
+
+// The start-up trace: one line per step, the step, what it concerns and a time, only with hooks.
+TEST(TestHooks, StartupMarksOnlyWithHooks) {
+    ::setenv("WRENFOLD_STARTUP_TRACE", "1", 1);
+    testing::internal::CaptureStderr();
+    startup_mark("served", "/index.html");
+    startup_mark("main");
+    const std::string lines = testing::internal::GetCapturedStderr();
+    if (EXPECT_TEST_HOOKS)
+        EXPECT_THAT(lines,
+                    testing::MatchesRegex("startup-mark served /index.html [0-9]+\\.[0-9]{6}\n"
+                                          "startup-mark main [0-9]+\\.[0-9]{6}\n"));
+    else
+        EXPECT_EQ(lines, "");
 }
 
 // The settings reach the page as script text: only a JSON object of texts is taken.

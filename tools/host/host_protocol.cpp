@@ -1,5 +1,7 @@
 #include "host_protocol.h"
 
+#include "shell/page_call.h"
+
 namespace wf::host {
 
 ParsedLine parse_request_line(const std::string& line) {
@@ -10,32 +12,19 @@ ParsedLine parse_request_line(const std::string& line) {
         return parsed;
     }
     const Json id = message.contains("id") ? message["id"] : Json(nullptr);
-    if (!message.contains("id") || !message.contains("cmd") || !message["cmd"].is_string()) {
+    std::optional<PageMessage> call = read_page_message(message);
+    if (!message.contains("id") || !call) {
         parsed.error_line = {{"id", id}, {"ok", false},
                              {"error", "request needs an \"id\" and a text \"cmd\""}};
         return parsed;
     }
+    if (call->refusal) {
+        parsed.error_line = {{"id", id}, {"ok", false}, {"error", *call->refusal}};
+        return parsed;
+    }
     HostRequest request;
     request.id = id;
-    request.call.name = message["cmd"].get<std::string>();
-    if (message.contains("bytes")) {
-        // Arguments sent as a raw byte payload instead of a JSON object.
-        RawBytesPayload raw;
-        if (!message["bytes"].is_array()) {
-            parsed.error_line = {{"id", id}, {"ok", false}, {"error", "\"bytes\" must be an array of numbers"}};
-            return parsed;
-        }
-        for (const Json& b : message["bytes"]) {
-            if (!b.is_number_unsigned() || b.get<uint64_t>() > 255) {
-                parsed.error_line = {{"id", id}, {"ok", false}, {"error", "\"bytes\" must be an array of numbers"}};
-                return parsed;
-            }
-            raw.bytes.push_back(static_cast<uint8_t>(b.get<uint64_t>()));
-        }
-        request.call.args = std::move(raw);
-    } else {
-        request.call.args = message.contains("args") ? message["args"] : Json::object();
-    }
+    request.call = std::move(call->call);
     if (message.contains("window") && message["window"].is_string())
         request.call.window_label = message["window"].get<std::string>();
     parsed.request = std::move(request);
@@ -52,6 +41,15 @@ OrderedJson answer_line(const Json& id, const CallOutcome& outcome) {
 
 Json event_line(std::string_view event, const Json& payload) {
     return {{"event", event}, {"payload", payload}};
+}
+
+Responder OpenCalls::open(Json id) {
+    ++count_;
+    return Responder([this, id = std::move(id)](CallOutcome outcome) {
+        write_(answer_line(id, outcome));
+        --count_;
+        if (answered_) answered_();
+    });
 }
 
 }  // namespace wf::host

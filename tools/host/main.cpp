@@ -2,7 +2,6 @@
 // See README.md beside this file for the protocol.
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +12,7 @@
 
 #include "app/run_application.h"
 #include "host_protocol.h"
+#include "product_identity.h"
 #include "shell/application.h"
 #include "shell/headless/headless_shell.h"
 
@@ -71,17 +71,18 @@ int main(int argc, char** argv) {
             return usage();
     }
 
-    wf::HeadlessShell shell(
-        std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", executable_dir()),
-        [](std::string_view event, const wf::Json& payload) -> wf::Status {
-            write_line(wf::host::event_line(event, payload));
-            return {};
-        });
+    wf::HeadlessShell shell(std::make_unique<wf::XdgAppPaths>(
+                                std::string(wf::generated::kAppIdentifier), executable_dir()),
+                            [](std::string_view event, const wf::Json& payload) -> wf::Status {
+                                write_line(wf::host::event_line(event, payload));
+                                return {};
+                            });
 
-    std::atomic<int> outstanding{0};
+    wf::host::OpenCalls open_calls([](const wf::OrderedJson& line) { write_line(line); },
+                                   [&shell] { shell.wake(); });
     std::thread reader;
     shell.on_running([&](wf::Application& app) {
-        reader = std::thread([&shell, &app, &outstanding] {
+        reader = std::thread([&shell, &app, &open_calls] {
             std::string line;
             while (std::getline(std::cin, line)) {
                 if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -90,19 +91,13 @@ int main(int argc, char** argv) {
                     write_line(parsed.error_line);
                     continue;
                 }
-                ++outstanding;
-                auto request = std::make_shared<wf::host::HostRequest>(std::move(*parsed.request));
-                app.main_thread().dispatch([&app, &shell, &outstanding, request] {
-                    wf::Responder responder([&shell, &outstanding, id = request->id](wf::CallOutcome outcome) {
-                        write_line(wf::host::answer_line(id, outcome));
-                        --outstanding;
-                        shell.wake();
-                    });
-                    app.handle_call(std::move(request->call), responder);
-                });
+                wf::Responder responder = open_calls.open(parsed.request->id);
+                auto call = std::make_shared<wf::CommandCall>(std::move(parsed.request->call));
+                app.main_thread().dispatch(
+                    [&app, call, responder] { app.handle_call(std::move(*call), responder); });
             }
             // End of input: finish once every call has been answered.
-            shell.quit_when([&outstanding] { return outstanding.load() == 0; });
+            shell.quit_when([&open_calls] { return open_calls.count() == 0; });
         });
     });
 

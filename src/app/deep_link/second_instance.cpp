@@ -1,9 +1,8 @@
 #include "app/deep_link/second_instance.h"
 
-#include <iostream>
-
 #include "app/deep_link/deep_link_plugin.h"
 #include "app/deep_link/deep_link_urls.h"
+#include "common/console_line.h"
 #include "shell/application.h"
 
 namespace wf {
@@ -12,10 +11,10 @@ void on_second_instance(Application& app, const std::vector<std::string>& argume
                         const std::string&) {
     if (auto* deep_link = dynamic_cast<DeepLinkPlugin*>(app.plugin("deep-link")))
         deep_link->handle_cli_arguments(app, arguments);
-    std::cout << "a new app instance was opened with " << printable_argument_list(arguments)
-              << " and the deep link event was already triggered" << std::endl;
+    print_status_line("a new app instance was opened with " + printable_argument_list(arguments) +
+                      " and the deep link event was already triggered");
     if (!app.backend().has_window("main")) {
-        std::cerr << "no main window" << std::endl;
+        print_failure_line("no main window");
         return;
     }
     (void)app.backend().focus_window("main");
@@ -28,7 +27,7 @@ void log_deep_link_urls(const Json& payload) {
         if (!url.is_string()) return;
         urls.push_back(url.get<std::string>());
     }
-    std::cout << "deep link URLs: " << printable_argument_list(urls) << std::endl;
+    print_status_line("deep link URLs: " + printable_argument_list(urls));
 }
 
 }  // namespace wf

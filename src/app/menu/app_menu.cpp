@@ -1,8 +1,7 @@
 #include "app/menu/app_menu.h"
 
-#include <iostream>
-
 #include "app/process_exit.h"
+#include "common/console_line.h"
 #include "shell/application.h"
 
 namespace wf {
@@ -23,7 +22,8 @@ std::string without_scheme(const std::string& base) {
 
 void emit_or_report(const AppHandle& app, const char* event, const Json& payload) {
     if (Status emitted = app.emit(event, payload); !emitted)
-        std::cerr << "Failed to emit " << event << " event: " << emitted.error_text() << std::endl;
+        print_failure_line(std::string("Failed to emit ") + event +
+                           " event: " + emitted.error_text());
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtk/gtk.h>
 
-#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/c_entry.h"
 #include "drag/local_paths.h"
 
 namespace wf::drag {
@@ -108,14 +108,13 @@ struct GtkDragBackend::Source {
                             guint, gpointer data) noexcept {
         auto* self = static_cast<Source*>(data);
         if (!self->running) return;
-        try {
+        // On a failure the target receives no data and the drop fails.
+        enter_from_c("drag data", [&] {
             std::vector<gchar*> list;
             for (std::string& uri : self->running->uris) list.push_back(uri.data());
             list.push_back(nullptr);
             gtk_selection_data_set_uris(selection, list.data());
-        } catch (const std::exception&) {
-            // The target then receives no data and the drop fails.
-        }
+        });
     }
 
     // No slide-back animation: the page hears of the cancel at once.
@@ -133,12 +132,11 @@ struct GtkDragBackend::Source {
         // The drop status alone is not enough: after an Escape it still reads as a success.
         const bool dropped =
             !ended.failed && gdk_drag_drop_succeeded(context) && !ended.never_drops;
-        try {
+        // A failing answer of the caller leaves the drag over all the same.
+        enter_from_c("drag end", [&] {
             ended.done(DragEnd{dropped ? DragResult::Dropped : DragResult::Cancel,
                                pointer_position(context)});
-        } catch (const std::exception&) {
-            // The caller's answer failed (out of memory); the drag itself is over.
-        }
+        });
     }
 
     ObjectRef<GtkWidget> widget;

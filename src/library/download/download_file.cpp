@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <optional>
 
+#include "common/console_line.h"
 #include "common/os_error.h"
 #include "library/archive/extract_zip.h"
 #include "library/archive/validate_zip.h"
 #include "library/download/buffered_file_writer.h"
 #include "library/events/asset_events.h"
-#include "library/fs/console_lines.h"
 #include "library/fs/library_paths.h"
 #include "net/http_client.h"
 

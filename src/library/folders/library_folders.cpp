@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/console_line.h"
 #include "common/os_error.h"
 #include "common/posix_handles.h"
-#include "library/fs/console_lines.h"
 #include "library/fs/library_paths.h"
 
 namespace wf {

@@ -5,7 +5,7 @@
 #include <iterator>
 #include <memory>
 
-#include "library/fs/console_lines.h"
+#include "common/console_line.h"
 
 namespace wf {
 namespace {

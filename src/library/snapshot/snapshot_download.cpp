@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/console_line.h"
 #include "common/file_io.h"
 #include "common/utf8.h"
-#include "library/fs/console_lines.h"
 #include "library/fs/library_paths.h"
 #include "library/snapshot/snapshot_storage.h"
 #include "net/http_client.h"

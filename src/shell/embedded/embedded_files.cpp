@@ -53,7 +53,7 @@ const EmbeddedEntry* EmbeddedFiles::find(std::string_view table_path) const {
     return entry.path == table_path ? &entry : nullptr;
 }
 
-std::optional<std::vector<uint8_t>> EmbeddedFiles::get(std::string_view table_path) const {
+std::optional<DecodedBytes> EmbeddedFiles::get(std::string_view table_path) const {
     const EmbeddedEntry* entry = find(table_path);
     if (!entry) return std::nullopt;
     return brotli_decompress({entry->data, entry->size}, entry->decoded_size);
@@ -63,16 +63,15 @@ std::vector<std::string> EmbeddedFiles::script_hashes(std::string_view) const {
     return {table_.script_hashes, table_.script_hashes + table_.script_hash_count};
 }
 
-std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed,
-                                                      size_t decoded_size) {
+std::optional<DecodedBytes> brotli_decompress(std::span<const unsigned char> compressed,
+                                              size_t decoded_size) {
     BrotliDecoder decoder(BrotliDecoderCreateInstance(nullptr, nullptr, nullptr));
     if (!decoder) return std::nullopt;
-    std::vector<uint8_t> result(decoded_size);
-    uint8_t empty_room;
+    DecodedBytes result = DecodedBytes::with_size(decoded_size);
     size_t available_in = compressed.size();
     const uint8_t* next_in = compressed.data();
     size_t available_out = result.size();
-    uint8_t* next_out = result.empty() ? &empty_room : result.data();
+    uint8_t* next_out = result.data();
     const BrotliDecoderResult state = BrotliDecoderDecompressStream(
         decoder.get(), &available_in, &next_in, &available_out, &next_out, nullptr);
     // Whole: the stream ended, every input byte was part of it, and it filled the room exactly.
@@ -110,7 +109,7 @@ std::optional<ServedFile> resolve_request(const EmbeddedFiles& files, std::strin
         const std::string table_path = to_table_path(candidate);
         const EmbeddedEntry* entry = files.find(table_path);
         if (!entry) continue;
-        std::optional<std::vector<uint8_t>> bytes =
+        std::optional<DecodedBytes> bytes =
             brotli_decompress({entry->data, entry->size}, entry->decoded_size);
         if (!bytes) continue;
         return ServedFile{table_path, std::move(*bytes), std::string(entry->content_type)};

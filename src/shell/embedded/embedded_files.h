@@ -1,6 +1,6 @@
 #pragma once
 // The embedded front-end files: exact-match lookup over the generated table, decompressing the
-// file on every request (nothing is cached) in one pass into a buffer of its known size, and the
+// file on every request (nothing is cached) in one pass into a room of its known size, and the
 // request resolution of the app's origin.
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/embedded/decoded_bytes.h"
 #include "shell/embedded/embedded_table.h"
 
 namespace wf {
@@ -21,7 +22,7 @@ public:
     // The entry whose path equals `table_path` byte for byte.
     const EmbeddedEntry* find(std::string_view table_path) const;
     // The decompressed file; none when missing or when its stream does not decompress.
-    std::optional<std::vector<uint8_t>> get(std::string_view table_path) const;
+    std::optional<DecodedBytes> get(std::string_view table_path) const;
     std::span<const EmbeddedEntry> list() const { return {table_.entries, table_.entry_count}; }
     // The script hashes with the page's inline-script hashes (this build carries none).
     std::vector<std::string> script_hashes(std::string_view page_path) const;
@@ -32,8 +33,8 @@ private:
 
 // One Brotli stream that decodes to exactly `decoded_size` bytes, decoded in one call; none when
 // it is not a whole valid stream of that size.
-std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const unsigned char> compressed,
-                                                      size_t decoded_size);
+std::optional<DecodedBytes> brotli_decompress(std::span<const unsigned char> compressed,
+                                              size_t decoded_size);
 
 // A name in the table's form: a leading "/", its parts (split at "/" or "\") joined by "/", no
 // trailing "/". "." and ".." stay as they are, so such names match no entry.
@@ -41,7 +42,7 @@ std::string to_table_path(std::string_view name);
 
 struct ServedFile {
     std::string path;  // the table path that answered
-    std::vector<uint8_t> bytes;
+    DecodedBytes bytes;
     std::string content_type;
 };
 

@@ -4,9 +4,10 @@
 #include <libsoup/soup.h>
 
 #include <string>
-#include <vector>
 
+#include "common/c_entry.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/test_hooks.h"
 
 namespace wf {
 namespace {
@@ -17,8 +18,7 @@ void finish_not_found(WebKitURISchemeRequest* request, const char* uri) {
     g_error_free(error);
 }
 
-void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
-    const auto* files = static_cast<const EmbeddedFiles*>(user_data);
+void serve_request(WebKitURISchemeRequest* request, const EmbeddedFiles* files) {
     const char* uri = webkit_uri_scheme_request_get_uri(request);
     const std::string_view text = uri ? uri : "";
     const std::string prefix = std::string(kAppOrigin);
@@ -31,23 +31,42 @@ void serve_request(WebKitURISchemeRequest* request, gpointer user_data) {
     if (!served) return finish_not_found(request, uri);
 
     const gsize size = served->bytes.size();
-    // The decoded bytes are handed over, not copied: the stream frees them when it is done.
-    auto* owned = new std::vector<uint8_t>(std::move(served->bytes));
+    // The decoded bytes are handed over, not copied: the stream lets go of them once WebKit has
+    // read them all (a large room then waits for the next request).
+    auto* owned = new ServedFile(std::move(*served));
     GBytes* bytes = g_bytes_new_with_free_func(
-        owned->data(), size, [](gpointer data) { delete static_cast<std::vector<uint8_t>*>(data); },
+        owned->bytes.data(), size,
+        [](gpointer data) noexcept {
+            auto* file = static_cast<ServedFile*>(data);
+            startup_mark("delivered", file->path);
+            delete file;
+        },
         owned);
     auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    g_bytes_unref(bytes);  // the stream holds the bytes, and so `owned`, from here on
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
-    webkit_uri_scheme_response_set_content_type(response.get(), served->content_type.c_str());
+    webkit_uri_scheme_response_set_content_type(response.get(), owned->content_type.c_str());
     webkit_uri_scheme_response_set_status(response.get(), 200, "OK");
     // The page's own fetches (route payloads) read the type from the headers.
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-    soup_message_headers_append(headers, "Content-Type", served->content_type.c_str());
+    soup_message_headers_append(headers, "Content-Type", owned->content_type.c_str());
     soup_message_headers_append(headers, "Content-Length", std::to_string(size).c_str());
     webkit_uri_scheme_response_set_http_headers(response.get(), headers);  // takes ownership
+    startup_mark("served", owned->path);
     webkit_uri_scheme_request_finish_with_response(request, response.get());
+}
+
+// Each request is finished once: with the file, or with an error when serving it failed before.
+void on_scheme_request(WebKitURISchemeRequest* request, gpointer files) noexcept {
+    enter_from_c(
+        "app file request",
+        [&] { serve_request(request, static_cast<const EmbeddedFiles*>(files)); },
+        [request](const std::string& error) {
+            GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.c_str());
+            webkit_uri_scheme_request_finish_error(request, failure);
+            g_error_free(failure);
+        });
 }
 
 }  // namespace
@@ -63,7 +82,7 @@ std::string app_uri(std::string_view path) {
 
 void register_app_scheme(WebKitWebContext* context, const EmbeddedFiles& files) {
     const std::string scheme(kAppScheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), &serve_request,
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), &on_scheme_request,
                                            const_cast<EmbeddedFiles*>(&files), nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());

@@ -1,19 +1,21 @@
 #include "shell/gtk/gtk_shell.h"
 
 #include <linux/close_range.h>
-#include <sys/random.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 
+#include "common/c_entry.h"
+#include "common/console_line.h"
 #include "shell/accelerator.h"
 #include "shell/application.h"
+#include "shell/bridge_token.h"
 #include "shell/cors_allowlist.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/test_hooks.h"
@@ -39,22 +41,6 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
         text.replace(at, from.size(), to);
 }
 
-std::string random_token() {
-    unsigned char bytes[16] = {};
-    size_t filled = 0;
-    while (filled < sizeof bytes) {
-        const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-        if (got > 0) filled += static_cast<size_t>(got);
-    }
-    static const char kHex[] = "0123456789abcdef";
-    std::string token;
-    for (unsigned char byte : bytes) {
-        token.push_back(kHex[byte >> 4]);
-        token.push_back(kHex[byte & 15]);
-    }
-    return token;
-}
-
 std::string json_script_argument(const Json& value) { return to_compact_text(value); }
 std::string json_script_argument(const OrderedJson& value) { return to_compact_text(value); }
 
@@ -62,9 +48,10 @@ struct ClipboardRead {
     std::function<void(Result<std::optional<std::string>>)> done;
 };
 
-void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) {
+void on_clipboard_text(GtkClipboard*, const gchar* text, gpointer data) noexcept {
     std::unique_ptr<ClipboardRead> read(static_cast<ClipboardRead*>(data));
-    read->done(text ? std::optional<std::string>(text) : std::nullopt);
+    enter_from_c("clipboard read",
+                 [&] { read->done(text ? std::optional<std::string>(text) : std::nullopt); });
 }
 
 struct FileDialog {
@@ -72,18 +59,19 @@ struct FileDialog {
     std::function<void(Result<std::vector<std::string>>)> done;
 };
 
-void on_file_dialog_response(GtkNativeDialog*, gint response, gpointer data) {
+void on_file_dialog_response(GtkNativeDialog*, gint response, gpointer data) noexcept {
     std::unique_ptr<FileDialog> job(static_cast<FileDialog*>(data));
-    std::vector<std::string> chosen;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        GSList* names = gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog.get()));
-        for (GSList* item = names; item; item = item->next) {
+    GSList* names = response == GTK_RESPONSE_ACCEPT
+                        ? gtk_file_chooser_get_filenames(GTK_FILE_CHOOSER(job->dialog.get()))
+                        : nullptr;
+    // Should this fail, the caller's answer goes away with the job and answers for itself.
+    enter_from_c("file dialog", [&] {
+        std::vector<std::string> chosen;
+        for (GSList* item = names; item; item = item->next)
             chosen.emplace_back(static_cast<const char*>(item->data));
-            g_free(item->data);
-        }
-        g_slist_free(names);
-    }
-    job->done(std::move(chosen));
+        job->done(std::move(chosen));
+    });
+    g_slist_free_full(names, g_free);
 }
 
 Json monitor_json(GdkMonitor* monitor) {
@@ -132,12 +120,16 @@ std::shared_ptr<PageEventSink> GtkShell::page_sink() {
 void GtkShell::dispatch(std::function<void()> work) {
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
+        [](gpointer data) noexcept -> gboolean {
+            enter_from_c("main-thread work", *static_cast<std::function<void()>*>(data));
             return G_SOURCE_REMOVE;
         },
         new std::function<void()>(std::move(work)),
-        [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+        [](gpointer data) noexcept {
+            // The work's captures (a responder among them) may run code as they go.
+            enter_from_c("main-thread work",
+                         [data] { delete static_cast<std::function<void()>*>(data); });
+        });
 }
 
 void GtkShell::run_script_in_pages(std::string script) {
@@ -170,7 +162,9 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     options.data_dir = (*data_dir / "webview").string();
     options.cache_dir = (*cache_dir / "webview").string();
     options.cors_allowlist = service_cors_allowlist();
-    options.bridge_token = random_token();
+    Result<std::string> token = random_token();
+    if (!token) return token.error();
+    options.bridge_token = std::move(token).value();
     options.bridge_script = generated::kPageBridgeScript;
     replace_all(options.bridge_script, "__WF_BRIDGE_TOKEN__", options.bridge_token);
     replace_all(options.bridge_script, "__WF_OS_VALUES__", to_compact_text(os_startup_values()));
@@ -181,15 +175,19 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
 
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),
-        [&app](CommandCall call, Responder responder) {
+        [&app, first_call = true](CommandCall call, Responder responder) mutable {
+            if (first_call) startup_mark("first-page-call", call.name);
+            first_call = false;
             app.handle_call(std::move(call), std::move(responder));
         },
         [this](const std::string& url) {
             if (Status opened = open_in_browser(url); !opened)
-                std::cerr << "failed to open " << url << ": " << opened.error_text() << std::endl;
+                print_failure_line("failed to open " + url + ": " + opened.error_text());
         });
     WebWindow* created = window.get();
     windows_.emplace(config.label, std::move(window));
+    startup_mark("window-created");
+    created->when_loaded([] { startup_mark("load-finished"); });
 
     if (!hooks.screenshot_path.empty()) {
         const std::string path = hooks.screenshot_path;
@@ -198,9 +196,9 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
             if (!created->view()) return;
             save_screenshot(created->view(), path, delay, [path](bool saved) {
                 if (saved)
-                    std::cout << "screenshot saved to " << path << std::endl;
+                    print_status_line("screenshot saved to " + path);
                 else
-                    std::cerr << "screenshot could not be saved to " << path << std::endl;
+                    print_failure_line("screenshot could not be saved to " + path);
             });
         });
     }
@@ -223,19 +221,23 @@ void GtkShell::install_test_hooks(Application& app) {
     // a native event that must reach the page.
     EventHub& events = app.events();
     events.listen("wrenfold-test:ping", [&events](const Json& payload) {
-        std::cout << "native listener got wrenfold-test:ping " << to_compact_text(payload)
-                  << std::endl;
+        print_status_line("native listener got wrenfold-test:ping " + to_compact_text(payload));
         (void)events.emit("wrenfold-test:pong", payload);
     });
 }
 
-void GtkShell::on_startup(GApplication*, gpointer) {
+void GtkShell::on_startup(GApplication*, gpointer) noexcept {
     // Application-wide set-up that needs GTK (actions, menus) belongs here.
 }
 
 int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_line,
-                              gpointer self) {
-    auto* shell = static_cast<GtkShell*>(self);
+                              gpointer self) noexcept {
+    return enter_from_c_returning("command line", 1, [&] {
+        return static_cast<GtkShell*>(self)->handle_command_line(command_line);
+    });
+}
+
+int GtkShell::handle_command_line(GApplicationCommandLine* command_line) {
     if (g_application_command_line_get_is_remote(command_line)) {
         // A later launch handed over: its process ends with the 0 returned here.
         int argc = 0;
@@ -243,20 +245,23 @@ int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_li
         std::vector<std::string> arguments(argv, argv + argc);
         g_strfreev(argv);
         const gchar* cwd = g_application_command_line_get_cwd(command_line);
-        if (shell->second_instance_) shell->second_instance_(arguments, cwd ? cwd : "");
+        if (second_instance_) second_instance_(arguments, cwd ? cwd : "");
         return 0;
     }
-    if (!shell->ready_) {
-        shell->ready_ = true;
-        shell->on_ready_();
+    if (!ready_) {
+        ready_ = true;
+        on_ready_();
     }
-    return shell->quit_requested_ ? shell->exit_code_.load() : 0;
+    return quit_requested_ ? exit_code_.load() : 0;
 }
 
 int GtkShell::run(Application& app, std::function<void()> on_ready) {
+    startup_mark("plugins-started");
     on_ready_ = [this, &app, on_ready = std::move(on_ready)] {
+        startup_mark("shell-ready");
         install_test_hooks(app);
         on_ready();
+        startup_mark("setup-done");
     };
     // One running instance per user session: a later launch registers under the same name on
     // the session bus, hands its command line to the first one ("command-line" there) and ends.
@@ -270,8 +275,8 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_app_.get()), nullptr, &error)) {
         // No session bus: the program still runs, only without the hand-off.
-        std::cerr << "single instance unavailable: " << (error ? error->message : "unknown error")
-                  << std::endl;
+        print_failure_line(std::string("single instance unavailable: ") +
+                           (error ? error->message : "unknown error"));
         g_clear_error(&error);
         gtk_app_ = make_application(G_APPLICATION_NON_UNIQUE);
     }
@@ -344,12 +349,19 @@ Status GtkShell::install_menu(const MenuBar& menu, MenuHandler handler) {
     return {};
 }
 
-void GtkShell::on_menu_action(GSimpleAction* action, GVariant*, gpointer self) {
-    auto* shell = static_cast<GtkShell*>(self);
-    const std::string name = g_action_get_name(G_ACTION(action));
-    const size_t index = std::stoul(name.substr(name.rfind('-') + 1));
-    if (index < shell->menu_item_ids_.size() && shell->menu_handler_)
-        shell->menu_handler_(shell->menu_item_ids_[index]);
+void GtkShell::on_menu_action(GSimpleAction* action, GVariant*, gpointer self) noexcept {
+    enter_from_c("menu action", [&] {
+        auto* shell = static_cast<GtkShell*>(self);
+        // Actions are named "menu-item-<number>" by install_menu.
+        const std::string_view name = g_action_get_name(G_ACTION(action));
+        const std::string_view number = name.substr(name.rfind('-') + 1);
+        size_t index = 0;
+        const auto [end, failed] =
+            std::from_chars(number.data(), number.data() + number.size(), index);
+        if (failed != std::errc() || end != number.data() + number.size()) return;
+        if (index < shell->menu_item_ids_.size() && shell->menu_handler_)
+            shell->menu_handler_(shell->menu_item_ids_[index]);
+    });
 }
 
 Status GtkShell::open_in_browser(const std::string& url) {

@@ -71,9 +71,11 @@ private:
     Status restart() override;
     std::string web_view_version() const override;
 
-    static void on_startup(GApplication*, gpointer self);
-    static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self);
-    static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self);
+    // GTK's callbacks; each enters through enter_from_c (common/c_entry.h).
+    static void on_startup(GApplication*, gpointer self) noexcept;
+    static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self) noexcept;
+    static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) noexcept;
+    int handle_command_line(GApplicationCommandLine* command_line);
 
     WebWindow* window_named(std::string_view label) const;
     // Runs `script` in every window's page, on the main thread.

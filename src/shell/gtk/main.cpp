@@ -6,6 +6,7 @@
 
 #include "app/run_application.h"
 #include "bridge/app_paths.h"
+#include "product_identity.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/test_hooks.h"
 
@@ -33,6 +34,7 @@ std::filesystem::path resource_dir() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    wf::startup_mark("main");
     wf::GtkShellOptions options;
     // --automation (from a WebDriver) is ours; GTK never sees it.
     for (int i = 0; i < argc; ++i) {
@@ -45,9 +47,13 @@ int main(int argc, char** argv) {
     // The deep-link plug-in reads the launch's own command line.
     wf::StartupOptions startup;
     startup.arguments = options.arguments;
-    startup.adjust_context = wf::apply_test_service_addresses;
+    startup.adjust_context = [](wf::AppContext& context) {
+        wf::startup_mark("context-built");
+        wf::apply_test_service_addresses(context);
+    };
     startup.after_event_loop = wf::StartupOptions::AfterEventLoop::EndProcess;
     wf::GtkShell shell(std::move(options),
-                       std::make_unique<wf::XdgAppPaths>("com.quorvane.wrenfold", resource_dir()));
+                       std::make_unique<wf::XdgAppPaths>(std::string(wf::generated::kAppIdentifier),
+                                                         resource_dir()));
     return wf::run_application(shell, startup);
 }

@@ -2,13 +2,18 @@
 
 #include <cairo.h>
 
+#include <time.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "common/c_entry.h"
+#include "common/console_line.h"
 #include "json/json.h"
 
 namespace wf {
@@ -19,7 +24,7 @@ struct ScreenshotJob {
     std::function<void(bool)> done;
 };
 
-void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
+void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) noexcept {
     std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
     GError* error = nullptr;
     cairo_surface_t* surface =
@@ -30,10 +35,10 @@ void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) {
         cairo_surface_destroy(surface);
     }
     if (error) g_error_free(error);
-    job->done(saved);
+    enter_from_c("screenshot", [&] { job->done(saved); });
 }
 
-void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
+void on_painted(GObject* source, GAsyncResult* result, gpointer data) noexcept {
     GError* error = nullptr;
     JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
                                                                             result, &error);
@@ -50,7 +55,7 @@ void on_painted(GObject* source, GAsyncResult* result, gpointer data) {
             std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
             const bool saved = gdk_pixbuf_save(pixels, job->path.c_str(), "png", nullptr, nullptr);
             g_object_unref(pixels);
-            job->done(saved);
+            enter_from_c("screenshot", [&] { job->done(saved); });
             return;
         }
     }
@@ -71,7 +76,8 @@ std::string settings_script_from(const char* path) {
         settings.is_object() && std::all_of(settings.begin(), settings.end(),
                                             [](const Json& value) { return value.is_string(); });
     if (!texts_only) {
-        std::cerr << "WRENFOLD_TEST_SETTINGS: not a JSON object of texts: " << path << "\n";
+        print_failure_line(std::string("WRENFOLD_TEST_SETTINGS: not a JSON object of texts: ") +
+                           path);
         return {};
     }
     return "Object.defineProperty(window,'__WRENFOLD_TEST_SETTINGS__',{value:Object.freeze(" +
@@ -110,6 +116,22 @@ void apply_test_service_addresses(AppContext& context) {
     take("SUPPORT_BASE", replaced.support_base);
     take("UPDATE_HOST", replaced.update_host);
     apply_build_settings(context, std::move(replaced));
+}
+
+void startup_mark(std::string_view step, std::string_view detail) noexcept {
+    if (!WRENFOLD_TEST_HOOKS) return;
+    static const bool enabled = [] {
+        const char* trace = std::getenv("WRENFOLD_STARTUP_TRACE");
+        return trace && std::strcmp(trace, "1") == 0;
+    }();
+    if (!enabled) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    // One write per line: marks from the scheme handler and the main loop never interleave.
+    std::fprintf(stderr, "startup-mark %.*s%s%.*s %.6f\n", static_cast<int>(step.size()),
+                 step.data(), detail.empty() ? "" : " ", static_cast<int>(detail.size()),
+                 detail.data(),
+                 static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9);
 }
 
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,

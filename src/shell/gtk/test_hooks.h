@@ -12,11 +12,14 @@
 //                                  the front end at fake services on a port of its own
 //                                  (its SITE_BASE, SUPPORT_BASE and UPDATE_HOST also replace
 //                                  the native side's: notices and updater)
+//   WRENFOLD_STARTUP_TRACE=1       "startup-mark <step> <CLOCK_MONOTONIC seconds>" lines on
+//                                  standard error at each start-up step (bench/startup's split)
 
 #include <webkit2/webkit2.h>
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "config/app_context.h"
 
@@ -37,6 +40,10 @@ struct TestHooks {
 // Applies the SITE_BASE, SUPPORT_BASE and UPDATE_HOST of WRENFOLD_TEST_SETTINGS, when set, to the
 // native side's settings.
 void apply_test_service_addresses(AppContext& context);
+
+// One start-up step reached (and what it concerns, e.g. a file), when WRENFOLD_STARTUP_TRACE=1.
+// Never throws: it also runs in GLib callbacks.
+void startup_mark(std::string_view step, std::string_view detail = {}) noexcept;
 
 // Waits for fonts and two painted frames (plus the delay), then writes the visible page as PNG.
 void save_screenshot(WebKitWebView* view, const std::string& path, unsigned delay_ms,

@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "product_identity.h"
 #include "shell/desktop_registration.h"
 #include "shell/gtk/gtk_shell.h"
 
@@ -11,7 +12,8 @@ Status GtkShell::register_url_schemes(const std::vector<std::string>& schemes) {
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error) return make_error("cannot find the program's own path: " + error.message());
-    return register_scheme_handlers(schemes, executable, "com.quorvane.wrenfold", "Quorvane Wrenfold");
+    return register_scheme_handlers(schemes, executable, std::string(generated::kAppIdentifier),
+                                    std::string(generated::kProductName));
 }
 
 }  // namespace wf

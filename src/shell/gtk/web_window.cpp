@@ -3,14 +3,14 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <cstring>
-#include <iostream>
 
+#include "common/c_entry.h"
+#include "common/console_line.h"
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/page_call.h"
 
 namespace wf {
-namespace {
 
 // One pending answer to a page call: the reply and the script context it belongs to.
 class PendingReply {
@@ -37,6 +37,8 @@ private:
     GObjectPtr<JSCContext> context_;
 };
 
+namespace {
+
 std::string answer_text(const CallOutcome& outcome) {
     try {
         // OrderedJson: a record answered in declaration order reaches the page so.
@@ -48,7 +50,7 @@ std::string answer_text(const CallOutcome& outcome) {
 }
 
 std::string refusal_text(const std::string& command) {
-    return answer_text(CallOutcome::rejected("Command " + command + " not allowed by ACL"));
+    return "Command " + command + " not allowed by ACL";
 }
 
 bool is_web_address(std::string_view uri) {
@@ -173,7 +175,7 @@ WebWindow::~WebWindow() {
     }
 }
 
-void WebWindow::on_destroy(GtkWidget*, gpointer self) {
+void WebWindow::on_destroy(GtkWidget*, gpointer self) noexcept {
     auto* window = static_cast<WebWindow*>(self);
     window->window_ = nullptr;
     window->view_ = nullptr;
@@ -204,17 +206,17 @@ void WebWindow::when_loaded(std::function<void()> done) {
         on_loaded_.push_back(std::move(done));
 }
 
-void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {
     auto* window = static_cast<WebWindow*>(self);
     if (event != WEBKIT_LOAD_FINISHED) return;
     window->loaded_ = true;
     auto waiting = std::move(window->on_loaded_);
     window->on_loaded_.clear();
-    for (auto& done : waiting) done();
+    for (auto& done : waiting) enter_from_c("page loaded", done);
 }
 
 void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                      gpointer self) {
+                                      gpointer self) noexcept {
     WebKitApplicationInfo* info = webkit_application_info_new();
     // The driver's capabilities name the browser "wrenfold".
     webkit_application_info_set_name(info, "wrenfold");
@@ -224,27 +226,36 @@ void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession
                      self);
 }
 
-WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*, gpointer self) {
+WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*,
+                                                    gpointer self) noexcept {
     return static_cast<WebWindow*>(self)->view_;
 }
 
-void WebWindow::on_view_close(WebKitWebView*, gpointer self) {
+void WebWindow::on_view_close(WebKitWebView*, gpointer self) noexcept {
     auto* window = static_cast<WebWindow*>(self);
     if (window->window_) gtk_window_close(window->window_);
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView* view,
-                                          WebKitWebProcessTerminationReason reason, gpointer) {
+                                          WebKitWebProcessTerminationReason reason,
+                                          gpointer) noexcept {
     // A crashed page would leave a blank window; the page's state lives in web storage, so a
     // reload brings the user back. A termination the program asked for is left alone.
     if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    std::cerr << "the web process ended unexpectedly; reloading the page" << std::endl;
+    print_failure_line("the web process ended unexpectedly; reloading the page");
     webkit_web_view_reload(view);
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self) {
-    auto* window = static_cast<WebWindow*>(self);
+                                     WebKitPolicyDecisionType type, gpointer self) noexcept {
+    // Refused when anything fails: the window shows only what it has decided to show.
+    return enter_from_c_returning(
+        "navigation decision", gboolean(TRUE),
+        [&] { return static_cast<WebWindow*>(self)->decide_policy(decision, type); },
+        [decision](const std::string&) { webkit_policy_decision_ignore(decision); });
+}
+
+gboolean WebWindow::decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
         type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
         return FALSE;
@@ -259,44 +270,64 @@ gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decis
     }
     // The window only ever shows the app's own pages: a link to the web opens in the browser.
     if (is_web_address(uri) && webkit_navigation_action_is_user_gesture(action))
-        window->open_external_(uri);
+        open_external_(uri);
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }
 
 gboolean WebWindow::on_script_message(WebKitUserContentManager*, JSCValue* message,
-                                      WebKitScriptMessageReply* reply, gpointer self) {
-    static_cast<WebWindow*>(self)->handle_message(message, reply);
+                                      WebKitScriptMessageReply* reply, gpointer self) noexcept {
+    // Every answer goes through one responder, so the reply is answered exactly once: by the
+    // call, by a refusal, or here when handling the message failed.
+    Responder responder;
+    bool answering = false;
+    enter_from_c(
+        "page call",
+        [&] {
+            auto* window = static_cast<WebWindow*>(self);
+            responder = window->responder_for(
+                std::make_shared<PendingReply>(reply, jsc_value_get_context(message)));
+            answering = true;
+            window->handle_message(message, responder);
+        },
+        [&](const std::string& error) {
+            if (answering)
+                responder.reject(error);
+            else
+                webkit_script_message_reply_return_error_message(reply, error.c_str());
+        });
     return TRUE;
 }
 
-void WebWindow::handle_message(JSCValue* message, WebKitScriptMessageReply* reply) {
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(message));
-    if (!jsc_value_is_string(message)) return pending->answer(refusal_text("unknown"));
+Responder WebWindow::responder_for(std::shared_ptr<PendingReply> pending) {
+    MainDispatcher& main_thread = main_thread_;
+    return Responder([pending = std::move(pending), &main_thread](CallOutcome outcome) {
+        std::string answer = answer_text(outcome);
+        // The reply belongs to the main thread: answers from workers are sent there first.
+        main_thread.dispatch([pending, answer = std::move(answer)] { pending->answer(answer); });
+    });
+}
+
+void WebWindow::handle_message(JSCValue* message, const Responder& responder) {
+    if (!jsc_value_is_string(message)) return responder.reject(refusal_text("unknown"));
     gchar* raw = jsc_value_to_string(message);
     const std::string text = raw ? raw : "";
     g_free(raw);
 
     std::optional<PageMessage> parsed = parse_page_message(text);
-    if (!parsed) return pending->answer(refusal_text("unknown"));
+    if (!parsed) return responder.reject(refusal_text("unknown"));
 
     // Only the bridge of this window's own top-level app page knows the token; frames and
     // foreign pages do not, and the page shown must be the app's.
     const gchar* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
     if (!uri || !is_app_uri(uri) || parsed->token != bridge_token_)
-        return pending->answer(refusal_text(parsed->call.name));
+        return responder.reject(refusal_text(parsed->call.name));
+    if (parsed->refusal) return responder.reject(*parsed->refusal);
 
     CommandCall command_call = std::move(parsed->call);
     command_call.window_label = label_;
     command_call.from_local_page = true;
-
-    MainDispatcher& main_thread = main_thread_;
-    Responder responder([pending, &main_thread](CallOutcome outcome) {
-        std::string answer = answer_text(outcome);
-        // The reply belongs to the main thread: answers from workers are sent there first.
-        main_thread.dispatch([pending, answer = std::move(answer)] { pending->answer(answer); });
-    });
-    on_call_(std::move(command_call), std::move(responder));
+    on_call_(std::move(command_call), responder);
 }
 
 }  // namespace wf

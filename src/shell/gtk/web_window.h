@@ -19,6 +19,8 @@
 
 namespace wf {
 
+class PendingReply;
+
 struct WebWindowOptions {
     const WindowConfig* config = nullptr;
     const uint8_t* icon_rgba = nullptr;  // 32 x 32, 4 bytes a pixel
@@ -60,20 +62,25 @@ public:
     void when_loaded(std::function<void()> done);
 
 private:
+    // WebKit's and GTK's callbacks; each enters through enter_from_c (common/c_entry.h).
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
-                                      WebKitScriptMessageReply* reply, gpointer self);
+                                      WebKitScriptMessageReply* reply, gpointer self) noexcept;
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                     WebKitPolicyDecisionType type, gpointer self);
-    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
-    static void on_destroy(GtkWidget*, gpointer self);
+                                     WebKitPolicyDecisionType type, gpointer self) noexcept;
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept;
+    static void on_destroy(GtkWidget*, gpointer self) noexcept;
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
-                                      gpointer self);
-    static WebKitWebView* on_automation_create_view(WebKitAutomationSession*, gpointer self);
-    static void on_view_close(WebKitWebView*, gpointer self);
+                                      gpointer self) noexcept;
+    static WebKitWebView* on_automation_create_view(WebKitAutomationSession*,
+                                                    gpointer self) noexcept;
+    static void on_view_close(WebKitWebView*, gpointer self) noexcept;
     static void on_web_process_terminated(WebKitWebView* view,
-                                          WebKitWebProcessTerminationReason reason, gpointer);
+                                          WebKitWebProcessTerminationReason reason,
+                                          gpointer) noexcept;
 
-    void handle_message(JSCValue* message, WebKitScriptMessageReply* reply);
+    gboolean decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    Responder responder_for(std::shared_ptr<PendingReply> pending);
+    void handle_message(JSCValue* message, const Responder& responder);
 
     std::string label_;
     std::string bridge_token_;

@@ -42,13 +42,14 @@ void CommandPlugin::on_task(std::string command, InlineCommand command_fn) {
     on(std::move(command),
        [command_fn = std::move(command_fn)](Application& app, const PluginCall& call,
                                             const Responder& responder) {
-           app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
+           const Status queued = app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
                try {
                    answer_with(responder, command_fn(app, call));
                } catch (const std::exception& error) {
                    responder.reject(error.what());
                }
            });
+           if (!queued) responder.reject(queued.error_text());
        });
 }
 
