@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/gtk/gobject_ptr.h"
+#include "common/glib/glib_ptr.h"
 
 namespace wf {
 namespace {

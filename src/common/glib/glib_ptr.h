@@ -6,24 +6,35 @@
 #include <utility>
 
 namespace wf {
+namespace glib_detail {
 
-// Owns one reference of a GObject.
-template <typename T>
-class GObjectPtr {
+struct GObjectRefs {
+    static void ref(gpointer object) { g_object_ref(object); }
+    static void unref(gpointer object) { g_object_unref(object); }
+};
+
+struct GVariantRefs {
+    static void ref(GVariant* value) { g_variant_ref(value); }
+    static void unref(GVariant* value) { g_variant_unref(value); }
+};
+
+// Owns one reference of a reference-counted GLib object.
+template <typename T, typename Refs>
+class RefPtr {
 public:
-    GObjectPtr() = default;
+    RefPtr() = default;
     // Takes over a reference the caller owns (a "transfer full" return value).
-    static GObjectPtr adopt(T* object) { return GObjectPtr(object); }
+    static RefPtr adopt(T* object) { return RefPtr(object); }
     // Adds a reference of its own.
-    static GObjectPtr retain(T* object) {
-        if (object) g_object_ref(object);
-        return GObjectPtr(object);
+    static RefPtr retain(T* object) {
+        if (object) Refs::ref(object);
+        return RefPtr(object);
     }
-    ~GObjectPtr() { reset(); }
-    GObjectPtr(const GObjectPtr&) = delete;
-    GObjectPtr& operator=(const GObjectPtr&) = delete;
-    GObjectPtr(GObjectPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    GObjectPtr& operator=(GObjectPtr&& other) noexcept {
+    ~RefPtr() { reset(); }
+    RefPtr(const RefPtr&) = delete;
+    RefPtr& operator=(const RefPtr&) = delete;
+    RefPtr(RefPtr&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+    RefPtr& operator=(RefPtr&& other) noexcept {
         if (this != &other) {
             reset();
             object_ = std::exchange(other.object_, nullptr);
@@ -31,15 +42,24 @@ public:
         return *this;
     }
     void reset() {
-        if (object_) g_object_unref(std::exchange(object_, nullptr));
+        if (object_) Refs::unref(std::exchange(object_, nullptr));
     }
     T* get() const { return object_; }
     explicit operator bool() const { return object_ != nullptr; }
 
 private:
-    explicit GObjectPtr(T* object) : object_(object) {}
+    explicit RefPtr(T* object) : object_(object) {}
     T* object_ = nullptr;
 };
+
+}  // namespace glib_detail
+
+// Owns one reference of a GObject.
+template <typename T>
+using GObjectPtr = glib_detail::RefPtr<T, glib_detail::GObjectRefs>;
+
+// Owns one reference of a GVariant (one that is not floating, as a D-Bus reply is).
+using GVariantPtr = glib_detail::RefPtr<GVariant, glib_detail::GVariantRefs>;
 
 // Owns a GError.
 class GErrorPtr {
@@ -66,6 +86,7 @@ public:
     GCharPtr(const GCharPtr&) = delete;
     GCharPtr& operator=(const GCharPtr&) = delete;
     const gchar* get() const { return text_; }
+    explicit operator bool() const { return text_ != nullptr; }
 
 private:
     gchar* text_;
