@@ -84,7 +84,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 Result<std::string> read_small_regular_file(const std::filesystem::path& path, size_t max_bytes) {
-    if (Status usable = check_system_path(path.native()); !usable) return usable.error();
+    WF_TRY(check_system_path(path.native()));
     // Without O_NONBLOCK, opening a pipe would wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) return make_error(last_os_error_text());

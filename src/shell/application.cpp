@@ -109,8 +109,7 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);
     app->plugin_gate_ = std::move(plugin_gate_);
-    for (const auto& plugin : app->shell_plugins_)
-        if (Status started = plugin->start(*app); !started) return started.error();
+    for (const auto& plugin : app->shell_plugins_) WF_TRY(plugin->start(*app));
     for (const auto& plugin : app->plugins_) {
         Status started = plugin->start(*app);
         if (!started)

@@ -91,7 +91,7 @@ Result<std::string> manage_subfolders(const std::string& path_to_manage) {
             print_status_line("Created root subfolder: " + root);
         }
     }
-    if (Status ensured = ensure_type_folders(root); !ensured) return ensured.error();
+    WF_TRY(ensure_type_folders(root));
     return root;
 }
 

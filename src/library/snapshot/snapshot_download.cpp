@@ -87,28 +87,24 @@ Status write_snapshot_pair(const std::filesystem::path& snapshot,
 
 Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& paths,
                                const SnapshotReadySink& send_ready) {
-    Result<std::filesystem::path> snapshot = snapshot_path(paths);
-    if (!snapshot) return snapshot.error();
-    const std::filesystem::path checksum = checksum_path_for(*snapshot);
+    std::filesystem::path snapshot = WF_TRY(snapshot_path(paths));
+    const std::filesystem::path checksum = checksum_path_for(snapshot);
 
-    if (!request.force_download && stored_snapshot_is_valid(*snapshot, checksum)) {
+    if (!request.force_download && stored_snapshot_is_valid(snapshot, checksum)) {
         print_status_line("Snapshot file is valid and already exists. Skipping download.");
-        return announce(*snapshot, send_ready);
+        return announce(snapshot, send_ready);
     }
 
     print_status_line("Starting snapshot download...");
-    Result<std::string> body = fetch_snapshot(request.url, request.stall_time);
-    if (!body) return body.error();
+    std::string body = WF_TRY(fetch_snapshot(request.url, request.stall_time));
     print_status_line("Snapshot downloads complete.");
 
-    const std::string& plaintext = *body;
-    Result<SealedSnapshot> sealed = encrypt_data(
-        {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key);
-    if (!sealed) return sealed.error();
-    if (Status written = write_snapshot_pair(*snapshot, checksum, *sealed); !written)
-        return written;
+    const std::string& plaintext = body;
+    SealedSnapshot sealed = WF_TRY(encrypt_data(
+        {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key));
+    if (Status written = write_snapshot_pair(snapshot, checksum, sealed); !written) return written;
 
-    if (Status sent = announce(*snapshot, send_ready); !sent) return sent;
+    if (Status sent = announce(snapshot, send_ready); !sent) return sent;
     print_status_line("Snapshot save complete.");
     return {};
 }

@@ -21,11 +21,10 @@ Result<net::ResponseHead> fetch_for_update(
     const net::HttpClient::BodyCallback& on_body) {
     std::string next = url;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        Result<RequestTarget> target = request_target(next, policy.endpoint_origin);
-        if (!target) return target.error();
+        RequestTarget target = WF_TRY(request_target(next, policy.endpoint_origin));
         net::HttpRequest request;
-        request.url = target->url;
-        if (target->send_headers) request.headers = policy.headers;
+        request.url = target.url;
+        if (target.send_headers) request.headers = policy.headers;
         request.trusted_certificates_pem = policy.trusted_certificates_pem;
         request.connect_timeout = std::chrono::seconds(30);
         // A stalled server ends the transfer instead of holding the updater forever.
