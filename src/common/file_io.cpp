@@ -103,7 +103,7 @@ Status write_then_rename(const std::filesystem::path& temporary,
     ::unlink(temporary.c_str());
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.valid()) return make_error(last_os_error_text());
-    if (Status written = write_all(file.get(), bytes); !written) return written;
+    WF_TRY(write_all(file.get(), bytes));
     if (::fsync(file.get()) != 0) return make_error(last_os_error_text());
     // Closing reports the last write-back failure on some file systems, so it is checked.
     if (file.close() != 0) return make_error(last_os_error_text());

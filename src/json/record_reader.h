@@ -119,8 +119,7 @@ template <typename T>
 Result<T> read_text(std::string_view text, const std::function<Result<T>(RecordCursor&)>& read) {
     TokenStream stream = WF_TRY(tokenize_text(text));
     RecordCursor cursor(stream);
-    Result<T> record = read(cursor);
-    if (!record) return record;
+    T record = WF_TRY(read(cursor));
     WF_TRY(cursor.expect_end());
     return record;
 }

@@ -67,8 +67,7 @@ int Application::run() {
     return backend_.run(*this, [this] {
         Status ready = [this]() -> Status {
             for (const WindowConfig& window : context_.windows) {
-                if (Status created = backend_.create_window(*this, window); !created)
-                    return created;
+                WF_TRY(backend_.create_window(*this, window));
             }
             return setup_hook_ ? setup_hook_(*this) : Status{};
         }();

@@ -79,7 +79,7 @@ Status write_snapshot_pair(const std::filesystem::path& snapshot,
     std::scoped_lock lock(snapshot_files_mutex());
     // Snapshot first, checksum second: an interruption between the two leaves a pair that does
     // not match, so the next call downloads again.
-    if (Status written = write_snapshot_file(snapshot, sealed.base64); !written) return written;
+    WF_TRY(write_snapshot_file(snapshot, sealed.base64));
     return write_snapshot_file(checksum, sealed.checksum);
 }
 
@@ -102,9 +102,9 @@ Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& p
     const std::string& plaintext = body;
     SealedSnapshot sealed = WF_TRY(encrypt_data(
         {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key));
-    if (Status written = write_snapshot_pair(snapshot, checksum, sealed); !written) return written;
+    WF_TRY(write_snapshot_pair(snapshot, checksum, sealed));
 
-    if (Status sent = announce(snapshot, send_ready); !sent) return sent;
+    WF_TRY(announce(snapshot, send_ready));
     print_status_line("Snapshot save complete.");
     return {};
 }

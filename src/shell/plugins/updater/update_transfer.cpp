@@ -32,7 +32,7 @@ Result<net::ResponseHead> fetch_for_update(
         request.low_speed_time = std::chrono::seconds(60);
 
         bool final_response = false;
-        Result<net::ResponseHead> head = client.get(
+        net::ResponseHead head = WF_TRY(client.get(
             request,
             [&](const net::ResponseHead& received) {
                 // Redirects and failures are answered after the transfer; their bodies are dropped.
@@ -40,13 +40,12 @@ Result<net::ResponseHead> fetch_for_update(
                 final_response = true;
                 return !on_head || on_head(received);
             },
-            [&](std::string_view chunk) { return !final_response || on_body(chunk); });
-        if (!head) return head.error();
-        if (is_redirect(head->status) && !head->redirect_url.empty()) {
-            next = head->redirect_url;
+            [&](std::string_view chunk) { return !final_response || on_body(chunk); }));
+        if (is_redirect(head.status) && !head.redirect_url.empty()) {
+            next = head.redirect_url;
             continue;
         }
-        if (head->status != 200) return make_error(net::status_with_reason(head->status));
+        if (head.status != 200) return make_error(net::status_with_reason(head.status));
         return head;
     }
     return make_error("too many redirects");
