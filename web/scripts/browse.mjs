@@ -10,6 +10,7 @@ import { resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { startFakeServices } from "../../tools/fake-services/server.js";
 import { serveOut } from "./serve-out.mjs";
+import { installStandInBridge, START_ANSWERS } from "./stand-in-bridge.mjs";
 
 const webDir = resolve(import.meta.dirname, "..");
 const artifacts = resolve(webDir, "../tests/artifacts");
@@ -37,56 +38,6 @@ function encryptedSnapshot(json) {
   const cipher = createCipheriv("aes-256-gcm", dataKey(), nonce);
   const sealed = Buffer.concat([cipher.update(json, "utf8"), cipher.final(), cipher.getAuthTag()]);
   return Buffer.concat([nonce, sealed]).toString("base64");
-}
-
-/** Runs in the page before its scripts: the stand-in bridge and the stored test session. */
-function installBridge({ snapshot, session }) {
-  localStorage.setItem("zqvsession", "stored-test-session");
-  const listeners = new Map();
-  let nextId = 1;
-  const deliver = (event, payload) => {
-    for (const handler of [...(listeners.get(event)?.values() ?? [])]) handler({ event, payload });
-  };
-  const answers = {
-    get_version: () => "1.5.1",
-    "plugin:os|os_type": () => "linux",
-    decrypt: () => session,
-    encrypt: () => "stored-test-session",
-    download_asset_snapshot: () => {
-      deliver("snapshot_ready", "/home/tester/.local/share/com.quorvane.wrenfold/snapshot.dat");
-      return null;
-    },
-    "plugin:fs|read_text_file": () => snapshot,
-  };
-  class Channel {
-    constructor(onmessage) {
-      this.id = nextId++;
-      this.onmessage = onmessage ?? (() => undefined);
-    }
-    toJSON() {
-      return `__CHANNEL__:${this.id}`;
-    }
-  }
-  window.__WRENFOLD__ = {
-    Channel,
-    async invoke(cmd) {
-      const answer = answers[cmd];
-      if (!answer) throw `Command ${cmd} not found`;
-      return answer();
-    },
-    async listen(event, handler) {
-      const id = nextId++;
-      if (!listeners.has(event)) listeners.set(event, new Map());
-      listeners.get(event).set(id, handler);
-      return id;
-    },
-    async unlisten(event, id) {
-      listeners.get(event)?.delete(id);
-    },
-    async emit(event, payload) {
-      deliver(event, payload ?? null);
-    },
-  };
 }
 
 const site = await serveOut(resolve(webDir, "out"));
@@ -122,7 +73,20 @@ try {
       () => true,
       () => false,
     );
-  await page.addInitScript(installBridge, { snapshot: encryptedSnapshot(demoSnapshot), session });
+  // The stand-in restores the stored test session and reports the snapshot as the core would.
+  await page.addInitScript(installStandInBridge, {
+    storage: { zqvsession: "stored-test-session" },
+    answers: {
+      ...START_ANSWERS,
+      decrypt: session,
+      encrypt: "stored-test-session",
+      download_asset_snapshot: null,
+      "plugin:fs|read_text_file": encryptedSnapshot(demoSnapshot),
+    },
+    events: {
+      download_asset_snapshot: ["snapshot_ready", "/home/tester/.local/share/com.quorvane.wrenfold/snapshot.dat"],
+    },
+  });
   await page.route("**/*", async (route) => {
     const url = route.request().url();
     if (url.startsWith(site.url)) return route.continue();
@@ -138,6 +102,22 @@ try {
   await page.getByRole("heading", { name: "Featured Collections" }).waitFor({ timeout: 30_000 });
   check((await page.getByTestId("asset-tile").count()) > 0, 'the "New" page shows asset rows');
   await page.screenshot({ path: resolve(artifacts, "browse-new.png") });
+
+  // The collapsed sidebar's rail: a button the pointer rests on shows its name by growing
+  // rightwards from its icon, never past the window's left edge.
+  await page.getByRole("button", { name: "Collapse sidebar" }).click();
+  const railButton = page.getByRole("complementary", { name: "Rail" }).getByRole("button", { name: "Collections" });
+  const resting = await railButton.boundingBox();
+  await railButton.hover();
+  await railButton.getByText("Collections").waitFor({ timeout: 5_000 });
+  const grown = await railButton.boundingBox();
+  check(
+    resting.x === 9 && grown.x === resting.x && grown.width > resting.width,
+    `a rail button grows rightwards: left edge ${resting.x} → ${grown.x} px, width ${resting.width} → ${grown.width} px`,
+  );
+  await page.screenshot({ path: resolve(artifacts, "browse-rail.png") });
+  await page.mouse.move(720, 450);
+  await page.getByRole("button", { name: "Expand sidebar" }).click();
 
   check(await indexReady, "the snapshot was decrypted and its tag index built");
   const search = page.getByRole("textbox");

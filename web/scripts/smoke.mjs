@@ -1,11 +1,13 @@
 // Browser smoke test: serves the built out/ on the loopback, opens it in Debian's Chromium through
-// playwright-core with the platform fake (no native bridge), and checks the signed-out screen.
-// The catalogue requests of the page are answered by an in-process fake-services instance.
+// playwright-core and checks that without a bridge the page refuses to start, then, on a scripted
+// stand-in bridge, the signed-out screen. The catalogue requests of the page are answered by an
+// in-process fake-services instance.
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
 import { chromium } from "playwright-core";
 import { startFakeServices } from "../../tools/fake-services/server.js";
 import { serveOut } from "./serve-out.mjs";
+import { installStandInBridge, START_ANSWERS } from "./stand-in-bridge.mjs";
 
 const webDir = resolve(import.meta.dirname, "..");
 const artifacts = resolve(webDir, "../tests/artifacts");
@@ -39,7 +41,25 @@ const deadline = setTimeout(() => {
 }, DEADLINE_MS);
 
 try {
+  // The built program never runs on fake data: without the shell's bridge it shows the error.
+  const bare = await browser.newPage();
+  const bareRequests = [];
+  bare.on("request", (request) => bareRequests.push(request.url()));
+  await bare.route("**/*", (route) => (route.request().url().startsWith(site.url) ? route.continue() : route.abort()));
+  await bare.goto(`${site.url}/`);
+  const refusal = bare.getByRole("alert");
+  await refusal.waitFor({ timeout: 20_000 });
+  const refusalText = await refusal.innerText();
+  check(
+    refusalText.includes("Wrenfold cannot start this page.") && refusalText.includes("window.__WRENFOLD__"),
+    `without the bridge the page shows the error (${refusalText.replace(/\s+/g, " ")})`,
+  );
+  check((await bare.getByRole("button", { name: "Sign In" }).count()) === 0, "without the bridge no screen starts");
+  check(!bareRequests.some((url) => !url.startsWith(site.url)), "without the bridge no service is asked");
+  await bare.close();
+
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.addInitScript(installStandInBridge, { answers: START_ANSWERS });
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
   // Only the local site and the fake services are reachable; the bundle's service base points at

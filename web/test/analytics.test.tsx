@@ -83,6 +83,16 @@ describe("search-term normalisation", () => {
 
 // These run before the client is initialised: the wrapper's flag is never reset.
 describe("before initialisation", () => {
+  it("without a token the client is never started", () => {
+    render(
+      <StoreProvider initialState={{ user: { id: "c1" } }}>
+        <AnalyticsInit token="" />
+      </StoreProvider>,
+    );
+    expect(isAnalyticsReady()).toBe(false);
+    expect(Object.keys(localStorage).filter((key) => key.startsWith("mp_"))).toEqual([]);
+  });
+
   it("events reach only the page tag, and identification does nothing", () => {
     expect(isAnalyticsReady()).toBe(false);
     trackEvent({ action: "early_without_tag", params: {} });

@@ -1,10 +1,11 @@
 import { screen } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { Link } from "react-router";
 import { CatalogPanels } from "@/navigation/CatalogPanels";
 import { NavigationList, navigationHref, type NavigationItem } from "@/navigation/NavigationList";
 import { NavigationProvider, useNavigationContext } from "@/navigation/NavigationProvider";
 import { currentPathFor, expansionsFor, NAVIGATION_PANELS, panelTree } from "@/navigation/panels";
-import { buildCategoryTree, childRows, type TreeNode } from "@/navigation/tree";
+import { buildCategoryTree, childRows, unwrapSingleRoot, type TreeNode } from "@/navigation/tree";
 import { USER_NAV_ITEMS } from "@/frame/navItems";
 import type { Category } from "@/services";
 import { LocationProbe, renderAt } from "./render";
@@ -98,6 +99,20 @@ describe("navigation panels", () => {
     expect(shape(panelTree(panel(key), records, null, "/"))).toEqual(expected);
   });
 
+  it.each<[string, string[], unknown]>([
+    ["a first root with children gives way to them", ["A_x", "B"], [["A_x", 1]]],
+    [
+      "a first root without children stays, with the rest",
+      ["A", "B_y"],
+      [
+        ["A", 0],
+        ["B", 0, [["B_y", 1]]],
+      ],
+    ],
+  ])("unwrapping the root: %s", (_name, paths, expected) => {
+    expect(shape(unwrapSingleRoot(buildCategoryTree(paths.map((path) => ({ path })))))).toEqual(expected);
+  });
+
   it("shows a selected node only while the current path is the panel's", () => {
     expect(panelTree(panel("categories"), records, "Materials", "/assets")[0].selected).toBe(true);
     expect(panelTree(panel("categories"), records, "Materials", "/collections")[0].selected).toBe(false);
@@ -123,6 +138,7 @@ describe("NavigationList links", () => {
     ["", "/favorites?sort=publishedAt%2Cname"],
     ["?sort=publishedAt%2Cname", "/favorites?sort=publishedAt%2Cname"],
     ["?assetType=HDRI&searchTerm=x", "/favorites?sort=publishedAt%2Cname&assetType=HDRI"],
+    ["?sort=name&assetType=MODEL", "/favorites?sort=name&assetType=MODEL"],
   ])("carries filter and sort from %j", (search, href) => {
     expect(navigationHref(favourites, search)).toBe(href);
   });
@@ -184,6 +200,96 @@ describe("NavigationProvider with the sidebar panels", () => {
 
     await userEvent.click(screen.getByRole("link", { name: "Materials" }));
     expect(screen.getByRole("link", { name: "Wood" })).toBeInTheDocument();
+  });
+
+  it.each([
+    ["Wood&Oak", "Wood&Oak"],
+    ["Wood#Oak", "Wood#Oak"],
+    ["Wood+Oak", "Wood+Oak"],
+    ["Wood%Oak", "Wood%Oak"],
+    ["Wood%26Oak", "Wood%26Oak"],
+    ["Wood_R&D", "R&D"],
+  ])("a click on category %j selects exactly that category", async (id, name) => {
+    const decoys = [cat("Wood"), cat("Wood Oak"), cat("Wood_R")];
+    renderAt(
+      <NavigationProvider metadata={{ categories: [...decoys, cat(id)] }}>
+        <CatalogPanels only="categories" />
+        <Flags />
+      </NavigationProvider>,
+      "/",
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    if (id.includes("_")) await userEvent.click(screen.getByRole("link", { name: "Wood" }));
+    await userEvent.click(screen.getByRole("link", { name }));
+    expect(screen.getByTestId("flags")).toHaveTextContent(`true/false/${id}`, { normalizeWhitespace: false });
+    expect(screen.getByRole("link", { name })).toHaveAttribute("aria-current", "page");
+  });
+
+  it.each<[string, Category[], string, string[], string[]]>([
+    [
+      "child rows are sorted by id, locale-aware",
+      [cat("M_b"), cat("M_C"), cat("M_a")],
+      "/assets?categoryPathPrefix=M",
+      [],
+      ["M", "a", "b", "C"],
+    ],
+    [
+      "the route's category expands its panel while the panel's path is current",
+      [cat("Materials_Wood")],
+      "/assets?categoryPathPrefix=Materials_Wood",
+      [],
+      ["Materials", "Wood"],
+    ],
+    [
+      "another panel's route expands nothing here",
+      [cat("Materials_Wood"), cat("Materials_Wood", "COLLECTIONS")],
+      "/collections?categoryPathPrefix=Materials_Wood",
+      [],
+      ["Materials"],
+    ],
+    [
+      "a top-level click forgets the deeper expansions",
+      [cat("A_x_1"), cat("B_y")],
+      "/assets",
+      ["A", "x", "B", "A"],
+      ["A", "x", "B"],
+    ],
+  ])("asset panel: %s", async (_name, categories, route, clicks, links) => {
+    renderAt(
+      <NavigationProvider metadata={{ categories }}>
+        <CatalogPanels only="categories" />
+      </NavigationProvider>,
+      route,
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    for (const name of clicks) await userEvent.click(screen.getByRole("link", { name }));
+    expect(screen.getAllByRole("link").map((link) => link.textContent)).toEqual(links);
+  });
+
+  it.each([
+    ["/assets?categoryPathPrefix=Materials", "Asset Type"],
+    ["/collections", "Collections"],
+    ["/assets?categoryPathPrefix=Industry_Auto", "Industry"],
+  ])("on %s only the %s panel is highlighted", (route, title) => {
+    tree(route);
+    const highlighted = ["Asset Type", "Collections", "Industry"].filter((name) =>
+      screen.getByRole("button", { name }).classList.contains("text-gray-0"),
+    );
+    expect(highlighted).toEqual([title]);
+  });
+
+  it("a route change from outside the panels selects and expands the route's category", async () => {
+    renderAt(
+      <NavigationProvider metadata={{ categories }}>
+        <CatalogPanels only="categories" />
+        <Link to="/assets?categoryPathPrefix=Materials_Metal">elsewhere</Link>
+      </NavigationProvider>,
+      "/assets?categoryPathPrefix=Materials_Wood",
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    await userEvent.click(screen.getByRole("link", { name: "elsewhere" }));
+    expect(screen.getByRole("link", { name: "Metal" })).toHaveAttribute("aria-current", "page");
+    expect(screen.getByRole("link", { name: "Wood" })).not.toHaveAttribute("aria-current");
   });
 
   it("makes the Industry panel active for an industry prefix on /assets", () => {

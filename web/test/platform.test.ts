@@ -1,5 +1,8 @@
 import * as platform from "@/platform";
 import { fakeBridge, invoke } from "@/platform";
+import { screen } from "@testing-library/react";
+import { readFileSync } from "node:fs";
+import { resolve } from "node:path";
 
 describe("platform bridge (fake)", () => {
   it("rejects unknown commands with the bridge's text", async () => {
@@ -21,60 +24,53 @@ describe("platform bridge (fake)", () => {
     await vi.waitFor(() => expect(fakeBridge().listenerCount("preferences-saved")).toBe(0));
   });
 
-  it.each<[string, () => Promise<unknown>, string, unknown]>([
-    [
-      "save_user_preferences",
-      () =>
-        platform.saveUserPreferences({
-          user_assets_path: "/l",
-          dcc: "",
-          renderer: "",
-          image_type: "",
-          ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 },
-        }),
-      "save_user_preferences",
-      {
-        prefs: {
-          user_assets_path: "/l",
-          dcc: "",
-          renderer: "",
-          image_type: "",
-          ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 },
-        },
-      },
+  const PREFS = {
+    user_assets_path: "/l",
+    dcc: "",
+    renderer: "",
+    image_type: "",
+    ports: { blender: 1, houdini: 2, unreal_engine: 3, cinema4d: 4, substance_painter: 5 },
+  };
+  const ASSET = { assetCode: "A", type: "HDRI", productCode: "P" };
+  const MESSAGE = { dcc: "BLENDER", renderer: "", assetType: "HDRI", pathToAsset: "/a.hdr", triplanar: false };
+  // Every command of the program, by the list's own names: the type makes the table complete.
+  const COMMAND_CALLS = {
+    load_user_preferences: [() => platform.loadUserPreferences(), undefined],
+    save_user_preferences: [() => platform.saveUserPreferences(PREFS), { prefs: PREFS }],
+    get_application_updates: [() => platform.getApplicationUpdates(), undefined],
+    get_version: [() => platform.getVersion(), undefined],
+    quit_wrenfold: [() => platform.quitWrenfold(), undefined],
+    download_file: [
+      () => platform.downloadFile("u", "f", "e", ASSET),
+      { url: "u", filePath: "f", extractPath: "e", asset: ASSET },
     ],
-    [
-      "download_file",
-      () => platform.downloadFile("u", "f", "e", { assetCode: "A", type: "HDRI", productCode: "P" }),
-      "download_file",
-      { url: "u", filePath: "f", extractPath: "e", asset: { assetCode: "A", type: "HDRI", productCode: "P" } },
-    ],
-    [
-      "download_asset_snapshot",
+    download_asset_snapshot: [
       () => platform.downloadAssetSnapshot("u", [1, 2], true),
-      "download_asset_snapshot",
       { url: "u", key: [1, 2], forceDownload: true },
     ],
-    [
-      "load_manifests",
-      () => platform.loadManifests("/lib", 100),
-      "load_manifests",
-      { pathToTraverse: "/lib", batchSize: 100 },
+    load_manifests: [() => platform.loadManifests("/lib", 100), { pathToTraverse: "/lib", batchSize: 100 }],
+    manage_subfolders: [() => platform.manageSubfolders("/lib"), { pathToManage: "/lib" }],
+    create_subfolders: [() => platform.createSubfolders("/lib"), { pathToCreate: "/lib" }],
+    check_file_paths_exist: [
+      () => platform.checkFilePathsExist([{ filePath: "/a.fbx", fileExtension: "fbx" }]),
+      { contents: [{ filePath: "/a.fbx", fileExtension: "fbx" }] },
     ],
-    ["connect", () => platform.connect(8910), "connect", { port: 8910 }],
-    [
-      "send_message",
-      () =>
-        platform.sendMessage({
-          dcc: "BLENDER",
-          renderer: "",
-          assetType: "HDRI",
-          pathToAsset: "/a.hdr",
-          triplanar: false,
-        }),
-      "send_message",
-      { dcc: "BLENDER", renderer: "", assetType: "HDRI", pathToAsset: "/a.hdr", triplanar: false },
-    ],
+    show_in_file_browser: [() => platform.showInFileBrowser("/a"), { path: "/a" }],
+    encrypt: [() => platform.encrypt("d", [7]), { data: "d", key: [7] }],
+    decrypt: [() => platform.decrypt("d", [7]), { data: "d", key: [7] }],
+    connect: [() => platform.connect(8910), { port: 8910 }],
+    disconnect: [() => platform.disconnect(), undefined],
+    send_message: [() => platform.sendMessage(MESSAGE), MESSAGE],
+  } satisfies Record<platform.CommandName, [() => Promise<unknown>, unknown]>;
+
+  it.each(Object.entries(COMMAND_CALLS))("sends %s by its bridge name and keys", async (cmd, [call, args]) => {
+    // quit_wrenfold never settles: the call is checked once it was sent.
+    fakeBridge().answer(cmd, null);
+    void call();
+    await vi.waitFor(() => expect(fakeBridge().callsOf(cmd)).toEqual([{ cmd, args }]));
+  });
+
+  it.each<[string, () => Promise<unknown>, string, unknown]>([
     ["clipboard", () => platform.writeClipboardText("hi"), "plugin:clipboard-manager|write_text", { text: "hi" }],
     [
       "shell open",
@@ -94,7 +90,7 @@ describe("platform bridge (fake)", () => {
       "plugin:path|resolve_directory",
       { directory: 14, path: "x" },
     ],
-  ])("sends %s by its bridge name and keys", async (_label, call, cmd, args) => {
+  ])("sends the plug-in call %s by its bridge name and keys", async (_label, call, cmd, args) => {
     fakeBridge().answer(cmd, null);
     await call();
     expect(fakeBridge().callsOf(cmd)).toEqual([{ cmd, args }]);
@@ -130,5 +126,57 @@ describe("platform bridge (fake)", () => {
     } finally {
       delete window.__WRENFOLD__;
     }
+  });
+});
+
+describe("command contract", () => {
+  // The native command table is the source of the names; the page's list must say the same.
+  it("names the commands of the native command table, in its order", () => {
+    const header = readFileSync(resolve(__dirname, "../../src/bridge/command_table.h"), "utf8");
+    const table = /kCommandSpecs\{\{([\s\S]*?)\}\};/.exec(header)?.[1] ?? "";
+    const names = [...table.matchAll(/\{"([^"]+)",\s*RunMode::\w+\}/g)].map((match) => match[1]);
+    expect(names.length).toBeGreaterThan(0);
+    expect(platform.COMMAND_NAMES).toEqual(names);
+  });
+});
+
+describe("platform bridge choice", () => {
+  // A fresh copy of the modules: nothing has chosen the fake there, as in the built program.
+  const freshModules = async () => {
+    vi.resetModules();
+    return import("@/platform");
+  };
+
+  it("has no bridge until the shell injects one or the fake is chosen explicitly", async () => {
+    const fresh = await freshModules();
+    expect(fresh.hasBridge()).toBe(false);
+    expect(() => fresh.bridge()).toThrow(fresh.BRIDGE_MISSING);
+    expect(() => fresh.invoke("get_version")).toThrow(fresh.BRIDGE_MISSING);
+
+    const native = fresh.createFakeBridge();
+    window.__WRENFOLD__ = native;
+    try {
+      expect(fresh.bridge()).toBe(native);
+      expect(() => fresh.fakeBridge()).toThrow("the native bridge is present");
+    } finally {
+      delete window.__WRENFOLD__;
+    }
+    expect(fresh.hasBridge()).toBe(false);
+
+    const fake = fresh.fakeBridge();
+    expect(fresh.bridge()).toBe(fake);
+    expect([fresh.hasBridge(), fresh.isNative()]).toEqual([true, false]);
+  });
+
+  it("starts the page as an on-screen error, with no screen of the program, when the bridge is missing", async () => {
+    await freshModules();
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    document.body.innerHTML = '<div id="root"></div>';
+    await import("@/main");
+    const alert = await screen.findByRole("alert");
+    expect(alert).toHaveTextContent("Wrenfold cannot start this page.");
+    expect(alert).toHaveTextContent("window.__WRENFOLD__");
+    expect(screen.queryByRole("button")).toBeNull();
+    expect(console.error).toHaveBeenCalledWith(expect.stringContaining("Wrenfold cannot start"));
   });
 });

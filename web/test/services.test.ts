@@ -2,22 +2,39 @@
 // The service client against the fake maker services, started in-process on an ephemeral port.
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
+import { requestCacheOptions } from "@/layout/requestCache";
 import {
+  addAssetsToPlaylist,
   addFavouriteAsset,
   assetQueryText,
+  authHeader,
+  createPlaylist,
+  deleteFavourite,
+  deletePlaylist,
   fetchAssets,
   fetchCatalogueMetadata,
   fetchCategories,
   fetchCollection,
   fetchCollections,
   fetchCustomer,
+  fetchDownloadHistory,
   fetchDownloadHistoryMap,
   fetchFavouritesList,
+  fetchFavouritesMap,
   fetchPlaylist,
+  fetchPlaylists,
+  fetchSnapshotInfo,
+  getDownloadHistoryMap,
   getDownloadLink,
   getFavouritesMap,
+  imageUrl,
+  jsonAuthHeaders,
+  postFavourite,
+  removeAssetFromPlaylist,
   removeFavouriteAsset,
+  requestDownloadLink,
   ServiceError,
+  updatePlaylist,
 } from "@/services";
 
 let services: FakeServices;
@@ -230,5 +247,296 @@ describe("customer data", () => {
     expect(lastRequest().query).toBe("");
     services.addFault({ path: "/api/customers/v3/customers/u/playlists/p1", status: 500 });
     await expect(fetchPlaylist("u", "p1", "tok")).rejects.toThrow("Failed to fetch playlist");
+  });
+});
+
+// One table per kind of outcome: each row is a fault the fake services answer with, the call, and
+// what the caller gets and the console line it leaves. These texts are the client's own.
+describe("service client outcomes", () => {
+  const CATALOGUE = "/api/asset-management-api/v1";
+  const CUSTOMER = "/api/customers/v3/customers/u";
+  const errorBody = { status: 503 };
+  const notAList = { status: 509 };
+  const network = expect.any(Error);
+
+  it.each<
+    [
+      string,
+      { path: string; status?: number; body?: unknown; drop?: boolean },
+      () => Promise<unknown>,
+      unknown,
+      unknown[],
+    ]
+  >([
+    [
+      "categories error body",
+      { path: `${CATALOGUE}/categories`, status: 200, body: errorBody },
+      fetchCategories,
+      [],
+      ["Error fetching categories", "Response:", errorBody],
+    ],
+    [
+      "categories not a list",
+      { path: `${CATALOGUE}/categories`, status: 200, body: notAList },
+      fetchCategories,
+      [],
+      ["Categories payload is not an array", "Response", notAList],
+    ],
+    [
+      "collections error body",
+      { path: `${CATALOGUE}/collections`, status: 200, body: errorBody },
+      () => fetchCollections(),
+      [],
+      ["Error fetching collections", "Response:", errorBody],
+    ],
+    [
+      "collections not a list",
+      { path: `${CATALOGUE}/collections`, status: 200, body: notAList },
+      () => fetchCollections(),
+      [],
+      ["Collections payload is not an array", "Response", notAList],
+    ],
+    [
+      "collection error body",
+      { path: `${CATALOGUE}/collections/c9`, status: 200, body: errorBody },
+      () => fetchCollection("c9"),
+      null,
+      ["Error fetching collection c9", "Response:", errorBody],
+    ],
+    [
+      "collection not an object",
+      { path: `${CATALOGUE}/collections/c9`, status: 200, body: [1] },
+      () => fetchCollection("c9"),
+      null,
+      ["Collection payload is not an object", "Response", [1]],
+    ],
+    [
+      "customer status",
+      { path: CUSTOMER, status: 403 },
+      () => fetchCustomer("u", "t"),
+      undefined,
+      ["Error fetching customer", 403],
+    ],
+    [
+      "customer network",
+      { path: CUSTOMER, drop: true },
+      () => fetchCustomer("u", "t"),
+      undefined,
+      ["Error fetching customer", network],
+    ],
+    [
+      "snapshot status",
+      { path: `${CATALOGUE}/snapshots`, status: 500 },
+      () => fetchSnapshotInfo("t"),
+      undefined,
+      ["Error fetching snaphot", 500],
+    ],
+    [
+      "snapshot network",
+      { path: `${CATALOGUE}/snapshots`, drop: true },
+      () => fetchSnapshotInfo("t"),
+      undefined,
+      ["Error fetching snaphot", network],
+    ],
+    [
+      "history status",
+      { path: `${CUSTOMER}/download-links`, status: 500 },
+      () => fetchDownloadHistory("u", "t"),
+      undefined,
+      ["Error fetching download history:", "Status 500"],
+    ],
+    [
+      "history network",
+      { path: `${CUSTOMER}/download-links`, drop: true },
+      () => fetchDownloadHistory("u", "t"),
+      undefined,
+      ["Error fetching download history:", network],
+    ],
+    [
+      "history map status",
+      { path: `${CUSTOMER}/download-links`, status: 502 },
+      () => fetchDownloadHistoryMap("u", "t"),
+      {},
+      ["Error fetching Download History", "Status 502"],
+    ],
+    [
+      "history map network",
+      { path: `${CUSTOMER}/download-links`, drop: true },
+      () => fetchDownloadHistoryMap("u", "t"),
+      {},
+      ["Error fetching Download History", network],
+    ],
+    [
+      "favourites status",
+      { path: `${CUSTOMER}/favourites`, status: 500 },
+      () => fetchFavouritesList("u", "t"),
+      [],
+      ["Error fetching favourites: status", 500],
+    ],
+    [
+      "favourites network",
+      { path: `${CUSTOMER}/favourites`, drop: true },
+      () => fetchFavouritesList("u", "t"),
+      [],
+      ["Error fetching favourites:", network],
+    ],
+    [
+      "favourites map network",
+      { path: `${CUSTOMER}/favourites`, drop: true },
+      () => fetchFavouritesMap("u", "t"),
+      {},
+      ["Error fetching Favourites", network],
+    ],
+  ])("%s: answers with the empty result and says so", async (_name, fault, call, result, line) => {
+    services.addFault(fault);
+    await expect(call()).resolves.toEqual(result);
+    expect(console.error).toHaveBeenCalledWith(...line);
+  });
+
+  it.each<
+    [string, { path: string; status?: number; method?: string } | undefined, () => Promise<unknown>, string, number]
+  >([
+    [
+      "history map without a user",
+      undefined,
+      () => getDownloadHistoryMap("", "t"),
+      "Error fetching download history map",
+      401,
+    ],
+    [
+      "favourites map without a token",
+      undefined,
+      () => getFavouritesMap("u", ""),
+      "Error fetching favourites map",
+      401,
+    ],
+    ["add favourite without an asset", undefined, () => addFavouriteAsset("", "u", "t"), "Error adding favourite", 401],
+    [
+      "remove favourite without a user",
+      undefined,
+      () => removeFavouriteAsset("a", "", "t"),
+      "Error removing favourite",
+      401,
+    ],
+    [
+      "remove favourite refused",
+      { path: `${CUSTOMER}/favourites`, status: 502 },
+      () => removeFavouriteAsset("a", "u", "t"),
+      "Error removing favourite",
+      502,
+    ],
+    [
+      "favourite post refused",
+      { path: `${CUSTOMER}/favourites`, status: 409 },
+      () => postFavourite("u", "a", "t"),
+      "Status 409",
+      409,
+    ],
+    [
+      "favourite delete refused",
+      { path: `${CUSTOMER}/favourites`, status: 410 },
+      () => deleteFavourite("u", "a", "t"),
+      "Status 410",
+      410,
+    ],
+    [
+      "download link refused",
+      { path: `${CUSTOMER}/download-links`, status: 429 },
+      () => requestDownloadLink("u", "A", "P", "t"),
+      "Status 429",
+      429,
+    ],
+    [
+      "playlists",
+      { path: `${CUSTOMER}/playlists`, status: 500 },
+      () => fetchPlaylists("u", "t"),
+      "Failed to fetch playlists",
+      500,
+    ],
+    [
+      "playlist create",
+      { path: `${CUSTOMER}/playlists`, status: 500 },
+      () => createPlaylist("u", { name: "n", version: 1 }, "t"),
+      "Failed to create playlist",
+      500,
+    ],
+    [
+      "playlist update",
+      { path: `${CUSTOMER}/playlists/p`, status: 500 },
+      () => updatePlaylist("u", "p", { name: "n", version: 1 }, "t"),
+      "Failed to update playlist",
+      500,
+    ],
+    [
+      "playlist delete",
+      { path: `${CUSTOMER}/playlists/p`, status: 500 },
+      () => deletePlaylist("u", "p", "t"),
+      "Failed to delete playlist",
+      500,
+    ],
+    [
+      "playlist add assets",
+      { path: `${CUSTOMER}/playlists/p/assets`, status: 500 },
+      () => addAssetsToPlaylist("u", "p", ["a"], "t"),
+      "Failed to add assets to playlist",
+      500,
+    ],
+    [
+      "playlist remove asset",
+      { path: `${CUSTOMER}/playlists/p/assets/a`, status: 500 },
+      () => removeAssetFromPlaylist("u", "p", "a", "t"),
+      "Failed to remove asset from playlist",
+      500,
+    ],
+  ])("%s: fails with its text and status", async (_name, fault, call, message, status) => {
+    if (fault) services.addFault(fault);
+    const failure = await call().catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ServiceError);
+    expect(failure).toMatchObject({ message, status });
+  });
+
+  it.each<[string, () => unknown, unknown]>([
+    ["no token reads with the Basic credential", () => authHeader(undefined), { Authorization: `Basic ${BASIC}` }],
+    ["an empty token too", () => authHeader(""), { Authorization: `Basic ${BASIC}` }],
+    ["a token is a Bearer", () => authHeader("t"), { Authorization: "Bearer t" }],
+    [
+      "JSON calls always send a Bearer",
+      () => jsonAuthHeaders(null),
+      { "Content-Type": "application/json", Authorization: "Bearer " },
+    ],
+    [
+      "an image goes to the image host over https",
+      () => imageUrl({ id: "i", path: "/p", imageType: "PREVIEW" }),
+      "https://images.example.test/i",
+    ],
+    [
+      "the request cache",
+      () => requestCacheOptions,
+      { revalidateOnFocus: false, dedupingInterval: 300000, errorRetryInterval: 5000, errorRetryCount: undefined },
+    ],
+  ])("%s", (_name, value, expected) => {
+    expect(value()).toEqual(expected);
+  });
+
+  it.each<[string, string, string]>([
+    ["a whole base address is used as it is", "http://127.0.0.1:9/img", "http://127.0.0.1:9/img/i"],
+    ["no image host keeps the record's path", "", "/p"],
+  ])("image address: %s", (_name, imagesHost, url) => {
+    overrideSettings({ catalogApiBase: `${services.url}/api`, basicAuth: BASIC, imagesHost });
+    expect(imageUrl({ id: "i", path: "/p", imageType: "PREVIEW" })).toBe(url);
+  });
+
+  it("reads the favourites list past any cache, and takes the first image when no thumbnail exists", async () => {
+    const fetchSpy = vi.spyOn(globalThis, "fetch");
+    await fetchFavouritesList("u", "t");
+    expect(fetchSpy.mock.calls[0][1]).toMatchObject({ cache: "no-store" });
+    const images = [
+      { id: "p1", path: "", imageType: "PREVIEW" },
+      { id: "p2", path: "", imageType: "PREVIEW" },
+    ];
+    services.addFault({ path: `${CATALOGUE}/assets`, status: 200, body: [{ id: "a", images }] });
+    const [asset] = await fetchAssets();
+    expect(asset.thumbnailImage).toMatchObject({ id: "p1" });
+    expect(asset.previewImage).toMatchObject({ id: "p1" });
   });
 });

@@ -10,7 +10,15 @@ import type { Asset } from "@/services";
 import { FilterBar } from "@/filters/FilterBar";
 import { FilterToggle } from "@/filters/FilterToggle";
 import { FilterSortProvider, useFilterSort } from "@/state/filterSort";
-import { storeReducer, StoreProvider, useStore, type StoreState } from "@/state/store";
+import {
+  storeReducer,
+  StoreProvider,
+  useStore,
+  useStoreDispatch,
+  useStoreState,
+  type StoreAction,
+  type StoreState,
+} from "@/state/store";
 import {
   CARD_SIZE_KEY,
   useCardSize,
@@ -24,6 +32,9 @@ import {
 } from "@/state/viewState";
 import { useContextMenu } from "@/ui/menu/ContextMenuProvider";
 import { LocationProbe, renderAt } from "./render";
+
+// Actions from outside the type system, as a stray dispatch would send them.
+const untyped = (action: object) => action as StoreAction;
 
 describe("storeReducer", () => {
   const base: StoreState = { categories: [], user: { id: "u" }, details: { websiteURL: "w" } };
@@ -39,19 +50,19 @@ describe("storeReducer", () => {
       { type: "SET_STATE", payload: { preferences: undefined } },
       { preferences: undefined },
     ],
-    ["an unknown type changes nothing", { type: "ADD_DOWNLOAD", payload: 1 }, base],
+    ["an unknown type changes nothing", untyped({ type: "ADD_DOWNLOAD", payload: 1 }), base],
   ])("%s", (_name, action, expected) => {
     expect(storeReducer(base, action)).toEqual(expected);
   });
 
   it("keeps the very same state for unknown actions and empty merges", () => {
     expect(storeReducer(base, { type: "SET_USER", payload: {} })).toBe(base);
-    expect(storeReducer(base, { type: "NOPE" })).toBe(base);
+    expect(storeReducer(base, untyped({ type: "NOPE" }))).toBe(base);
   });
 
   it("leaves only the second payload after two SET_STATE in a row", () => {
-    const once = storeReducer(base, { type: "SET_STATE", payload: { a: 1 } });
-    expect(storeReducer(once, { type: "SET_STATE", payload: { b: 2 } })).toEqual({ b: 2 });
+    const once = storeReducer(base, { type: "SET_STATE", payload: { user: { id: "a" } } });
+    expect(storeReducer(once, { type: "SET_STATE", payload: { team: { id: "b" } } })).toEqual({ team: { id: "b" } });
   });
 });
 
@@ -83,9 +94,93 @@ describe("StoreProvider", () => {
   });
 });
 
+describe("setter-only users", () => {
+  // Each row: a provider, a component that only sets (its renders counted), and a reader that
+  // shows the value the setter changed.
+  const renders = { count: 0 };
+  function StoreSetter() {
+    renders.count++;
+    const dispatch = useStoreDispatch();
+    return <button onClick={() => dispatch({ type: "SET_USER", payload: { user: { id: "v" } } })}>set</button>;
+  }
+  function StoreReader() {
+    return <output>{String(useStoreState().user?.id)}</output>;
+  }
+  function CardSizeSetter() {
+    renders.count++;
+    const setSize = useSetCardSize();
+    return <button onClick={() => setSize(4)}>set</button>;
+  }
+  function CardSizeReader() {
+    return <output>{String(useCardSize())}</output>;
+  }
+  function SelectionSetter() {
+    renders.count++;
+    const select = useSetSelectedAsset();
+    return <button onClick={() => select({ id: "a" } as Asset)}>set</button>;
+  }
+  function SelectionReader() {
+    return <output>{useSelectedAsset()?.id ?? "none"}</output>;
+  }
+  const STORE_SEED: StoreState = { user: { id: "u" } };
+
+  it.each<
+    [
+      string,
+      (children: React.ReactNode) => React.ReactElement,
+      () => React.ReactNode,
+      () => React.ReactNode,
+      string,
+      string,
+    ]
+  >([
+    [
+      "store dispatch",
+      (children) => <StoreProvider initialState={STORE_SEED}>{children}</StoreProvider>,
+      StoreSetter,
+      StoreReader,
+      "u",
+      "v",
+    ],
+    [
+      "card size setter",
+      (children) => <ViewStateProvider>{children}</ViewStateProvider>,
+      CardSizeSetter,
+      CardSizeReader,
+      "2",
+      "4",
+    ],
+    [
+      "selection setter",
+      (children) => <ViewStateProvider>{children}</ViewStateProvider>,
+      SelectionSetter,
+      SelectionReader,
+      "none",
+      "a",
+    ],
+  ])("%s does not re-render when the value it set changes", async (_name, provider, Setter, Reader, before, after) => {
+    renders.count = 0;
+    renderAt(
+      provider(
+        <>
+          <Setter />
+          <Reader />
+        </>,
+      ),
+    );
+    expect(screen.getByRole("status")).toHaveTextContent(before);
+    const settled = renders.count;
+    await userEvent.click(screen.getByRole("button", { name: "set" }));
+    expect(screen.getByRole("status")).toHaveTextContent(after);
+    expect(renders.count).toBe(settled);
+  });
+});
+
 describe("accessors outside their providers", () => {
   it.each<[string, () => unknown, string]>([
     ["useStore", useStore, "useStore must be used within a StoreProvider"],
+    ["useStoreState", useStoreState, "useStoreState must be used within a StoreProvider"],
+    ["useStoreDispatch", useStoreDispatch, "useStoreDispatch must be used within a StoreProvider"],
     ["useFilterSort", useFilterSort, "useFilterSort must be used within a FilterSortProvider"],
     ["useContextMenu", useContextMenu, "useContextMenu must be used within a ContextMenuProvider"],
     ["useNavigationContext", useNavigationContext, "useNavigationContext must be used within a NavigationProvider"],

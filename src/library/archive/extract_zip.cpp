@@ -1,29 +1,24 @@
 #include "library/archive/extract_zip.h"
 
-#include <unistd.h>
+#include <fcntl.h>
 
-#include <memory>
+#include <algorithm>
+#include <thread>
 
-#include "common/file_io.h"
 #include "common/os_error.h"
 #include "library/archive/entry_path.h"
+#include "library/archive/extraction_pool.h"
 #include "library/archive/output_tree.h"
 #include "library/archive/zip_archive.h"
 
 namespace wf {
 namespace {
 
-// Large enough that big entries go out in few system calls.
-constexpr size_t kCopyBufferSize = 256 * 1024;
-
-Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
-    for (;;) {
-        Result<size_t> count = reader.read(buffer, kCopyBufferSize);
-        if (!count) return count.error();
-        if (*count == 0) return {};
-        if (Status written = write_all(fd, std::string_view(buffer, *count)); !written)
-            return written;
-    }
+// One thread per core, none beyond the entries; a single entry is written on the caller's thread.
+unsigned worker_count(uint64_t entries) {
+    const uint64_t workers =
+        std::min<uint64_t>(std::max(1u, std::thread::hardware_concurrency()), entries);
+    return workers <= 1 ? 0 : static_cast<unsigned>(workers);
 }
 
 Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& components) {
@@ -41,38 +36,26 @@ Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& co
     return {};
 }
 
-Result<AssetContent> extract_file_entry(OutputTree& tree, ZipEntryReader& reader,
-                                        const std::string& destination,
-                                        const std::vector<std::string>& components, char* buffer) {
+// The target's folders are made and the file opened here, in entry order, so that what exists
+// on disk when each entry is checked is what the entries before it left.
+Result<OutputTree::OpenedFile> open_file_entry(OutputTree& tree,
+                                               const std::vector<std::string>& components) {
     if (components.empty()) return Error{std::string(kCannotExtractText)};
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
     Result<OutputTree::OpenedFile> file = OutputTree::open_file(*parent_folder, components.back());
     if (!file) return Error{std::string(kCannotExtractText)};
-    // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
-    if (!file->empty && ::ftruncate(file->fd.get(), 0) != 0) return Error{last_os_error_text()};
-    if (Status copied = copy_entry(reader, file->fd.get(), buffer); !copied) return copied.error();
-    std::string target = join_target_path(destination, components);
-    std::string extension = file_extension_of(target);
-    return AssetContent{std::move(target), std::move(extension)};
+    return file;
 }
 
-}  // namespace
-
-Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
-                                              const std::string& destination) {
-    Result<FileDescriptor> file = open_archive_file(archive_path);
-    if (!file) return file.error();
-    Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
-    if (!archive) return archive.error();
-
-    OutputTree tree(destination);
-    const auto buffer = std::make_unique<char[]>(kCopyBufferSize);
-    std::vector<AssetContent> contents;
-    const uint64_t count = archive->entry_count();
+// Checks, makes and opens every entry's target in central-directory order and hands the file
+// entries to the pool; the first entry that fails here ends the walk with its error.
+Status walk_entries(ZipArchive& archive, OutputTree& tree, const std::string& destination,
+                    ExtractionPool& pool, std::vector<AssetContent>& contents) {
+    const uint64_t count = archive.entry_count();
     for (uint64_t index = 0; index < count; ++index) {
-        Result<ZipEntry> entry = archive->entry(index);
+        Result<ZipEntry> entry = archive.entry(index);
         if (!entry) return entry.error();
         const std::optional<std::vector<std::string>> components =
             contained_entry_components(entry->name);
@@ -81,11 +64,36 @@ Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
             if (Status made = extract_folder_entry(tree, *components); !made) return made.error();
             continue;
         }
-        Result<AssetContent> written =
-            extract_file_entry(tree, entry->reader, destination, *components, buffer.get());
-        if (!written) return written.error();
-        contents.push_back(std::move(written).value());
+        Result<OutputTree::OpenedFile> file = open_file_entry(tree, *components);
+        if (!file) return file.error();
+        std::string target = join_target_path(destination, *components);
+        std::string extension = file_extension_of(target);
+        contents.push_back(AssetContent{std::move(target), std::move(extension)});
+        // A failed earlier entry is the one reported; nothing after it needs starting.
+        if (!pool.submit(index, entry->data, std::move(file).value())) return {};
     }
+    return {};
+}
+
+}  // namespace
+
+Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
+                                              const std::string& destination) {
+    Result<FileDescriptor> file = open_archive_file(archive_path);
+    if (!file) return file.error();
+    // The threads read the same open file through readers of their own.
+    FileDescriptor shared(::fcntl(file->get(), F_DUPFD_CLOEXEC, 0));
+    if (!shared.valid()) return Error{last_os_error_text()};
+    Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
+    if (!archive) return archive.error();
+
+    OutputTree tree(destination);
+    std::vector<AssetContent> contents;
+    ExtractionPool pool(shared.get(), *archive, worker_count(archive->entry_count()));
+    const Status walked = walk_entries(*archive, tree, destination, pool, contents);
+    // Entries written by the pool come before any entry the walk stopped at.
+    if (std::optional<Error> failed = pool.finish()) return *failed;
+    if (!walked) return walked.error();
     return contents;
 }
 

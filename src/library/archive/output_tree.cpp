@@ -61,7 +61,7 @@ Result<OutputTree::OpenedFile> OutputTree::open_file(int parent, const std::stri
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
     if (!S_ISREG(info.st_mode)) return Error{os_error_text(EINVAL)};
-    return OpenedFile{std::move(file), info.st_size == 0};
+    return OpenedFile{std::move(file), info.st_size == 0, info.st_dev, info.st_ino};
 }
 
 }  // namespace wf

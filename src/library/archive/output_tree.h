@@ -4,6 +4,8 @@
 // planted in the destination (to a folder or a file outside) cannot carry a write outside. The
 // destination itself is the caller's choice and is followed like any path.
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,9 @@ class OutputTree {
     struct OpenedFile {
         FileDescriptor fd;
         bool empty = true;  // nothing to truncate
+        // Which file it is, whatever name (or case of a name) led to it.
+        dev_t device = 0;
+        ino_t inode = 0;
     };
     static Result<OpenedFile> open_file(int parent, const std::string& name);
 

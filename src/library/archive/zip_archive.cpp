@@ -178,8 +178,25 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
         state->expected_crc = stat.crc;
         state->expected_size = stat.size;
     }
-    return ZipEntry{raw_name ? to_valid_utf8(name) : std::string(name),
+    ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size};
+    constexpr zip_uint64_t kSizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+    // Unknown sizes are too large to hold: such an entry is only ever streamed.
+    if ((stat.valid & kSizes) != kSizes) data.size = data.compressed_size = UINT64_MAX;
+    return ZipEntry{raw_name ? to_valid_utf8(name) : std::string(name), data,
                     ZipEntryReader(std::move(state))};
+}
+
+bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer) {
+    // The stored bytes as they are: the local header is read and skipped, nothing decoded.
+    const ZipFilePtr file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
+    if (!file) return false;
+    uint64_t done = 0;
+    while (done < data.compressed_size) {
+        const zip_int64_t count = zip_fread(file.get(), buffer + done, data.compressed_size - done);
+        if (count <= 0) return false;
+        done += static_cast<uint64_t>(count);
+    }
+    return true;
 }
 
 }  // namespace wf

@@ -37,10 +37,19 @@ class ZipEntryReader {
     std::unique_ptr<State> state_;
 };
 
+// What the central directory says of an entry's data; the sizes are claims until the data is read.
+struct ZipEntryData {
+    uint16_t method = 0;
+    uint32_t crc = 0;
+    uint64_t size = 0;
+    uint64_t compressed_size = 0;
+};
+
 struct ZipEntry {
     // UTF-8: CP437 names converted, as the ZIP standard says, and the bad bytes of names
     // flagged UTF-8 replaced with U+FFFD.
     std::string name;
+    ZipEntryData data;
     ZipEntryReader reader;
 };
 
@@ -57,6 +66,10 @@ class ZipArchive {
     // Reads the entry's local header and opens its data; fails for damaged headers, encrypted
     // entries and unsupported methods.
     Result<ZipEntry> entry(uint64_t index);
+    // Reads an entry's stored (compressed) bytes whole into `buffer`, which holds at least
+    // `data.compressed_size` bytes; false when the entry cannot be read so. Nothing is checked:
+    // the caller decodes and checks them, and falls back to entry() for the reader's own errors.
+    bool read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer);
 
   private:
     struct Discard {

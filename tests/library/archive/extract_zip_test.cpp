@@ -147,6 +147,9 @@ struct FailingEntry {
     std::string label;
     ZipFixtureEntry entry;
     std::string error;
+    // Data found bad while being written: entries after it may have been written meanwhile, and
+    // the bytes read before the check failed stay.
+    bool bad_data = false;
 };
 
 TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
@@ -154,13 +157,20 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
     const std::vector<FailingEntry> cases{
         {"deflate crc",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true},
-         "CRC error"},
+         "CRC error",
+         true},
+        {"bzip2 crc",
+         {.name = "bad.bin", .data = data, .method = ZipMethod::Bzip2, .wrong_crc = true},
+         "CRC error",
+         true},
         {"zstd crc",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Zstd, .wrong_crc = true},
-         "CRC error"},
+         "CRC error",
+         true},
         {"stored crc",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Store, .wrong_crc = true},
-         "CRC error"},
+         "CRC error",
+         true},
         {"traditional",
          {.name = "bad.bin", .data = data, .encryption = ZipEncryption::Traditional},
          "No password provided"},
@@ -186,8 +196,52 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), failing.error);
         EXPECT_EQ(read_file(at("first.txt")), "kept");
-        EXPECT_FALSE(fs::exists(at("after.txt")));
+        if (failing.bad_data) {
+            EXPECT_EQ(read_file(at("bad.bin")), data);
+        } else {
+            EXPECT_FALSE(fs::exists(at("bad.bin")));
+            EXPECT_FALSE(fs::exists(at("after.txt")));
+        }
     }
+}
+
+TEST_F(ExtractZip, TheFirstFailingEntryInDirectoryOrderIsReported) {
+    // A slow entry with bad data early, many quick ones, then an entry refused at once: written
+    // in parallel, the refusal is seen first, yet entry by entry the bad data comes first.
+    std::vector<ZipFixtureEntry> entries{{.name = "slow.bin",
+                                          .data = mixed_content(2 * 1024 * 1024),
+                                          .method = ZipMethod::Bzip2,
+                                          .wrong_crc = true}};
+    for (int i = 0; i < 64; ++i)
+        entries.push_back({.name = "maps/m" + std::to_string(i) + ".txt", .data = "texel"});
+    entries.push_back({.name = "../escape.txt", .data = "x"});
+    auto result = extract(entries);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "CRC error");
+    EXPECT_FALSE(fs::exists(temp_ / "lib/materials/escape.txt"));
+}
+
+TEST_F(ExtractZip, ManyEntriesOfEveryMethodLandWhole) {
+    // More entries than threads, of mixed sizes and methods, with names repeated: each file ends
+    // with the bytes of its last entry, and the list keeps directory order.
+    std::vector<ZipFixtureEntry> entries;
+    std::vector<AssetContent> expected;
+    const ZipMethod methods[] = {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2,
+                                 ZipMethod::Zstd};
+    for (int i = 0; i < 48; ++i) {
+        const std::string name = "part" + std::to_string(i % 4) + "/file" + std::to_string(i % 16);
+        // Most large enough to go to other threads, some written by the walking one.
+        const size_t size = (i % 3 == 0 ? 1 : 300000) + static_cast<size_t>(i * 7919 % 300000);
+        entries.push_back({.name = name + ".bin",
+                           .data = mixed_content(size) + std::to_string(i),
+                           .method = methods[i % 4]});
+        expected.push_back({at(name + ".bin"), "bin"});
+    }
+    auto result = extract(entries);
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(*result, expected);
+    for (size_t i = entries.size() - 16; i < entries.size(); ++i)
+        EXPECT_EQ(read_file(at(entries[i].name)), entries[i].data) << entries[i].name;
 }
 
 TEST_F(ExtractZip, CorruptZstdDataIsAReadError) {

@@ -1,4 +1,5 @@
-// Starts the analytics client and puts the signed-in customer's organisation on its profile.
+// Starts the analytics client and puts the signed-in customer's organisation on its profile. A
+// build without an analytics token starts nothing.
 import { useEffect } from "react";
 import { useStore } from "@/state/store";
 import { identifyAnalyticsUser, initAnalytics, isAnalyticsReady } from "./analytics";
@@ -7,6 +8,7 @@ export function AnalyticsInit({ token, debug = false }: { token: string; debug?:
   const { state } = useStore();
   const { user, team } = state;
   useEffect(() => {
+    if (!token) return;
     initAnalytics(token, debug);
     if (isAnalyticsReady() && user) identifyAnalyticsUser("", team?.name ?? "");
   }, [token, debug, user, team]);

@@ -3,7 +3,6 @@
 import {
   createContext,
   useCallback,
-  useContext,
   useEffect,
   useMemo,
   useReducer,
@@ -103,8 +102,5 @@ export function ConnectionProvider({
 
 export const useConnection = () => requireContext(ConnectionContext, "useConnection", "ConnectionProvider");
 
-export function useIsPluginConnected(): boolean {
-  const value = useContext(ConnectionContext);
-  if (value === undefined) throw new Error("useIsPluginConnected must be used within a ConnectionProvider");
-  return value.state.isConnected;
-}
+export const useIsPluginConnected = (): boolean =>
+  requireContext(ConnectionContext, "useIsPluginConnected", "ConnectionProvider").state.isConnected;

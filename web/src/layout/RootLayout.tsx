@@ -67,7 +67,7 @@ function ProvidersWithMetadata({ children }: { children?: ReactNode }) {
     <AppDataLoader initialState={seed}>
       {(state) => (
         <StoreProvider initialState={state}>
-          {analyticsToken && <AnalyticsInit token={analyticsToken} debug={false} />}
+          <AnalyticsInit token={analyticsToken} debug={false} />
           <ConnectionProvider>
             <DownloadQueueProvider>
               <ContextMenuProvider>

@@ -8,8 +8,9 @@ export interface CategoryLinks {
   urls?: Record<number, { path: string }>;
 }
 
+/** The link of a node: its panel's path for that depth, ending in the query key the id is the value of. */
 export function categoryLink(node: TreeNode, { basePath, urls }: CategoryLinks): string {
-  return `${urls?.[node.depth]?.path ?? basePath}${node.id}`;
+  return `${urls?.[node.depth]?.path ?? basePath}${encodeURIComponent(node.id)}`;
 }
 
 export interface CategoryMenuItemProps extends CategoryLinks {

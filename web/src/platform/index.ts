@@ -1,5 +1,5 @@
 // Everything the front end uses of the native side.
-export { bridge, fakeBridge, isNative } from "./bridge";
+export { BRIDGE_MISSING, bridge, fakeBridge, hasBridge, isNative } from "./bridge";
 export { createChannel, emit, errorText, invoke, listen, type Unlisten } from "./core";
 export * from "./commands";
 export * from "./plugins";

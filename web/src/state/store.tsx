@@ -1,4 +1,6 @@
-import { createContext, useEffect, useReducer, type Dispatch, type ReactNode } from "react";
+// The application's shared records. The state and the dispatch travel in separate contexts: a
+// component that only dispatches does not re-render when the state changes.
+import { createContext, useEffect, useMemo, useReducer, type Dispatch, type ReactNode } from "react";
 import type { Preferences } from "@/platform";
 import type { Category, Customer } from "@/services";
 import { requireContext } from "./requireContext";
@@ -10,39 +12,36 @@ export interface StoreDetails {
   userAssetsPath?: string;
 }
 
+export interface StoreTeam {
+  id?: string;
+  name?: string;
+}
+
 export interface StoreState {
   categories?: Category[];
   details?: StoreDetails;
   preferences?: Preferences;
   user?: Customer;
-  team?: { id?: string; name?: string };
-  [key: string]: unknown;
+  team?: StoreTeam;
 }
 
 export type StoreAction =
-  | { type: "SET_USER"; payload: Partial<StoreState> }
-  | { type: "SET_STATE"; payload: StoreState }
-  | { type: string; payload?: unknown };
+  { type: "SET_USER"; payload: Partial<StoreState> } | { type: "SET_STATE"; payload: StoreState };
 
 export function storeReducer(state: StoreState, action: StoreAction): StoreState {
   switch (action.type) {
-    case "SET_USER": {
-      const payload = (action.payload ?? {}) as Partial<StoreState>;
-      return Object.keys(payload).length ? { ...state, ...payload } : state;
-    }
+    case "SET_USER":
+      return Object.keys(action.payload).length ? { ...state, ...action.payload } : state;
     case "SET_STATE":
-      return { ...((action.payload ?? {}) as StoreState) };
+      return { ...action.payload };
     default:
+      // Only a caller outside the type system gets here; the state stays as it is.
       return state;
   }
 }
 
-interface StoreValue {
-  state: StoreState;
-  dispatch: Dispatch<StoreAction>;
-}
-
-const StoreContext = createContext<StoreValue | undefined>(undefined);
+const StoreStateContext = createContext<StoreState | undefined>(undefined);
+const StoreDispatchContext = createContext<Dispatch<StoreAction> | undefined>(undefined);
 
 const EMPTY_STATE: StoreState = {};
 
@@ -58,7 +57,19 @@ export function StoreProvider({
   useEffect(() => {
     dispatch({ type: "SET_STATE", payload: initialState });
   }, [initialState]);
-  return <StoreContext.Provider value={{ state, dispatch }}>{children}</StoreContext.Provider>;
+  return (
+    <StoreDispatchContext.Provider value={dispatch}>
+      <StoreStateContext.Provider value={state}>{children}</StoreStateContext.Provider>
+    </StoreDispatchContext.Provider>
+  );
 }
 
-export const useStore = () => requireContext(StoreContext, "useStore", "StoreProvider");
+export const useStoreState = () => requireContext(StoreStateContext, "useStoreState", "StoreProvider");
+/** The store's dispatch alone: stable for the provider's life, so its users never re-render for it. */
+export const useStoreDispatch = () => requireContext(StoreDispatchContext, "useStoreDispatch", "StoreProvider");
+
+export function useStore() {
+  const state = requireContext(StoreStateContext, "useStore", "StoreProvider");
+  const dispatch = requireContext(StoreDispatchContext, "useStore", "StoreProvider");
+  return useMemo(() => ({ state, dispatch }), [state, dispatch]);
+}

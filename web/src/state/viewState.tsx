@@ -1,36 +1,32 @@
-import { createContext, useContext, useEffect, useState, type ReactNode } from "react";
+import { createContext, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { useLocation } from "react-router";
 import type { Asset } from "@/services";
 
 export const CARD_SIZE_KEY = "zqvwrenfold-cardSizeOption";
 export const DEFAULT_CARD_SIZE = 2;
 
-interface ViewState {
-  selectedAsset: Asset | null;
+interface ViewSetters {
   setSelectedAsset: (asset: Asset | null) => void;
-  detailsAsset: Asset | null;
   setDetailsAsset: (asset: Asset | null) => void;
-  cardSize: number;
   setCardSize: (size: number) => void;
-  sidebarOpen: boolean;
   setSidebarOpen: (open: boolean) => void;
 }
 
 const noop = () => undefined;
 
-// Outside the provider the accessors give inert defaults rather than failing.
-const INERT: ViewState = {
-  selectedAsset: null,
+// Outside the provider the accessors give inert defaults rather than failing. Each value has its
+// own context, so a component re-renders only for the value it reads; the setters, which never
+// change, share one, so a component that only sets (every asset tile) never re-renders for them.
+const SelectedAssetContext = createContext<Asset | null>(null);
+const DetailsAssetContext = createContext<Asset | null>(null);
+const CardSizeContext = createContext<number>(DEFAULT_CARD_SIZE);
+const SidebarOpenContext = createContext<boolean>(true);
+const ViewSettersContext = createContext<ViewSetters>({
   setSelectedAsset: noop,
-  detailsAsset: null,
   setDetailsAsset: noop,
-  cardSize: DEFAULT_CARD_SIZE,
   setCardSize: noop,
-  sidebarOpen: true,
   setSidebarOpen: noop,
-};
-
-const ViewStateContext = createContext<ViewState>(INERT);
+});
 
 export function readStoredCardSize(): number {
   try {
@@ -63,29 +59,26 @@ export function ViewStateProvider({ children }: { children?: ReactNode }) {
     }
   }, [cardSize]);
 
+  // useState's setters are stable, and so is this record of them.
+  const setters = useMemo(() => ({ setSelectedAsset, setDetailsAsset, setCardSize, setSidebarOpen }), []);
   return (
-    <ViewStateContext.Provider
-      value={{
-        selectedAsset,
-        setSelectedAsset,
-        detailsAsset,
-        setDetailsAsset,
-        cardSize,
-        setCardSize,
-        sidebarOpen,
-        setSidebarOpen,
-      }}
-    >
-      {children}
-    </ViewStateContext.Provider>
+    <ViewSettersContext.Provider value={setters}>
+      <SelectedAssetContext.Provider value={selectedAsset}>
+        <DetailsAssetContext.Provider value={detailsAsset}>
+          <CardSizeContext.Provider value={cardSize}>
+            <SidebarOpenContext.Provider value={sidebarOpen}>{children}</SidebarOpenContext.Provider>
+          </CardSizeContext.Provider>
+        </DetailsAssetContext.Provider>
+      </SelectedAssetContext.Provider>
+    </ViewSettersContext.Provider>
   );
 }
 
-export const useSelectedAsset = () => useContext(ViewStateContext).selectedAsset;
-export const useSetSelectedAsset = () => useContext(ViewStateContext).setSelectedAsset;
-export const useDetailsAsset = () => useContext(ViewStateContext).detailsAsset;
-export const useSetDetailsAsset = () => useContext(ViewStateContext).setDetailsAsset;
-export const useCardSize = () => useContext(ViewStateContext).cardSize;
-export const useSetCardSize = () => useContext(ViewStateContext).setCardSize;
-export const useSidebarOpen = () => useContext(ViewStateContext).sidebarOpen;
-export const useSetSidebarOpen = () => useContext(ViewStateContext).setSidebarOpen;
+export const useSelectedAsset = () => useContext(SelectedAssetContext);
+export const useSetSelectedAsset = () => useContext(ViewSettersContext).setSelectedAsset;
+export const useDetailsAsset = () => useContext(DetailsAssetContext);
+export const useSetDetailsAsset = () => useContext(ViewSettersContext).setDetailsAsset;
+export const useCardSize = () => useContext(CardSizeContext);
+export const useSetCardSize = () => useContext(ViewSettersContext).setCardSize;
+export const useSidebarOpen = () => useContext(SidebarOpenContext);
+export const useSetSidebarOpen = () => useContext(ViewSettersContext).setSidebarOpen;

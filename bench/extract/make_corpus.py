@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Writes the extraction corpus into a folder, the same bytes on every run (fixed seed):
+
+  textures-{deflate,bzip2,zstd,stored}.zip  40 texture-like entries, about 500 MiB in all, a
+      quarter of them random bytes (packed GPU textures); the others rows of smooth gradients
+      with noise in the low bits (raw texel data), which compress about as real textures do;
+  small.zip  2,000 small files (about 41 MB, deflate) in nested folders.
+
+The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
+method 93 through the zstd tool), entries compressed on every core.
+"""
+import multiprocessing
+import os
+import random
+import struct
+import subprocess
+import sys
+import time
+import zlib
+import bz2
+
+SEED = 1937
+TEXTURE_ENTRIES = 40
+TEXTURE_SIZE = 500 * 2**20 // TEXTURE_ENTRIES
+SMALL_FILES = 2000
+SMALL_TOTAL = 41_000_000
+METHODS = {"stored": 0, "deflate": 8, "bzip2": 12, "zstd": 93}
+
+
+def texture_bytes(index):
+    rng = random.Random(SEED * 1000 + index)
+    if index % 4 == 3:  # a quarter of the entries: incompressible
+        return rng.randbytes(TEXTURE_SIZE)
+    # Rows of 4,096 RGBA texels: a gradient whose low bits carry noise.
+    row = 4096 * 4
+    noise_table = bytes((b & 0x07) | 0x80 for b in range(256))
+    out = bytearray()
+    while len(out) < TEXTURE_SIZE:
+        base = bytes((x * 255 // row + len(out) // row) & 0xF8 for x in range(0, row, 64))
+        gradient = b"".join(bytes([v]) * 64 for v in base)
+        noise = rng.randbytes(row).translate(noise_table)
+        # Texel = gradient (high bits) | noise (low bits): OR through int arithmetic at C speed.
+        mixed = int.from_bytes(gradient, "little") | (
+            int.from_bytes(noise, "little") & int.from_bytes(b"\x07" * row, "little"))
+        out += mixed.to_bytes(row, "little")
+    return bytes(out[:TEXTURE_SIZE])
+
+
+def small_files():
+    rng = random.Random(SEED)
+    files = []
+    for i in range(SMALL_FILES):
+        name = f"part_{i // 50:02d}/maps/m_{i % 50:02d}.mtl"
+        size = SMALL_TOTAL // SMALL_FILES + rng.randint(-4000, 4000)
+        words = [f"texel {rng.randint(0, 9999)} roughness 0.{rng.randint(0, 99)}\n"
+                 for _ in range(64)]
+        text = "".join(words).encode()
+        files.append((name, (text * (size // len(text) + 1))[:size - 64] + rng.randbytes(64)))
+    return files
+
+
+def compress(job):
+    method, data = job
+    if method == 0:
+        return data
+    if method == 8:
+        c = zlib.compressobj(6, zlib.DEFLATED, -15)
+        return c.compress(data) + c.flush()
+    if method == 12:
+        return bz2.compress(data, 9)
+    return subprocess.run(["zstd", "-3", "-q", "-c"], input=data, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+def write_zip(path, entries, method, pool):
+    """entries: (name, data); the central directory follows the entries in order."""
+    compressed = pool.map(compress, [(method, data) for _, data in entries], chunksize=1)
+    central = bytearray()
+    with open(path, "wb") as out:
+        for (name, data), packed in zip(entries, compressed):
+            offset = out.tell()
+            name_bytes = name.encode()
+            crc = zlib.crc32(data)
+            version = 63 if method == 93 else 46 if method == 12 else 20
+            header = struct.pack("<IHHHHHIIIHH", 0x04034B50, version, 0, method, 0, 0x21, crc,
+                                 len(packed), len(data), len(name_bytes), 0)
+            out.write(header + name_bytes)
+            out.write(packed)
+            central += struct.pack("<IHHHHHHIIIHHHHHII", 0x02014B50, 0x031E, version, 0, method, 0,
+                                   0x21, crc, len(packed), len(data), len(name_bytes), 0, 0, 0, 0,
+                                   0o100644 << 16, offset) + name_bytes
+        start = out.tell()
+        out.write(central)
+        out.write(struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries),
+                              len(central), start, 0))
+
+
+def main():
+    folder = sys.argv[1]
+    os.makedirs(folder, exist_ok=True)
+    began = time.time()
+    with multiprocessing.Pool() as pool:
+        textures = [(f"textures/tex_{i:02d}.{'ktx2' if i % 4 == 3 else 'tga'}", data)
+                    for i, data in enumerate(pool.map(texture_bytes, range(TEXTURE_ENTRIES)))]
+        for label, method in METHODS.items():
+            write_zip(os.path.join(folder, f"textures-{label}.zip"), textures, method, pool)
+        write_zip(os.path.join(folder, "small.zip"), small_files(), 8, pool)
+    print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()

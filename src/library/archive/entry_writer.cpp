@@ -1,0 +1,41 @@
+#include "library/archive/entry_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/file_io.h"
+#include "common/os_error.h"
+
+namespace wf {
+namespace {
+
+Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
+    for (;;) {
+        Result<size_t> count = reader.read(buffer, kCopyBufferSize);
+        if (!count) return count.error();
+        if (*count == 0) return {};
+        if (Status written = write_all(fd, std::string_view(buffer, *count)); !written)
+            return written;
+    }
+}
+
+}  // namespace
+
+Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+    const int fd = job.file.fd.get();
+    // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
+    if (!job.file.empty && ::ftruncate(fd, 0) != 0) return Error{last_os_error_text()};
+    if (job.whole) {
+        if (std::optional<std::string_view> bytes =
+                decode_whole_entry(archive, job.index, job.data, buffers))
+            return write_all(fd, *bytes);
+    }
+    Result<ZipEntry> entry = archive.entry(job.index);
+    if (!entry) return entry.error();
+    char* copy_buffer = buffers.stored(kCopyBufferSize);
+    if (!copy_buffer) return Error{os_error_text(ENOMEM)};
+    return copy_entry(entry->reader, fd, copy_buffer);
+}
+
+}  // namespace wf

@@ -1,0 +1,161 @@
+#include "library/archive/extraction_pool.h"
+
+#include <fcntl.h>
+#include <zip.h>
+
+#include <cerrno>
+#include <exception>
+
+#include "common/os_error.h"
+#include "library/archive/whole_entry.h"
+
+namespace wf {
+namespace {
+
+// Memory for the entries decoded whole at one time, and the largest entry decoded so; larger
+// entries are streamed through a small buffer. A thread keeps its buffers for the next entry
+// while they are no larger than kKeptBuffers.
+constexpr uint64_t kMemoryBudget = 256ull << 20;
+constexpr uint64_t kWholeEntryLimit = 64ull << 20;
+constexpr uint64_t kKeptBuffers = 32ull << 20;
+// Open targets per thread waiting in the queue.
+constexpr size_t kQueuedPerWorker = 4;
+// Smaller entries are written on the caller's thread, in the gaps between opening targets:
+// handing one to another thread costs more than writing it.
+constexpr uint64_t kHandOverFrom = 256 * 1024;
+
+}  // namespace
+
+ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers)
+    : archive_file_(archive_file), caller_archive_(caller_archive), max_workers_(workers) {
+    max_pending_ = workers * kQueuedPerWorker;
+}
+
+bool ExtractionPool::start_worker() {
+    // The thread's reader is opened here, on the caller's thread: reading a central directory
+    // converts its times through the C library's time zone state, which is not to be raced.
+    FileDescriptor own(::fcntl(archive_file_, F_DUPFD_CLOEXEC, 0));
+    if (!own.valid()) return false;
+    Result<ZipArchive> archive = ZipArchive::from_file(std::move(own));
+    if (!archive) return false;  // the threads there are do the same work
+    try {
+        threads_.emplace_back(
+            [this, reader = std::move(archive).value()]() mutable { work(reader); });
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+ExtractionPool::~ExtractionPool() {
+    finish();
+}
+
+bool ExtractionPool::has_room(const EntryJob& job, uint64_t reserve) const {
+    if (pending_ == 0) return true;
+    return pending_ < max_pending_ && reserved_ + reserve <= kMemoryBudget &&
+           files_in_flight_.count({job.file.device, job.file.inode}) == 0;
+}
+
+bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
+    // Stored entries stream: read, checked and written piece by piece while in the cache, they
+    // go out faster than through a buffer of their whole size.
+    const bool whole = data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
+    EntryJob job{index, data, std::move(file), whole};
+    const FileId id{job.file.device, job.file.inode};
+    const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
+
+    // Without a thread to hand it to, a job runs on the caller's thread.
+    const bool hand_over =
+        data.size >= kHandOverFrom && (!threads_.empty() || (max_workers_ > 0 && start_worker()));
+
+    std::unique_lock lock(mutex_);
+    // Found empty when opened, it may have been written since by an earlier entry of the name.
+    if (!files_seen_.insert(id).second) job.file.empty = false;
+    if (!hand_over) {
+        caller_waiting_ = true;
+        room_ready_.wait(lock, [&] { return failure_ || files_in_flight_.count(id) == 0; });
+        caller_waiting_ = false;
+        if (failure_) return false;
+        lock.unlock();
+        run(caller_archive_, job, caller_buffers_);
+        lock.lock();
+        return !failure_;
+    }
+    caller_waiting_ = true;
+    room_ready_.wait(lock, [&] { return failure_ || has_room(job, reserve); });
+    caller_waiting_ = false;
+    if (failure_) return false;
+    ++pending_;
+    reserved_ += reserve;
+    files_in_flight_.insert(id);
+    queue_.emplace_back(std::move(job), reserve);
+    // Threads are added while jobs wait for one: no thread per core for a few large entries.
+    const bool add_worker = queue_.size() > idle_workers_ && threads_.size() < max_workers_;
+    const bool wake = idle_workers_ > 0;
+    lock.unlock();
+    if (wake) work_ready_.notify_one();
+    if (add_worker) start_worker();
+    return true;
+}
+
+std::optional<Error> ExtractionPool::finish() {
+    {
+        std::unique_lock lock(mutex_);
+        caller_waiting_ = true;
+        room_ready_.wait(lock, [&] { return pending_ == 0; });
+        caller_waiting_ = false;
+        stopping_ = true;
+    }
+    work_ready_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    if (!failure_) return std::nullopt;
+    return failure_->second;
+}
+
+void ExtractionPool::record_failure(uint64_t index, Error error) {
+    std::lock_guard lock(mutex_);
+    if (!failure_ || index < failure_->first) failure_.emplace(index, std::move(error));
+}
+
+void ExtractionPool::run(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+    // Nothing may leave a worker thread as an exception; memory running out is an entry's error.
+    try {
+        if (Status written = write_entry(archive, job, buffers); !written)
+            record_failure(job.index, written.error());
+    } catch (const std::exception&) {
+        record_failure(job.index, Error{os_error_text(ENOMEM)});
+    }
+    buffers.trim(kKeptBuffers);
+}
+
+void ExtractionPool::work(ZipArchive& archive) {
+    EntryBuffers buffers;
+    for (;;) {
+        std::unique_lock lock(mutex_);
+        ++idle_workers_;
+        work_ready_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --idle_workers_;
+        if (queue_.empty()) return;
+        auto [job, reserve] = std::move(queue_.front());
+        queue_.pop_front();
+        // After a failure only the entries before it still count.
+        const bool needed = !failure_ || job.index < failure_->first;
+        lock.unlock();
+
+        if (needed) run(archive, job, buffers);
+
+        const FileId id{job.file.device, job.file.inode};
+        job.file.fd.reset();  // closed before the next job on this file may start
+        lock.lock();
+        --pending_;
+        reserved_ -= reserve;
+        files_in_flight_.erase(id);
+        const bool wake = caller_waiting_;
+        lock.unlock();
+        if (wake) room_ready_.notify_one();
+    }
+}
+
+}  // namespace wf

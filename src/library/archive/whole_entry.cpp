@@ -1,0 +1,95 @@
+#include "library/archive/whole_entry.h"
+
+#include <bzlib.h>
+#include <libdeflate.h>
+#include <zip.h>
+#include <zstd.h>
+
+#include <limits>
+#include <new>
+
+namespace wf {
+namespace {
+
+constexpr uint16_t kMethodZstandard = 93;
+
+bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
+    struct Free {
+        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+    };
+    const std::unique_ptr<libdeflate_decompressor, Free> decompressor(
+        libdeflate_alloc_decompressor());
+    // Without an actual-size pointer libdeflate insists on exactly out_size bytes.
+    return decompressor && libdeflate_deflate_decompress(decompressor.get(), in, in_size, out,
+                                                         out_size, nullptr) == LIBDEFLATE_SUCCESS;
+}
+
+bool bunzip_whole(char* in, uint64_t in_size, char* out, uint64_t out_size) {
+    constexpr uint64_t kMax = std::numeric_limits<unsigned int>::max();
+    if (in_size > kMax || out_size >= kMax) return false;
+    // One byte of room more than claimed, so that data longer than claimed shows.
+    auto length = static_cast<unsigned int>(out_size + 1);
+    return BZ2_bzBuffToBuffDecompress(out, &length, in, static_cast<unsigned int>(in_size), 0, 0) ==
+               BZ_OK &&
+           length == out_size;
+}
+
+bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
+    const size_t produced = ZSTD_decompress(out, out_size, in, in_size);
+    return !ZSTD_isError(produced) && produced == out_size;
+}
+
+}  // namespace
+
+uint64_t whole_decode_bytes(const ZipEntryData& data) {
+    // Saturating: the sizes are the archive's claims.
+    return data.size > UINT64_MAX - data.compressed_size ? UINT64_MAX
+                                                         : data.compressed_size + data.size;
+}
+
+char* EntryBuffers::grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size) {
+    if (size == 0) size = 1;
+    if (capacity < size) {
+        buffer.reset();
+        capacity = 0;
+        buffer.reset(new (std::nothrow) char[size]);
+        if (!buffer) return nullptr;
+        capacity = size;
+    }
+    return buffer.get();
+}
+
+void EntryBuffers::trim(uint64_t keep) {
+    if (stored_capacity_ + decoded_capacity_ <= keep) return;
+    stored_.reset();
+    decoded_.reset();
+    stored_capacity_ = decoded_capacity_ = 0;
+}
+
+std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
+                                                   const ZipEntryData& data,
+                                                   EntryBuffers& buffers) {
+    char* stored = buffers.stored(data.compressed_size);
+    if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
+    // bzip2 is given one byte more, to see data longer than claimed.
+    char* out = buffers.decoded(data.size + 1);
+    if (!out) return std::nullopt;
+    bool decoded = false;
+    switch (data.method) {
+        case ZIP_CM_DEFLATE:
+            decoded = inflate_whole(stored, data.compressed_size, out, data.size);
+            break;
+        case ZIP_CM_BZIP2:
+            decoded = bunzip_whole(stored, data.compressed_size, out, data.size);
+            break;
+        case kMethodZstandard:
+            decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
+            break;
+        default:
+            break;
+    }
+    if (!decoded || libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
+    return std::string_view(out, data.size);
+}
+
+}  // namespace wf

@@ -1,0 +1,42 @@
+#pragma once
+// Decodes a compressed entry that fits in memory in one call per step: its stored bytes read
+// whole, decoded into a buffer of the entry's known size, and the CRC-32 checked. Anything
+// unexpected (a size other than the one claimed, damaged data, a CRC mismatch) gives nothing, and
+// the caller reads the entry through the streaming reader, whose error texts and partial output are
+// the reader's.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "library/archive/zip_archive.h"
+
+namespace wf {
+
+// Memory a whole decode of the entry takes: its stored bytes and its decoded bytes.
+uint64_t whole_decode_bytes(const ZipEntryData& data);
+
+// Buffers a thread keeps from entry to entry: fresh memory for every entry would be paid for
+// again in page faults. Unused bytes are never read, so nothing is cleared.
+class EntryBuffers {
+  public:
+    // At least `size` bytes, or null when that much cannot be had.
+    char* stored(uint64_t size) { return grow(stored_, stored_capacity_, size); }
+    char* decoded(uint64_t size) { return grow(decoded_, decoded_capacity_, size); }
+    // Gives the memory back when it holds more than `keep` bytes.
+    void trim(uint64_t keep);
+
+  private:
+    static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
+    std::unique_ptr<char[]> stored_;
+    std::unique_ptr<char[]> decoded_;
+    uint64_t stored_capacity_ = 0;
+    uint64_t decoded_capacity_ = 0;
+};
+
+// The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`.
+std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
+                                                   const ZipEntryData& data, EntryBuffers& buffers);
+
+}  // namespace wf
