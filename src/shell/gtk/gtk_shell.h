@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bridge/app_paths.h"
+#include "common/glib/glib_ptr.h"
 #include "shell/desktop_platform.h"
 #include "shell/embedded/embedded_files.h"
-#include "shell/gtk/gobject_ptr.h"
 #include "shell/shell_backend.h"
 
 namespace wf {
