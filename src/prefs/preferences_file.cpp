@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/console_line.h"
 #include "common/file_io.h"
 #include "common/os_error.h"
 #include "common/utf8.h"
@@ -50,9 +51,7 @@ Result<std::filesystem::path> preferences_file_path(const AppPaths& paths) {
 
 Result<Preferences> read_preferences_file(const AppPaths& paths) {
     std::filesystem::path path = WF_TRY(preferences_file_path(paths));
-    const std::string line = "Resolved preferences path: " + path.string() + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    print_status_line("Resolved preferences path: " + path.string());
 
     if (is_missing(path)) WF_TRY(write_defaults_if_missing(path));
 

@@ -224,10 +224,6 @@ void GtkShell::install_test_hooks(Application& app) {
     });
 }
 
-void GtkShell::on_startup(GApplication*, gpointer) noexcept {
-    // Application-wide set-up that needs GTK (actions, menus) belongs here.
-}
-
 int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_line,
                               gpointer self) noexcept {
     return enter_from_c_returning("command line", 1, [&] {
@@ -278,7 +274,6 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
         g_clear_error(&error);
         gtk_app_ = make_application(G_APPLICATION_NON_UNIQUE);
     }
-    g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
     g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
 
     std::vector<char*> argv;

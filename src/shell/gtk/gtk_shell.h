@@ -72,7 +72,6 @@ private:
     std::string web_view_version() const override;
 
     // GTK's callbacks; each enters through enter_from_c (common/c_entry.h).
-    static void on_startup(GApplication*, gpointer self) noexcept;
     static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self) noexcept;
     static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) noexcept;
     int handle_command_line(GApplicationCommandLine* command_line);

@@ -1,11 +1,11 @@
 #include "shell/plugins/updater/updater_plugin.h"
 
 #include <atomic>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "common/console_line.h"
 #include "common/posix_handles.h"
 #include "shell/plugins/command_plugin.h"
 #include "shell/plugins/updater/minisign.h"
@@ -134,7 +134,7 @@ class UpdaterPlugin final : public CommandPlugin {
     // An unset key turns updates off rather than accepting packages nobody signed.
     static Result<updater::MinisignPublicKey> public_key(const UpdaterConfig& config) {
         if (config.pubkey.empty()) {
-            std::cerr << "Updates are disabled: no update public key is configured\n";
+            print_failure_line("Updates are disabled: no update public key is configured");
             return make_error("updates are disabled: no update public key is configured");
         }
         return updater::parse_public_key(config.pubkey);
