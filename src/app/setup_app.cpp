@@ -12,7 +12,7 @@ Status setup_app(Application& app) {
     (void)build_app_menu(app);
 
     if (auto* deep_link = dynamic_cast<DeepLinkPlugin*>(app.plugin("deep-link"))) {
-        if (Status registered = deep_link->register_all(app); !registered) return registered;
+        WF_TRY(deep_link->register_all(app));
     }
     app.events().listen(std::string(kDeepLinkEvent), &log_deep_link_urls);
     return {};

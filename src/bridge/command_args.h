@@ -42,7 +42,7 @@ public:
     Result<T> value(std::string_view key,
                     const std::function<Result<T>(json::RecordCursor&)>& read) const {
         const Json* found = nullptr;
-        if (auto missing = lookup(key, found); !missing.ok()) return missing.error();
+        WF_TRY(lookup(key, found));
         Result<T> read_value = json::read_value<T>(*found, read);
         if (!read_value) return invalid(key, read_value.error_text());
         return read_value;

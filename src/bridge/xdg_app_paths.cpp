@@ -18,21 +18,18 @@ Result<std::filesystem::path> XdgAppPaths::base_dir(const char* variable,
 }
 
 Result<std::filesystem::path> XdgAppPaths::app_config_dir() const {
-    auto base = base_dir("XDG_CONFIG_HOME", ".config");
-    if (!base) return base;
-    return *base / identifier_;
+    auto base = WF_TRY(base_dir("XDG_CONFIG_HOME", ".config"));
+    return base / identifier_;
 }
 
 Result<std::filesystem::path> XdgAppPaths::app_data_dir() const {
-    auto base = base_dir("XDG_DATA_HOME", ".local/share");
-    if (!base) return base;
-    return *base / identifier_;
+    auto base = WF_TRY(base_dir("XDG_DATA_HOME", ".local/share"));
+    return base / identifier_;
 }
 
 Result<std::filesystem::path> XdgAppPaths::app_cache_dir() const {
-    auto base = base_dir("XDG_CACHE_HOME", ".cache");
-    if (!base) return base;
-    return *base / identifier_;
+    auto base = WF_TRY(base_dir("XDG_CACHE_HOME", ".cache"));
+    return base / identifier_;
 }
 
 Result<std::filesystem::path> XdgAppPaths::resource_dir() const { return resource_dir_; }

@@ -84,7 +84,7 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 Result<std::string> read_small_regular_file(const std::filesystem::path& path, size_t max_bytes) {
-    if (Status usable = check_system_path(path.native()); !usable) return usable.error();
+    WF_TRY(check_system_path(path.native()));
     // Without O_NONBLOCK, opening a pipe would wait for a writer.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) return make_error(last_os_error_text());
@@ -103,7 +103,7 @@ Status write_then_rename(const std::filesystem::path& temporary,
     ::unlink(temporary.c_str());
     FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!file.valid()) return make_error(last_os_error_text());
-    if (Status written = write_all(file.get(), bytes); !written) return written;
+    WF_TRY(write_all(file.get(), bytes));
     if (::fsync(file.get()) != 0) return make_error(last_os_error_text());
     // Closing reports the last write-back failure on some file systems, so it is checked.
     if (file.close() != 0) return make_error(last_os_error_text());

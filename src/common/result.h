@@ -1,7 +1,9 @@
 #pragma once
 // Errors as values: a fallible function returns Result<T>, which holds either the value or the
-// exact error text that a command will answer with.
+// exact error text that a command will answer with. A part whose errors carry more than a text
+// (the drag-out's) names its own error type: Result<T, DragError>.
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -15,21 +17,24 @@ struct Error {
 
 inline Error make_error(std::string message) { return Error{std::move(message)}; }
 
-template <typename T>
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
 public:
+    using value_type = T;
+    using error_type = E;
+
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : state_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
     // A value of another type that T can be made from (a sorted JSON value for an ordered one).
     template <typename U>
-        requires(!std::is_same_v<std::decay_t<U>, T> && !std::is_same_v<std::decay_t<U>, Error> &&
+        requires(!std::is_same_v<std::decay_t<U>, T> && !std::is_same_v<std::decay_t<U>, E> &&
                  !std::is_same_v<std::decay_t<U>, Result> && std::is_constructible_v<T, U &&>)
     Result(U&& value) : state_(std::in_place_index<0>, T(std::forward<U>(value))) {}
     template <typename U>
         requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U &&>)
-    Result(Result<U>&& other)
-        : state_(other.ok() ? std::variant<T, Error>(std::in_place_index<0>, T(std::move(other).value()))
-                            : std::variant<T, Error>(std::in_place_index<1>, other.error())) {}
+    Result(Result<U, E>&& other)
+        : state_(other.ok() ? std::variant<T, E>(std::in_place_index<0>, T(std::move(other).value()))
+                            : std::variant<T, E>(std::in_place_index<1>, other.error())) {}
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -42,27 +47,42 @@ public:
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
 
-    const Error& error() const { return std::get<1>(state_); }
-    const std::string& error_text() const { return error().message; }
+    const E& error() const& { return std::get<1>(state_); }
+    E&& error() && { return std::get<1>(std::move(state_)); }
+    const std::string& error_text() const
+        requires std::is_same_v<E, Error>
+    {
+        return error().message;
+    }
 
 private:
-    std::variant<T, Error> state_;
+    std::variant<T, E> state_;
 };
 
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
 public:
-    Result() = default;
-    Result(Error error) : error_(std::move(error)), failed_(true) {}
+    using value_type = void;
+    using error_type = E;
 
-    bool ok() const { return !failed_; }
+    Result() = default;
+    Result(E error) : error_(std::move(error)) {}
+
+    bool ok() const { return !error_.has_value(); }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return error_; }
-    const std::string& error_text() const { return error_.message; }
+    // Nothing to take; lets WF_TRY treat a Status like any other Result.
+    void value() const {}
+
+    const E& error() const& { return error_.value(); }
+    E&& error() && { return std::move(error_).value(); }
+    const std::string& error_text() const
+        requires std::is_same_v<E, Error>
+    {
+        return error().message;
+    }
 
 private:
-    Error error_;
-    bool failed_ = false;
+    std::optional<E> error_;
 };
 
 using Status = Result<void>;
@@ -75,3 +95,19 @@ Result<T> with_prefix(Result<T> result, std::string_view prefix) {
 }
 
 }  // namespace wf
+
+// Evaluates a Result (or Status) expression. On an error, returns that error from the enclosing
+// function, whose own Result must take the same error type; otherwise the expression's value is
+// the Result's value (moved out of a temporary, copied from a named Result), or nothing for a
+// Status:
+//     std::string text = WF_TRY(read_whole_file(path));
+//     WF_TRY(write_whole_file(path, text));
+// A statement expression (GCC and Clang, the mingw-w64 cross build included), as the early return
+// needs one to be usable inside an expression.
+#define WF_TRY(...)                                                               \
+    ({                                                                            \
+        auto&& wf_try_result_ = (__VA_ARGS__);                                    \
+        if (!wf_try_result_.ok())                                                 \
+            return std::forward<decltype(wf_try_result_)>(wf_try_result_).error(); \
+        std::forward<decltype(wf_try_result_)>(wf_try_result_).value();            \
+    })

@@ -30,8 +30,7 @@ void emit_from_command(const CommandEnv& env, LinkLog& log, std::string_view eve
 
 Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
                      const ConnectorOptions& options) {
-    Result<uint16_t> port = args.u16("port");
-    if (!port) return port.error();
+    uint16_t port = WF_TRY(args.u16("port"));
     ConnectionState& state = *options.state;
     auto held = state.client->lock();
     std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
@@ -40,10 +39,9 @@ Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
         stop_client(*client);
         client.reset();
     }
-    auto started = start_socket_client(*port, state, std::make_shared<AppLinkEvents>(env.app),
-                                       options.timings, options.log);
-    if (!started) return started.error();
-    client = std::move(started).value();
+    auto started = WF_TRY(start_socket_client(port, state, std::make_shared<AppLinkEvents>(env.app),
+                                              options.timings, options.log));
+    client = std::move(started);
     return Json("Socket client started successfully.");
 }
 
@@ -60,34 +58,19 @@ Result<Json> disconnect(const CommandEnv& env, const ConnectorOptions& options) 
 
 Result<ConnectorMessage> read_message(const CommandArgs& args) {
     ConnectorMessage message;
-    auto dcc = args.text("dcc");
-    if (!dcc) return dcc.error();
-    auto renderer = args.text("renderer");
-    if (!renderer) return renderer.error();
-    auto asset_type = args.text("assetType");
-    if (!asset_type) return asset_type.error();
-    auto path_to_asset = args.text("pathToAsset");
-    if (!path_to_asset) return path_to_asset.error();
-    auto triplanar = args.boolean("triplanar");
-    if (!triplanar) return triplanar.error();
-    auto event_type = args.optional_text("eventType");
-    if (!event_type) return event_type.error();
-    auto tags = args.optional_text_list("tags");
-    if (!tags) return tags.error();
-    message.dcc = std::move(*dcc);
-    message.renderer = std::move(*renderer);
-    message.asset_type = std::move(*asset_type);
-    message.path_to_asset = std::move(*path_to_asset);
-    message.triplanar = *triplanar;
-    message.event_type = std::move(*event_type);
-    message.tags = std::move(*tags);
+    message.dcc = WF_TRY(args.text("dcc"));
+    message.renderer = WF_TRY(args.text("renderer"));
+    message.asset_type = WF_TRY(args.text("assetType"));
+    message.path_to_asset = WF_TRY(args.text("pathToAsset"));
+    message.triplanar = WF_TRY(args.boolean("triplanar"));
+    message.event_type = WF_TRY(args.optional_text("eventType"));
+    message.tags = WF_TRY(args.optional_text_list("tags"));
     return message;
 }
 
 Result<Json> send_message(const CommandArgs& args, const CommandEnv& env,
                           const ConnectorOptions& options) {
-    Result<ConnectorMessage> message = read_message(args);
-    if (!message) return message.error();
+    ConnectorMessage message = WF_TRY(read_message(args));
     ConnectionState& state = *options.state;
     auto held = state.client->lock();
     std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
@@ -95,7 +78,7 @@ Result<Json> send_message(const CommandArgs& args, const CommandEnv& env,
         emit_from_command(env, *options.log, "connection-closed", std::string(kNoPayload));
         return make_error("Socket client is not connected.");
     }
-    const std::string text = to_json_text(*message);
+    const std::string text = to_json_text(message);
     // A failed write is the caller's error: the front end shows its export failure instead of
     // believing the asset was handed over.
     if (Status sent = send_text(*client, *state.frame_protocol, text); !sent.ok()) {

@@ -128,10 +128,7 @@ Result<std::vector<std::string>> parse_frames(const FrameProtocol& protocol,
     FrameScan found = scan(protocol, buffer, OnBadFrame::StopScan);
     std::vector<std::string> texts;
     texts.reserve(found.frames.size());
-    for (auto& frame : found.frames) {
-        if (!frame.ok()) return frame.error();
-        texts.push_back(std::move(frame).value());
-    }
+    for (auto& frame : found.frames) texts.push_back(WF_TRY(std::move(frame)));
     return texts;
 }
 

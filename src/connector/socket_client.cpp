@@ -85,10 +85,9 @@ void stop_client(SocketClient& client) {
 
 Status send_text(SocketClient& client, Locked<FrameProtocol>& protocol, std::string_view text) {
     if (!client.socket) return make_error("Socket client is not connected.");
-    Result<std::string> frame = protocol.with_locked(
-        [&](const FrameProtocol& layout) { return encode_frame(layout, text); });
-    if (!frame) return frame.error();
-    return client.socket->write_frame(*frame);
+    std::string frame = WF_TRY(protocol.with_locked(
+        [&](const FrameProtocol& layout) { return encode_frame(layout, text); }));
+    return client.socket->write_frame(frame);
 }
 
 }  // namespace wf

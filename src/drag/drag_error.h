@@ -3,11 +3,8 @@
 // how the drag-out writes an error in its diagnostic lines.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 
 #include "common/result.h"
 #include "drag/hresult.h"
@@ -48,33 +45,6 @@ std::string hresult_text(HResult code);
 
 // A value or the DragError that kept it from being made.
 template <typename T>
-class [[nodiscard]] DragOutcome {
-public:
-    DragOutcome(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-    DragOutcome(DragError error) : state_(std::in_place_index<1>, std::move(error)) {}
-
-    bool ok() const { return state_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() & { return std::get<0>(state_); }
-    T&& value() && { return std::get<0>(std::move(state_)); }
-    const DragError& error() const { return std::get<1>(state_); }
-
-private:
-    std::variant<T, DragError> state_;
-};
-
-template <>
-class [[nodiscard]] DragOutcome<void> {
-public:
-    DragOutcome() = default;
-    DragOutcome(DragError error) : error_(std::move(error)) {}
-
-    bool ok() const { return !error_.has_value(); }
-    explicit operator bool() const { return ok(); }
-    const DragError& error() const { return *error_; }
-
-private:
-    std::optional<DragError> error_;
-};
+using DragOutcome = Result<T, DragError>;
 
 }  // namespace wf::drag

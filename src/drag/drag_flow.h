@@ -36,7 +36,7 @@ template <typename Platform>
 DragOutcome<void> run_drag(Platform& platform, WindowHandleKind window, const DragItem& item,
                            DragMode mode, const OnDrop& on_drop) {
     if (window != WindowHandleKind::Win32) return DragError::unsupported_window_handle();
-    if (DragOutcome<void> ole = platform.init_ole(); !ole) return ole.error();
+    WF_TRY(platform.init_ole());
 
     // A data item's content is not carried: such a drag offers the working folder and never drops.
     const bool is_data_item = std::holds_alternative<DataItem>(item);
@@ -45,9 +45,8 @@ DragOutcome<void> run_drag(Platform& platform, WindowHandleKind window, const Dr
     std::vector<std::string> canonical;
     canonical.reserve(given.size());
     for (const std::string& path : given) {
-        DragOutcome<std::u16string> resolved = platform.canonicalize(path);
-        if (!resolved) return resolved.error();
-        canonical.push_back(utf16_to_utf8_lossy(resolved.value()));
+        std::u16string resolved = WF_TRY(platform.canonicalize(path));
+        canonical.push_back(utf16_to_utf8_lossy(resolved));
     }
 
     auto data_object = get_file_data_object(platform, canonical, platform.err());

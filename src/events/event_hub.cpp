@@ -56,8 +56,7 @@ Status EventHub::emit(std::string_view event, const Json& payload) {
         sink = page_sink_;
     }
     if (sink) {
-        Status delivered = sink->deliver(event, payload);
-        if (!delivered) return delivered;
+        WF_TRY(sink->deliver(event, payload));
     }
     for (const auto& listener : listeners_for(event)) (*listener)(payload);
     return {};

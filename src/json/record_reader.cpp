@@ -146,8 +146,7 @@ Status read_object_form(RecordCursor& cursor, std::span<const FieldSpec> fields)
         if (seen[field])
             return cursor.error_at_end(key, "duplicate field `" + std::string(fields[field].name) + "`");
         seen[field] = true;
-        Status read = fields[field].read(cursor);
-        if (!read) return read;
+        WF_TRY(fields[field].read(cursor));
     }
     const Token& close = cursor.next();  // '}'
     for (size_t i = 0; i < fields.size(); ++i)
@@ -162,8 +161,7 @@ Status read_array_form(RecordCursor& cursor, std::string_view record_name,
     size_t count = 0;
     for (; count < fields.size(); ++count) {
         if (cursor.peek().kind == TokenKind::EndArray) break;
-        Status read = fields[count].read(cursor);
-        if (!read) return read;
+        WF_TRY(fields[count].read(cursor));
     }
     if (count < fields.size()) {
         for (size_t i = count; i < fields.size(); ++i) {

@@ -84,9 +84,8 @@ FieldSpec value_field(std::string_view name, std::vector<std::string_view> keys,
                       Result<T> (RecordCursor::*read)(), FieldSpec::WhenMissing when_missing) {
     return FieldSpec{name, std::move(keys),
                      [&target, read](RecordCursor& cursor) -> Status {
-                         Result<T> value = (cursor.*read)();
-                         if (!value) return value.error();
-                         target = std::move(value).value();
+                         T value = WF_TRY((cursor.*read)());
+                         target = std::move(value);
                          return {};
                      },
                      when_missing};
@@ -108,9 +107,8 @@ Result<std::vector<T>> read_list(RecordCursor& cursor,
     cursor.next();
     std::vector<T> items;
     while (cursor.peek().kind != TokenKind::EndArray) {
-        Result<T> item = read_element(cursor);
-        if (!item) return item.error();
-        items.push_back(std::move(item).value());
+        T item = WF_TRY(read_element(cursor));
+        items.push_back(std::move(item));
     }
     cursor.next();
     return items;
@@ -119,13 +117,10 @@ Result<std::vector<T>> read_list(RecordCursor& cursor,
 // Reads a whole text as one record with `read`, then requires the end of input.
 template <typename T>
 Result<T> read_text(std::string_view text, const std::function<Result<T>(RecordCursor&)>& read) {
-    Result<TokenStream> stream = tokenize_text(text);
-    if (!stream) return stream.error();
-    RecordCursor cursor(*stream);
-    Result<T> record = read(cursor);
-    if (!record) return record;
-    Status end = cursor.expect_end();
-    if (!end) return end.error();
+    TokenStream stream = WF_TRY(tokenize_text(text));
+    RecordCursor cursor(stream);
+    T record = WF_TRY(read(cursor));
+    WF_TRY(cursor.expect_end());
     return record;
 }
 

@@ -7,6 +7,6 @@ add_library(wf_library_files_windows STATIC
 target_include_directories(wf_library_files_windows PUBLIC ${WF_ROOT}/src)
 target_link_libraries(wf_library_files_windows PUBLIC wf_common_windows)
 wf_windows_test(library_files_windows_test
-    SOURCES ${WF_ROOT}/tests/library_files/windows/explorer_launch_test.cpp
-            ${WF_ROOT}/tests/library_files/windows/folder_reveal_windows_test.cpp
+    SOURCES ${WF_ROOT}/tests/library/files/windows/explorer_launch_test.cpp
+            ${WF_ROOT}/tests/library/files/windows/folder_reveal_windows_test.cpp
     LIBS wf_library_files_windows shell32)

@@ -177,8 +177,7 @@ Result<ResponseHead> HttpClient::get(const HttpRequest& request, const HeadCallb
     transfer.on_body = &on_body;
     transfer.follows_redirects = request.max_redirects > 0;
     char error_buffer[CURL_ERROR_SIZE] = {};
-    if (Status set = set_options(curl, request, headers, transfer, error_buffer); !set)
-        return set.error();
+    WF_TRY(set_options(curl, request, headers, transfer, error_buffer));
 
     const CURLcode code = curl_easy_perform(curl);
     // An empty body never reaches the write callback: its head goes out here.
@@ -197,12 +196,11 @@ Result<ResponseHead> HttpClient::get(const HttpRequest& request, const HeadCallb
 
 Result<Response> HttpClient::get_all(const HttpRequest& request) {
     std::string body;
-    Result<ResponseHead> head = get(request, HeadCallback{}, [&body](std::string_view chunk) {
+    ResponseHead head = WF_TRY(get(request, HeadCallback{}, [&body](std::string_view chunk) {
         body.append(chunk);
         return true;
-    });
-    if (!head) return head.error();
-    return Response{std::move(head).value(), std::move(body)};
+    }));
+    return Response{std::move(head), std::move(body)};
 }
 
 }  // namespace wf::net

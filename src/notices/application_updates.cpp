@@ -77,9 +77,7 @@ Status get_application_updates(EventHub& events, std::string_view site_base,
 void register_notices_commands(CommandTable& table) {
     table.add("get_application_updates",
               [](const CommandArgs&, const CommandEnv& env) -> Result<Json> {
-                  Status fetched =
-                      get_application_updates(env.app.events(), env.app.settings().site_base);
-                  if (!fetched) return fetched.error();
+                  WF_TRY(get_application_updates(env.app.events(), env.app.settings().site_base));
                   return Json(nullptr);
               });
 }

@@ -29,7 +29,7 @@ Result<Ports> read_ports(RecordCursor& cursor) {
         port_field("cinema4d", ports.cinema4d),
         port_field("substance_painter", ports.substance_painter),
     };
-    if (Status read = json::read_record(cursor, "struct Ports", fields); !read) return read.error();
+    WF_TRY(json::read_record(cursor, "struct Ports", fields));
     return ports;
 }
 
@@ -43,15 +43,12 @@ Result<Preferences> read_preferences(RecordCursor& cursor) {
         FieldSpec{"ports",
                   {"ports"},
                   [&preferences](RecordCursor& nested) -> Status {
-                      Result<Ports> ports = read_ports(nested);
-                      if (!ports) return ports.error();
-                      preferences.ports = *ports;
+                      preferences.ports = WF_TRY(read_ports(nested));
                       return {};
                   },
                   FieldSpec::WhenMissing::UseDefault},
     };
-    if (Status read = json::read_record(cursor, "struct Preferences", fields); !read)
-        return read.error();
+    WF_TRY(json::read_record(cursor, "struct Preferences", fields));
     return preferences;
 }
 

@@ -14,10 +14,9 @@ void register_preferences_commands(CommandTable& table) {
         });
     table.add("save_user_preferences",
               [](const CommandArgs& args, const CommandEnv& env) -> Result<Json> {
-                  Result<Preferences> preferences =
-                      args.value<Preferences>("prefs", read_preferences);
-                  if (!preferences) return preferences.error();
-                  if (Status saved = write_preferences_file(env.app.paths(), *preferences); !saved)
+                  Preferences preferences =
+                      WF_TRY(args.value<Preferences>("prefs", read_preferences));
+                  if (Status saved = write_preferences_file(env.app.paths(), preferences); !saved)
                       return make_error("Failed to save user preferences: " + saved.error_text());
                   return Json(nullptr);
               });

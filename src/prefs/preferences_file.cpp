@@ -7,6 +7,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "common/console_line.h"
 #include "common/file_io.h"
 #include "common/os_error.h"
 #include "common/utf8.h"
@@ -49,29 +50,23 @@ Result<std::filesystem::path> preferences_file_path(const AppPaths& paths) {
 }
 
 Result<Preferences> read_preferences_file(const AppPaths& paths) {
-    Result<std::filesystem::path> path = preferences_file_path(paths);
-    if (!path) return path.error();
-    const std::string line = "Resolved preferences path: " + path->string() + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    std::filesystem::path path = WF_TRY(preferences_file_path(paths));
+    print_status_line("Resolved preferences path: " + path.string());
 
-    if (is_missing(*path))
-        if (Status created = write_defaults_if_missing(*path); !created) return created.error();
+    if (is_missing(path)) WF_TRY(write_defaults_if_missing(path));
 
-    Result<std::string> text = read_whole_file(*path);
-    if (!text) return text.error();
-    if (!is_valid_utf8(*text)) return make_error("stream did not contain valid UTF-8");
-    Result<Preferences> parsed = parse_preferences(*text);
+    std::string text = WF_TRY(read_whole_file(path));
+    if (!is_valid_utf8(text)) return make_error("stream did not contain valid UTF-8");
+    Result<Preferences> parsed = parse_preferences(text);
     if (!parsed) return Preferences{};
     return parsed;
 }
 
 Status write_preferences_file(const AppPaths& paths, const Preferences& preferences) {
-    Result<std::filesystem::path> path = preferences_file_path(paths);
-    if (!path) return path.error();
+    std::filesystem::path path = WF_TRY(preferences_file_path(paths));
     const std::string text = serialize_preferences(preferences);
     std::scoped_lock lock(file_write_mutex());
-    return replace_file(*path, text);
+    return replace_file(path, text);
 }
 
 }  // namespace wf

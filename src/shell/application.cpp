@@ -70,8 +70,7 @@ int Application::run() {
     return backend_.run(*this, [this] {
         Status ready = [this]() -> Status {
             for (const WindowConfig& window : context_.windows) {
-                if (Status created = backend_.create_window(*this, window); !created)
-                    return created;
+                WF_TRY(backend_.create_window(*this, window));
             }
             return setup_hook_ ? setup_hook_(*this) : Status{};
         }();
@@ -110,8 +109,7 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     app->invoke_handler_ = std::move(invoke_handler_);
     app->setup_hook_ = std::move(setup_hook_);
     app->plugin_gate_ = std::move(plugin_gate_);
-    for (const auto& plugin : app->shell_plugins_)
-        if (Status started = plugin->start(*app); !started) return started.error();
+    for (const auto& plugin : app->shell_plugins_) WF_TRY(plugin->start(*app));
     for (const auto& plugin : app->plugins_) {
         Status started = plugin->start(*app);
         if (!started)

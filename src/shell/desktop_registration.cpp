@@ -83,10 +83,8 @@ std::string quote_exec_argument(const std::string& argument) {
 Status register_scheme_handlers(const std::vector<std::string>& schemes,
                                 const fs::path& executable, const std::string& application_id,
                                 const std::string& name) {
-    auto data_home = xdg_dir("XDG_DATA_HOME", ".local/share");
-    if (!data_home) return data_home.error();
-    auto config_home = xdg_dir("XDG_CONFIG_HOME", ".config");
-    if (!config_home) return config_home.error();
+    auto data_home = WF_TRY(xdg_dir("XDG_DATA_HOME", ".local/share"));
+    auto config_home = WF_TRY(xdg_dir("XDG_CONFIG_HOME", ".config"));
 
     std::vector<std::string> mime_types;
     std::string mime_line;
@@ -98,11 +96,11 @@ Status register_scheme_handlers(const std::vector<std::string>& schemes,
     std::string entry = "[Desktop Entry]\nType=Application\nName=" + name +
                         "\nExec=" + quote_exec_argument(executable.string()) +
                         " %u\nTerminal=false\nNoDisplay=true\nMimeType=" + mime_line + "\n";
-    if (Status written = write_if_changed(*data_home / "applications" / desktop_file, entry);
+    if (Status written = write_if_changed(data_home / "applications" / desktop_file, entry);
         !written)
         return written;
 
-    const fs::path mimeapps = *config_home / "mimeapps.list";
+    const fs::path mimeapps = config_home / "mimeapps.list";
     Result<std::string> existing = read_whole_file(mimeapps);
     return write_if_changed(
         mimeapps, updated_mimeapps(existing ? *existing : std::string(), mime_types, desktop_file));

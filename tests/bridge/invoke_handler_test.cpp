@@ -24,37 +24,29 @@ using test::NoPaths;
 std::shared_ptr<CommandTable> make_table() {
     auto table = std::make_shared<CommandTable>();
     table->add("connect", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        auto port = args.u16("port");
-        if (!port) return port.error();
-        return Json(*port);
+        auto port = WF_TRY(args.u16("port"));
+        return Json(port);
     });
     table->add("send_message", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
         for (const char* key : {"dcc", "renderer", "assetType", "pathToAsset"})
-            if (auto v = args.text(key); !v) return v.error();
-        auto triplanar = args.boolean("triplanar");
-        if (!triplanar) return triplanar.error();
-        auto event_type = args.optional_text("eventType");
-        if (!event_type) return event_type.error();
-        auto tags = args.optional_text_list("tags");
-        if (!tags) return tags.error();
+            WF_TRY(args.text(key));
+        WF_TRY(args.boolean("triplanar"));
+        auto event_type = WF_TRY(args.optional_text("eventType"));
+        auto tags = WF_TRY(args.optional_text_list("tags"));
         Json echo = {{"eventType", nullptr}, {"tags", nullptr}};
-        if (*event_type) echo["eventType"] = **event_type;
-        if (*tags) echo["tags"] = **tags;
+        if (event_type) echo["eventType"] = *event_type;
+        if (tags) echo["tags"] = *tags;
         return echo;
     });
     table->add("load_manifests", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        auto path = args.text("pathToTraverse");
-        if (!path) return path.error();
-        auto batch = args.u64("batchSize");
-        if (!batch) return batch.error();
-        return Json(*batch);
+        WF_TRY(args.text("pathToTraverse"));
+        auto batch = WF_TRY(args.u64("batchSize"));
+        return Json(batch);
     });
     table->add("encrypt", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        auto data = args.text("data");
-        if (!data) return data.error();
-        auto key = args.byte_list("key");
-        if (!key) return key.error();
-        return Json(key->size());
+        WF_TRY(args.text("data"));
+        auto key = WF_TRY(args.byte_list("key"));
+        return Json(key.size());
     });
     table->add("decrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
         return make_error("Invalid encrypted data format");

@@ -10,12 +10,12 @@
 #include "connector/fake_plugin.h"
 #include "connector/handshake_words.h"
 #include "connector/link_recorders.h"
+#include "support/fast_link_timings.h"
 #include "support/no_paths.h"
 
 namespace wf {
 namespace {
 
-using namespace std::chrono_literals;
 using test::FakePlugin;
 
 using test::NoPaths;
@@ -35,11 +35,7 @@ class ConnectorCommandsTest : public ::testing::Test {
     ConnectorCommandsTest() {
         hub.set_page_sink(page);
         ConnectorOptions options;
-        options.timings.ping_interval = 600s;
-        options.timings.ping_step = 10ms;
-        options.timings.consumer_idle = 10ms;
-        options.timings.reader_idle = 10ms;
-        options.timings.handshake_timeout = 600s;
+        options.timings = test::fast_link_timings();
         options.log = log;
         register_connector_commands(table, options);
     }

@@ -25,9 +25,8 @@ TcpListener FakePlugin::open_listener() {
 FakePlugin::FakePlugin() : listener_(open_listener()) {}
 
 Status FakePlugin::accept(std::chrono::milliseconds timeout) {
-    Result<TcpSocket> accepted = listener_.accept(timeout);
-    if (!accepted) return accepted.error();
-    connection_ = std::move(accepted).value();
+    TcpSocket accepted = WF_TRY(listener_.accept(timeout));
+    connection_ = std::move(accepted);
     received_ = ReceiveBuffer{};
     pending_.clear();
     return {};
@@ -38,9 +37,8 @@ Status FakePlugin::send_bytes(std::string_view bytes) {
 }
 
 Status FakePlugin::send_text(std::string_view text) {
-    Result<std::string> frame = encode_frame(protocol_, text);
-    if (!frame) return frame.error();
-    return send_bytes(*frame);
+    std::string frame = WF_TRY(encode_frame(protocol_, text));
+    return send_bytes(frame);
 }
 
 Result<std::string> FakePlugin::next_text(std::chrono::milliseconds timeout) {

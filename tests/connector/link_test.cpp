@@ -10,12 +10,14 @@
 #include "connector/link_recorders.h"
 #include "connector/link_workers.h"
 #include "connector/socket_client.h"
+#include "support/fast_link_timings.h"
 
 namespace wf {
 namespace {
 
 using namespace std::chrono_literals;
 using test::FakePlugin;
+using test::fast_link_timings;
 
 std::string frame(std::string_view payload) {
     return encode_frame(FrameProtocol{}, payload).value();
@@ -23,21 +25,10 @@ std::string frame(std::string_view payload) {
 
 // Short pauses so the tests run fast; the watchdog and the ping stay out of the way unless a
 // test brings them in.
-LinkTimings fast_timings() {
-    LinkTimings timings;
-    timings.ping_interval = 600s;
-    timings.ping_step = 10ms;
-    timings.consumer_idle = 10ms;
-    timings.reader_idle = 10ms;
-    timings.handshake_timeout = 600s;
-    timings.connect_timeout = 5s;
-    timings.send_timeout = 5s;
-    return timings;
-}
 
 class LinkTest : public ::testing::Test {
   protected:
-    void start(LinkTimings timings = fast_timings()) {
+    void start(LinkTimings timings = fast_link_timings()) {
         auto started = start_socket_client(plugin.port(), *state, events, timings, log);
         ASSERT_TRUE(started.ok()) << started.error_text();
         client = std::move(started).value();
@@ -66,7 +57,7 @@ class LinkTest : public ::testing::Test {
 TEST_F(LinkTest, HandshakeInTimeGivesHostConnectedAndNoTimeout) {
     // The watchdog's moment lies beyond the test, so the handshake is always in time however
     // slowly the machine runs; what the watchdog decides at its moment is tested on its own below.
-    LinkTimings timings = fast_timings();
+    LinkTimings timings = fast_link_timings();
     timings.ping_interval = 20ms;
     start(timings);
     ASSERT_TRUE(plugin.send_text(kHandshakeWord).ok());
@@ -95,7 +86,7 @@ TEST(LinkWatchdog, AtItsMomentReportsOnlyAMissingHandshakeOfARunningLink) {
     for (const Case& c : cases) {
         auto events = std::make_shared<test::RecordingEvents>();
         auto log = std::make_shared<test::RecordingLog>();
-        LinkTimings timings = fast_timings();
+        LinkTimings timings = fast_link_timings();
         timings.handshake_timeout = 0ms;
         const LinkWorkerEnv env{events, log, timings, std::make_shared<StopSignal>()};
         if (c.stopped) env.stop->request_stop();
@@ -106,7 +97,7 @@ TEST(LinkWatchdog, AtItsMomentReportsOnlyAMissingHandshakeOfARunningLink) {
 }
 
 TEST_F(LinkTest, MissingHandshakeTimesOutAndTheLinkStaysUp) {
-    LinkTimings timings = fast_timings();
+    LinkTimings timings = fast_link_timings();
     timings.handshake_timeout = 20ms;
     start(timings);
     ASSERT_TRUE(events->list.wait_for("host-connected-timeout {}"));
@@ -192,7 +183,7 @@ TEST_F(LinkTest, ABadFrameIsDroppedWithoutPoisoningTheLink) {
 }
 
 TEST_F(LinkTest, PeerCloseEndsOnlyTheReader) {
-    LinkTimings timings = fast_timings();
+    LinkTimings timings = fast_link_timings();
     timings.ping_interval = 20ms;
     start(timings);
     plugin.close_connection();
@@ -214,7 +205,7 @@ TEST_F(LinkTest, PeerResetIsReportedWithItsKind) {
 }
 
 TEST_F(LinkTest, PingsAtEveryInterval) {
-    LinkTimings timings = fast_timings();
+    LinkTimings timings = fast_link_timings();
     timings.ping_interval = 20ms;
     start(timings);
     EXPECT_EQ(plugin.next_text().value(), "ping");
@@ -256,7 +247,7 @@ TEST_F(LinkTest, SendTextWritesOneFrame) {
 }
 
 TEST_F(LinkTest, AWriteToAPeerThatStopsReadingTimesOut) {
-    LinkTimings timings = fast_timings();
+    LinkTimings timings = fast_link_timings();
     timings.send_timeout = 100ms;
     start(timings);
     const std::string text(60000, 'x');
@@ -276,7 +267,7 @@ TEST(StartSocketClient, ARefusedPortStartsNothing) {
     auto state = ConnectionState::create();
     auto log = std::make_shared<test::RecordingLog>();
     auto started = start_socket_client(port, *state, std::make_shared<test::RecordingEvents>(),
-                                       fast_timings(), log);
+                                       fast_link_timings(), log);
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error_text(),
               "Failed to start socket client: Connection refused (os error 111)");

@@ -6,6 +6,7 @@
 #include "connector/handshake_words.h"
 #include "connector/link_recorders.h"
 #include "connector/socket_client.h"
+#include "support/fast_link_timings.h"
 
 namespace wf {
 namespace {
@@ -17,12 +18,8 @@ TEST(WindowsConnectorLink, LoopbackRoundTrip) {
     auto state = ConnectionState::create();
     auto events = std::make_shared<test::RecordingEvents>();
     auto log = std::make_shared<test::RecordingLog>();
-    LinkTimings timings;
+    LinkTimings timings = test::fast_link_timings();
     timings.ping_interval = 50ms;
-    timings.ping_step = 10ms;
-    timings.consumer_idle = 10ms;
-    timings.reader_idle = 10ms;
-    timings.handshake_timeout = 600s;
 
     auto started = start_socket_client(plugin.port(), *state, events, timings, log);
     ASSERT_TRUE(started.ok()) << started.error_text();

@@ -29,56 +29,51 @@ struct Sample {
 Result<Inner> read_inner(RecordCursor& cursor) {
     Inner inner;
     const std::array fields{
-        FieldSpec{"port", {"port"},
+        FieldSpec{"port",
+                  {"port"},
                   [&](RecordCursor& c) -> Status {
-                      auto v = c.read_u16();
-                      if (!v) return v.error();
-                      inner.port = *v;
+                      inner.port = WF_TRY(c.read_u16());
                       return {};
                   },
                   FieldSpec::WhenMissing::UseDefault},
-        FieldSpec{"other", {"other"},
+        FieldSpec{"other",
+                  {"other"},
                   [&](RecordCursor& c) -> Status {
-                      auto v = c.read_u16();
-                      if (!v) return v.error();
-                      inner.other = *v;
+                      inner.other = WF_TRY(c.read_u16());
                       return {};
                   },
                   FieldSpec::WhenMissing::UseDefault},
     };
-    if (Status s = wf::json::read_record(cursor, "struct Inner", fields); !s) return s.error();
+    WF_TRY(wf::json::read_record(cursor, "struct Inner", fields));
     return inner;
 }
 
 Result<Sample> read_sample(RecordCursor& cursor) {
     Sample sample;
     const std::array fields{
-        FieldSpec{"name", {"name", "Name_alias"},
+        FieldSpec{"name",
+                  {"name", "Name_alias"},
                   [&](RecordCursor& c) -> Status {
-                      auto v = c.read_string();
-                      if (!v) return v.error();
-                      sample.name = *v;
+                      sample.name = WF_TRY(c.read_string());
                       return {};
                   },
                   FieldSpec::WhenMissing::Fail},
-        FieldSpec{"label", {"label"},
+        FieldSpec{"label",
+                  {"label"},
                   [&](RecordCursor& c) -> Status {
-                      auto v = c.read_string();
-                      if (!v) return v.error();
-                      sample.label = *v;
+                      sample.label = WF_TRY(c.read_string());
                       return {};
                   },
                   FieldSpec::WhenMissing::UseDefault},
-        FieldSpec{"inner", {"inner"},
+        FieldSpec{"inner",
+                  {"inner"},
                   [&](RecordCursor& c) -> Status {
-                      auto v = read_inner(c);
-                      if (!v) return v.error();
-                      sample.inner = *v;
+                      sample.inner = WF_TRY(read_inner(c));
                       return {};
                   },
                   FieldSpec::WhenMissing::UseDefault},
     };
-    if (Status s = wf::json::read_record(cursor, "struct Sample", fields); !s) return s.error();
+    WF_TRY(wf::json::read_record(cursor, "struct Sample", fields));
     return sample;
 }
 

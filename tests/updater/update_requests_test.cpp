@@ -26,12 +26,10 @@ UpdateRequestPolicy policy_for(const HttpsTestServer& endpoint) {
 Result<std::string> fetch(const std::string& url, const UpdateRequestPolicy& policy) {
     net::HttpClient client;
     std::string body;
-    Result<net::ResponseHead> head =
-        fetch_for_update(client, url, policy, {}, [&](std::string_view chunk) {
-            body += chunk;
-            return true;
-        });
-    if (!head) return head.error();
+    WF_TRY(fetch_for_update(client, url, policy, {}, [&](std::string_view chunk) {
+        body += chunk;
+        return true;
+    }));
     return body;
 }
 

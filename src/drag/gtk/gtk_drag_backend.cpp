@@ -8,37 +8,11 @@
 #include <vector>
 
 #include "common/c_entry.h"
+#include "common/glib/glib_ptr.h"
 #include "drag/local_paths.h"
 
 namespace wf::drag {
 namespace {
-
-// One owned reference to a GObject.
-template <typename T>
-class ObjectRef {
-public:
-    ObjectRef() = default;
-    explicit ObjectRef(T* adopted) : object_(adopted) {}
-    ObjectRef(const ObjectRef&) = delete;
-    ObjectRef& operator=(const ObjectRef&) = delete;
-    ObjectRef(ObjectRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
-    ObjectRef& operator=(ObjectRef&& other) noexcept {
-        if (this != &other) {
-            reset();
-            object_ = std::exchange(other.object_, nullptr);
-        }
-        return *this;
-    }
-    ~ObjectRef() { reset(); }
-    T* get() const { return object_; }
-    explicit operator bool() const { return object_ != nullptr; }
-    void reset() {
-        if (object_) g_object_unref(std::exchange(object_, nullptr));
-    }
-
-private:
-    T* object_ = nullptr;
-};
 
 class TargetList {
 public:
@@ -53,21 +27,22 @@ private:
 };
 
 // The drag icon, or none when the image cannot be decoded (the drag then goes on without it).
-ObjectRef<GdkPixbuf> load_icon(const DragImage& image) {
+GObjectPtr<GdkPixbuf> load_icon(const DragImage& image) {
     if (const auto* path = std::get_if<ImagePath>(&image)) {
         DragOutcome<std::string> canonical = canonical_local_path(path->path);
         if (!canonical) return {};
-        return ObjectRef<GdkPixbuf>(gdk_pixbuf_new_from_file(canonical.value().c_str(), nullptr));
+        return GObjectPtr<GdkPixbuf>::adopt(
+            gdk_pixbuf_new_from_file(canonical.value().c_str(), nullptr));
     }
     const auto& bytes = std::get<ImageBytes>(image).bytes;
     if (bytes.empty()) return {};
-    ObjectRef<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    auto loader = GObjectPtr<GdkPixbufLoader>::adopt(gdk_pixbuf_loader_new());
     const bool written = gdk_pixbuf_loader_write(loader.get(), bytes.data(), bytes.size(), nullptr);
     const bool closed = gdk_pixbuf_loader_close(loader.get(), nullptr);
     if (!written || !closed) return {};
     GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
     if (!pixbuf) return {};
-    return ObjectRef<GdkPixbuf>(GDK_PIXBUF(g_object_ref(pixbuf)));
+    return GObjectPtr<GdkPixbuf>::retain(pixbuf);
 }
 
 CursorPosition pointer_position(GdkDragContext* context) {
@@ -93,7 +68,8 @@ struct GtkDragBackend::Source {
         bool failed = false;  // GTK reported a cancel, no target, or a refused drop
     };
 
-    Source() : widget(GTK_WIDGET(g_object_ref_sink(gtk_invisible_new()))) {
+    Source()
+        : widget(GObjectPtr<GtkWidget>::adopt(GTK_WIDGET(g_object_ref_sink(gtk_invisible_new())))) {
         g_signal_connect(widget.get(), "drag-data-get", G_CALLBACK(on_data_get), this);
         g_signal_connect(widget.get(), "drag-failed", G_CALLBACK(on_failed), this);
         g_signal_connect(widget.get(), "drag-end", G_CALLBACK(on_end), this);
@@ -139,7 +115,7 @@ struct GtkDragBackend::Source {
         });
     }
 
-    ObjectRef<GtkWidget> widget;
+    GObjectPtr<GtkWidget> widget;
     std::optional<Running> running;
 };
 
@@ -187,7 +163,7 @@ void GtkDragBackend::start_drag(DragRequest request, DragDone done) {
         failed(DragError::failed_to_start_drag());
         return;
     }
-    if (ObjectRef<GdkPixbuf> icon = load_icon(request.image))
+    if (GObjectPtr<GdkPixbuf> icon = load_icon(request.image))
         gtk_drag_set_icon_pixbuf(context, icon.get(), 0, 0);
 }
 

@@ -57,15 +57,13 @@ Result<DragMode> read_options(RecordCursor& cursor) {
                  c.next();
                  return {};
              }
-             auto text = c.read_string();
-             if (!text) return text.error();
-             mode_text = std::move(text).value();
+             auto text = WF_TRY(c.read_string());
+             mode_text = std::move(text);
              return {};
          },
          json::FieldSpec::WhenMissing::UseDefault},
     };
-    if (Status read = json::read_record(cursor, "struct Options", fields); !read)
-        return read.error();
+    WF_TRY(json::read_record(cursor, "struct Options", fields));
     return parse_drag_mode(mode_text);
 }
 
@@ -74,31 +72,22 @@ Result<DragMode> read_options(RecordCursor& cursor) {
 Result<StartDragArgs> read_start_drag_args(const std::string& command, const ArgsPayload& payload) {
     const CommandArgs args(command, payload);
     StartDragArgs read;
-    auto item = args.value<DragItem>("item", read_item);
-    if (!item) return item.error();
-    read.item = std::move(item).value();
-
-    auto image = args.value<DragImage>("image", read_image);
-    if (!image) return image.error();
-    read.image = std::move(image).value();
+    read.item = WF_TRY(args.value<DragItem>("item", read_item));
+    read.image = WF_TRY(args.value<DragImage>("image", read_image));
 
     // A missing `options` is a copy, like a missing `mode`.
     const auto* object = std::get_if<Json>(&payload);
     if (object && object->is_object() && object->contains("options")) {
-        auto mode = args.value<DragMode>("options", read_options);
-        if (!mode) return mode.error();
-        read.mode = mode.value();
+        read.mode = WF_TRY(args.value<DragMode>("options", read_options));
     }
 
-    auto channel = args.value<uint64_t>("onEvent", [](RecordCursor& c) -> Result<uint64_t> {
-        auto text = c.read_string();
-        if (!text) return text.error();
-        if (auto id = parse_channel_reference(text.value())) return *id;
-        return make_error("invalid value: string \"" + text.value() +
-                          "\", expected a channel reference \"__CHANNEL__:<id>\"");
-    });
-    if (!channel) return channel.error();
-    read.channel_id = channel.value();
+    read.channel_id =
+        WF_TRY(args.value<uint64_t>("onEvent", [](RecordCursor& c) -> Result<uint64_t> {
+            auto text = WF_TRY(c.read_string());
+            if (auto id = parse_channel_reference(text)) return *id;
+            return make_error("invalid value: string \"" + text +
+                              "\", expected a channel reference \"__CHANNEL__:<id>\"");
+        }));
     return read;
 }
 

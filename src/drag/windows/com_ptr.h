@@ -3,47 +3,27 @@
 
 #include <unknwn.h>
 
-#include <utility>
+#include "common/unique_handle.h"
 
 namespace wf::drag::win {
 
 template <typename T>
-class ComPtr {
+struct ComRelease {
+    void operator()(T* object) const { object->Release(); }
+};
+
+template <typename T>
+class ComPtr : public UniqueHandle<T*, ComRelease<T>> {
 public:
     ComPtr() = default;
     // Takes over a reference the caller already owns.
-    static ComPtr adopt(T* raw) {
-        ComPtr owned;
-        owned.raw_ = raw;
-        return owned;
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ComPtr(ComPtr&& other) noexcept : raw_(std::exchange(other.raw_, nullptr)) {}
-    ComPtr& operator=(ComPtr&& other) noexcept {
-        if (this != &other) {
-            reset();
-            raw_ = std::exchange(other.raw_, nullptr);
-        }
-        return *this;
-    }
-    ~ComPtr() { reset(); }
+    static ComPtr adopt(T* raw) { return ComPtr(raw); }
 
-    void reset() {
-        if (raw_) std::exchange(raw_, nullptr)->Release();
-    }
-    T* get() const { return raw_; }
-    T* operator->() const { return raw_; }
-    explicit operator bool() const { return raw_ != nullptr; }
-    // For out-parameters: releases what is held and gives the slot to fill.
-    T** put() {
-        reset();
-        return &raw_;
-    }
-    void** put_void() { return reinterpret_cast<void**>(put()); }
+    T* operator->() const { return this->get(); }
+    void** put_void() { return reinterpret_cast<void**>(this->put()); }
 
 private:
-    T* raw_ = nullptr;
+    explicit ComPtr(T* raw) : UniqueHandle<T*, ComRelease<T>>(raw) {}
 };
 
 }  // namespace wf::drag::win

@@ -74,36 +74,34 @@ DragOutcome<UniqueBitmap> bitmap_from_image_frame(ComPtr<IWICBitmapDecoder> deco
 }
 
 DragOutcome<UniqueBitmap> decode_image_bytes(const std::vector<uint8_t>& bytes) {
-    auto factory = create_factory();
-    if (!factory) return factory.error();
+    auto factory = WF_TRY(create_factory());
     if (bytes.size() > std::numeric_limits<DWORD>::max())
         return windows_error(HRESULT_FROM_WIN32(ERROR_ARITHMETIC_OVERFLOW));
     ComPtr<IWICStream> stream;
-    if (auto failed = check(factory.value()->CreateStream(stream.put()), stream)) return *failed;
+    if (auto failed = check(factory->CreateStream(stream.put()), stream)) return *failed;
     // The stream reads the caller's bytes in place; they outlive the decoding.
     if (HRESULT result = stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()),
                                                       static_cast<DWORD>(bytes.size()));
         FAILED(result))
         return windows_error(result);
     ComPtr<IWICBitmapDecoder> decoder;
-    if (auto failed = check(factory.value()->CreateDecoderFromStream(
-                                stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put()),
-                            decoder))
+    if (auto failed =
+            check(factory->CreateDecoderFromStream(stream.get(), nullptr,
+                                                   WICDecodeMetadataCacheOnDemand, decoder.put()),
+                  decoder))
         return *failed;
     return bitmap_from_image_frame(std::move(decoder));
 }
 
 DragOutcome<UniqueBitmap> decode_image_file(const std::string& path) {
-    auto factory = create_factory();
-    if (!factory) return factory.error();
-    DragOutcome<std::u16string> canonical = canonicalize_path(path);
-    if (!canonical) return canonical.error();
-    const std::wstring wide = to_wide(canonical.value());
+    auto factory = WF_TRY(create_factory());
+    std::u16string canonical = WF_TRY(canonicalize_path(path));
+    const std::wstring wide = to_wide(canonical);
     ComPtr<IWICBitmapDecoder> decoder;
-    if (auto failed = check(factory.value()->CreateDecoderFromFilename(
-                                wide.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                decoder.put()),
-                            decoder))
+    if (auto failed =
+            check(factory->CreateDecoderFromFilename(wide.c_str(), nullptr, GENERIC_READ,
+                                                     WICDecodeMetadataCacheOnDemand, decoder.put()),
+                  decoder))
         return *failed;
     return bitmap_from_image_frame(std::move(decoder));
 }

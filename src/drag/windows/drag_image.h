@@ -12,39 +12,19 @@
 #include <utility>
 #include <vector>
 
+#include "common/unique_handle.h"
 #include "drag/drag_error.h"
 #include "drag/drag_types.h"
 #include "drag/windows/com_ptr.h"
 
 namespace wf::drag::win {
 
-// A GDI bitmap, deleted unless handed to a new owner with release().
-class UniqueBitmap {
-public:
-    UniqueBitmap() = default;
-    explicit UniqueBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-    UniqueBitmap(const UniqueBitmap&) = delete;
-    UniqueBitmap& operator=(const UniqueBitmap&) = delete;
-    UniqueBitmap(UniqueBitmap&& other) noexcept : bitmap_(std::exchange(other.bitmap_, nullptr)) {}
-    UniqueBitmap& operator=(UniqueBitmap&& other) noexcept {
-        if (this != &other) {
-            reset();
-            bitmap_ = std::exchange(other.bitmap_, nullptr);
-        }
-        return *this;
-    }
-    ~UniqueBitmap() { reset(); }
-
-    HBITMAP get() const { return bitmap_; }
-    HBITMAP release() { return std::exchange(bitmap_, nullptr); }
-    explicit operator bool() const { return bitmap_ != nullptr; }
-
-private:
-    void reset() {
-        if (bitmap_) DeleteObject(std::exchange(bitmap_, nullptr));
-    }
-    HBITMAP bitmap_ = nullptr;
+struct DeleteBitmap {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
 };
+
+// A GDI bitmap, deleted unless handed to a new owner with release().
+using UniqueBitmap = UniqueHandle<HBITMAP, DeleteBitmap>;
 
 // The bitmap and how the helper is to show it: its size, the cursor at its top-left corner, no
 // colour key.

@@ -10,36 +10,18 @@
 #include <utility>
 #include <vector>
 
+#include "common/unique_handle.h"
 #include "drag/drag_error.h"
 #include "drag/windows/com_ptr.h"
 
 namespace wf::drag::win {
 
-// One item ID list, freed with ILFree.
-class ItemIdList {
-public:
-    ItemIdList() = default;
-    explicit ItemIdList(PIDLIST_ABSOLUTE list) : list_(list) {}
-    ItemIdList(const ItemIdList&) = delete;
-    ItemIdList& operator=(const ItemIdList&) = delete;
-    ItemIdList(ItemIdList&& other) noexcept : list_(std::exchange(other.list_, nullptr)) {}
-    ItemIdList& operator=(ItemIdList&& other) noexcept {
-        if (this != &other) {
-            reset();
-            list_ = std::exchange(other.list_, nullptr);
-        }
-        return *this;
-    }
-    ~ItemIdList() { reset(); }
-    PIDLIST_ABSOLUTE get() const { return list_; }
-    explicit operator bool() const { return list_ != nullptr; }
-
-private:
-    void reset() {
-        if (list_) ILFree(std::exchange(list_, nullptr));
-    }
-    PIDLIST_ABSOLUTE list_ = nullptr;
+struct FreeItemIdList {
+    void operator()(PIDLIST_ABSOLUTE list) const { ILFree(list); }
 };
+
+// One item ID list, freed with ILFree.
+using ItemIdList = UniqueHandle<PIDLIST_ABSOLUTE, FreeItemIdList>;
 
 class ShellItems {
 public:

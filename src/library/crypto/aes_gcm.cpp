@@ -74,8 +74,7 @@ Result<std::vector<uint8_t>> aes256_gcm_seal(std::span<const uint8_t> key, const
                                              std::span<const uint8_t> plaintext) {
     if (plaintext.size() > kGcmMaxPlaintext) return make_error(std::string(kSealFailedText));
     std::vector<uint8_t> sealed(plaintext.size() + kGcmTagSize);
-    if (Status done = aes256_gcm_seal_into(key, nonce, plaintext, sealed); !done)
-        return done.error();
+    WF_TRY(aes256_gcm_seal_into(key, nonce, plaintext, sealed));
     return sealed;
 }
 

@@ -10,14 +10,11 @@ using TextCipher = Result<std::string> (*)(std::string_view, const SecretBytes&)
 // Both commands take `data` then `key`; neither prints or logs anything of either.
 CommandFn text_cipher_command(TextCipher cipher) {
     return [cipher](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        Result<std::string> data = args.text("data");
-        if (!data) return data.error();
-        Result<std::vector<uint8_t>> key_bytes = args.byte_list("key");
-        if (!key_bytes) return key_bytes.error();
-        const SecretBytes key(std::move(key_bytes).value());
-        Result<std::string> result = cipher(*data, key);
-        if (!result) return result.error();
-        return Json(std::move(result).value());
+        std::string data = WF_TRY(args.text("data"));
+        std::vector<uint8_t> key_bytes = WF_TRY(args.byte_list("key"));
+        const SecretBytes key(std::move(key_bytes));
+        std::string result = WF_TRY(cipher(data, key));
+        return Json(std::move(result));
     };
 }
 

@@ -30,11 +30,9 @@ std::optional<EncryptedPieces> split_encrypted(std::string_view text) {
 
 Result<std::string> encrypt_text(std::string_view plaintext, const SecretBytes& key) {
     if (key.size() != kAesKeySize) return make_error(std::string(kKeyLengthText));
-    Result<GcmNonce> nonce = random_gcm_nonce();
-    if (!nonce) return nonce.error();
-    Result<std::vector<uint8_t>> sealed = aes256_gcm_seal(key.bytes(), *nonce, as_bytes(plaintext));
-    if (!sealed) return sealed.error();
-    return to_lower_hex(*nonce) + "-" + to_lower_hex(*sealed);
+    GcmNonce nonce = WF_TRY(random_gcm_nonce());
+    std::vector<uint8_t> sealed = WF_TRY(aes256_gcm_seal(key.bytes(), nonce, as_bytes(plaintext)));
+    return to_lower_hex(nonce) + "-" + to_lower_hex(sealed);
 }
 
 Result<std::string> decrypt_text(std::string_view encrypted, const SecretBytes& key) {
@@ -48,9 +46,7 @@ Result<std::string> decrypt_text(std::string_view encrypted, const SecretBytes& 
 
     GcmNonce nonce{};
     std::copy(nonce_bytes->begin(), nonce_bytes->end(), nonce.begin());
-    Result<std::vector<uint8_t>> opened = aes256_gcm_open(key.bytes(), nonce, *sealed);
-    if (!opened) return opened.error();
-    std::vector<uint8_t>& bytes = opened.value();
+    std::vector<uint8_t> bytes = WF_TRY(aes256_gcm_open(key.bytes(), nonce, *sealed));
     std::string text(bytes.begin(), bytes.end());
     if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
     if (!is_valid_utf8(text)) return std::string();

@@ -8,18 +8,14 @@ namespace wf {
 void register_file_commands(CommandTable& table, std::shared_ptr<FolderRevealer> revealer) {
     table.add(
         "check_file_paths_exist", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-            Result<std::vector<AssetContent>> contents = asset_contents_from_command_arg(args);
-            if (!contents) return contents.error();
-            if (Status checked = check_file_paths_exist(*contents); !checked)
-                return checked.error();
+            std::vector<AssetContent> contents = WF_TRY(asset_contents_from_command_arg(args));
+            WF_TRY(check_file_paths_exist(contents));
             return Json(true);
         });
     table.add("show_in_file_browser",
               [revealer](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-                  Result<std::string> path = args.text("path");
-                  if (!path) return path.error();
-                  if (Status shown = show_in_file_browser(*path, *revealer); !shown)
-                      return shown.error();
+                  std::string path = WF_TRY(args.text("path"));
+                  WF_TRY(show_in_file_browser(path, *revealer));
                   return Json(nullptr);
               });
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/glib/glib_ptr.h"
 #include "library/files/desktop_folder_revealer.h"
 
 namespace wf {
@@ -13,43 +14,26 @@ namespace {
 constexpr const char* kFileManagerName = "org.freedesktop.FileManager1";
 constexpr int kQueryTimeoutMs = 2000;
 
-struct GObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct GVariantUnref {
-    void operator()(GVariant* value) const { g_variant_unref(value); }
-};
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-struct GFree {
-    void operator()(gchar* text) const { g_free(text); }
-};
-using BusConnection = std::unique_ptr<GDBusConnection, GObjectUnref>;
-using Variant = std::unique_ptr<GVariant, GVariantUnref>;
-using ErrorHolder = std::unique_ptr<GError, GErrorFree>;
-using GText = std::unique_ptr<gchar, GFree>;
+using BusConnection = GObjectPtr<GDBusConnection>;
 
-Variant call_bus_daemon(GDBusConnection* bus, const char* method, GVariant* parameters,
-                        const char* reply_type) {
-    GError* raw_error = nullptr;
-    Variant reply(g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                              "org.freedesktop.DBus", method, parameters,
-                                              G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE,
-                                              kQueryTimeoutMs, nullptr, &raw_error));
-    ErrorHolder error(raw_error);
-    return reply;
+GVariantPtr call_bus_daemon(GDBusConnection* bus, const char* method, GVariant* parameters,
+                            const char* reply_type) {
+    GErrorPtr error;
+    return GVariantPtr::adopt(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+        parameters, G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, kQueryTimeoutMs, nullptr,
+        error.out()));
 }
 
 // Running now, or startable by activation.
 bool is_file_manager_present(GDBusConnection* bus) {
-    if (Variant owned =
+    if (GVariantPtr owned =
             call_bus_daemon(bus, "NameHasOwner", g_variant_new("(s)", kFileManagerName), "(b)")) {
         gboolean has_owner = FALSE;
         g_variant_get(owned.get(), "(b)", &has_owner);
         if (has_owner) return true;
     }
-    Variant names = call_bus_daemon(bus, "ListActivatableNames", nullptr, "(as)");
+    GVariantPtr names = call_bus_daemon(bus, "ListActivatableNames", nullptr, "(as)");
     if (!names) return false;
     GVariantIter* iter = nullptr;
     g_variant_get(names.get(), "(as)", &iter);
@@ -68,24 +52,22 @@ std::string session_bus_address() {
         return address;
     const char* runtime_dir = g_getenv("XDG_RUNTIME_DIR");
     if (!runtime_dir || !*runtime_dir) return {};
-    GText socket(g_build_filename(runtime_dir, "bus", nullptr));
+    GCharPtr socket(g_build_filename(runtime_dir, "bus", nullptr));
     if (!g_file_test(socket.get(), G_FILE_TEST_EXISTS)) return {};
-    GText escaped(g_dbus_address_escape_value(socket.get()));
+    GCharPtr escaped(g_dbus_address_escape_value(socket.get()));
     return std::string("unix:path=") + escaped.get();
 }
 
 // A private connection: unlike the shared one of g_bus_get, losing it never ends the process.
 BusConnection connect_session_bus() {
     const std::string address = session_bus_address();
-    if (address.empty()) return nullptr;
-    GError* raw_error = nullptr;
-    BusConnection bus(g_dbus_connection_new_for_address_sync(
+    if (address.empty()) return {};
+    GErrorPtr error;
+    return BusConnection::adopt(g_dbus_connection_new_for_address_sync(
         address.c_str(),
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &raw_error));
-    ErrorHolder error(raw_error);
-    return bus;
+        nullptr, nullptr, error.out()));
 }
 
 class SessionFileManagerBus final : public FileManagerBus {
@@ -94,9 +76,8 @@ class SessionFileManagerBus final : public FileManagerBus {
         BusConnection bus = connect_session_bus();
         if (!bus || !is_file_manager_present(bus.get())) return false;
 
-        GError* uri_error = nullptr;
-        GText uri(g_filename_to_uri(folder.c_str(), nullptr, &uri_error));
-        ErrorHolder uri_error_holder(uri_error);
+        GErrorPtr uri_error;
+        GCharPtr uri(g_filename_to_uri(folder.c_str(), nullptr, uri_error.out()));
         if (!uri) return false;  // a relative path has no URI; the fallback takes it as given
 
         const gchar* uris[] = {uri.get(), nullptr};

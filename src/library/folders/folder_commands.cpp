@@ -6,16 +6,13 @@ namespace wf {
 
 void register_folder_commands(CommandTable& table) {
     table.add("manage_subfolders", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        Result<std::string> path = args.text("pathToManage");
-        if (!path) return path.error();
-        Result<std::string> root = manage_subfolders(*path);
-        if (!root) return root.error();
-        return Json(std::move(root).value());
+        std::string path = WF_TRY(args.text("pathToManage"));
+        std::string root = WF_TRY(manage_subfolders(path));
+        return Json(std::move(root));
     });
     table.add("create_subfolders", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        Result<std::string> path = args.text("pathToCreate");
-        if (!path) return path.error();
-        if (Status created = create_subfolders(*path); !created) return created.error();
+        std::string path = WF_TRY(args.text("pathToCreate"));
+        WF_TRY(create_subfolders(path));
         return Json(nullptr);
     });
 }

@@ -40,7 +40,7 @@ Status failure(std::string text) {
 
 // Creates one folder, its parent not included.
 Status make_single_folder(const std::string& path) {
-    if (Status usable = check_system_path(path); !usable) return usable;
+    WF_TRY(check_system_path(path));
     if (::mkdir(path.c_str(), 0777) != 0) return make_error(last_os_error_text());
     return {};
 }
@@ -91,7 +91,7 @@ Result<std::string> manage_subfolders(const std::string& path_to_manage) {
             print_status_line("Created root subfolder: " + root);
         }
     }
-    if (Status ensured = ensure_type_folders(root); !ensured) return ensured.error();
+    WF_TRY(ensure_type_folders(root));
     return root;
 }
 

@@ -22,8 +22,7 @@ Result<AssetMetadata> read_asset_metadata(RecordCursor& cursor) {
         text_field("type", {"type"}, asset.type),
         text_field("productCode", {"productCode"}, asset.product_code),
     };
-    if (Status read = json::read_record(cursor, asset_metadata_expecting, fields); !read)
-        return read.error();
+    WF_TRY(json::read_record(cursor, asset_metadata_expecting, fields));
     return asset;
 }
 
@@ -33,8 +32,7 @@ Result<AssetContent> read_asset_content(RecordCursor& cursor) {
         text_field("filePath", {"filePath"}, content.file_path),
         text_field("fileExtension", {"fileExtension"}, content.file_extension),
     };
-    if (Status read = json::read_record(cursor, asset_content_expecting, fields); !read)
-        return read.error();
+    WF_TRY(json::read_record(cursor, asset_content_expecting, fields));
     return content;
 }
 

@@ -79,7 +79,7 @@ Status write_snapshot_pair(const std::filesystem::path& snapshot,
     std::scoped_lock lock(snapshot_files_mutex());
     // Snapshot first, checksum second: an interruption between the two leaves a pair that does
     // not match, so the next call downloads again.
-    if (Status written = write_snapshot_file(snapshot, sealed.base64); !written) return written;
+    WF_TRY(write_snapshot_file(snapshot, sealed.base64));
     return write_snapshot_file(checksum, sealed.checksum);
 }
 
@@ -87,28 +87,24 @@ Status write_snapshot_pair(const std::filesystem::path& snapshot,
 
 Status download_asset_snapshot(const SnapshotRequest& request, const AppPaths& paths,
                                const SnapshotReadySink& send_ready) {
-    Result<std::filesystem::path> snapshot = snapshot_path(paths);
-    if (!snapshot) return snapshot.error();
-    const std::filesystem::path checksum = checksum_path_for(*snapshot);
+    std::filesystem::path snapshot = WF_TRY(snapshot_path(paths));
+    const std::filesystem::path checksum = checksum_path_for(snapshot);
 
-    if (!request.force_download && stored_snapshot_is_valid(*snapshot, checksum)) {
+    if (!request.force_download && stored_snapshot_is_valid(snapshot, checksum)) {
         print_status_line("Snapshot file is valid and already exists. Skipping download.");
-        return announce(*snapshot, send_ready);
+        return announce(snapshot, send_ready);
     }
 
     print_status_line("Starting snapshot download...");
-    Result<std::string> body = fetch_snapshot(request.url, request.stall_time);
-    if (!body) return body.error();
+    std::string body = WF_TRY(fetch_snapshot(request.url, request.stall_time));
     print_status_line("Snapshot downloads complete.");
 
-    const std::string& plaintext = *body;
-    Result<SealedSnapshot> sealed = encrypt_data(
-        {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key);
-    if (!sealed) return sealed.error();
-    if (Status written = write_snapshot_pair(*snapshot, checksum, *sealed); !written)
-        return written;
+    const std::string& plaintext = body;
+    SealedSnapshot sealed = WF_TRY(encrypt_data(
+        {reinterpret_cast<const uint8_t*>(plaintext.data()), plaintext.size()}, request.key));
+    WF_TRY(write_snapshot_pair(snapshot, checksum, sealed));
 
-    if (Status sent = announce(*snapshot, send_ready); !sent) return sent;
+    WF_TRY(announce(snapshot, send_ready));
     print_status_line("Snapshot save complete.");
     return {};
 }

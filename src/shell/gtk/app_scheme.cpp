@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/c_entry.h"
-#include "shell/gtk/gobject_ptr.h"
+#include "common/glib/glib_ptr.h"
 #include "shell/gtk/test_hooks.h"
 
 namespace wf {

@@ -147,10 +147,8 @@ Status GtkShell::send_to_channel(uint64_t channel_id, const OrderedJson& message
 Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     if (windows_.count(config.label))
         return make_error("a window labeled " + config.label + " already exists");
-    Result<std::filesystem::path> data_dir = paths_->app_data_dir();
-    if (!data_dir) return data_dir.error();
-    Result<std::filesystem::path> cache_dir = paths_->app_cache_dir();
-    if (!cache_dir) return cache_dir.error();
+    std::filesystem::path data_dir = WF_TRY(paths_->app_data_dir());
+    std::filesystem::path cache_dir = WF_TRY(paths_->app_cache_dir());
 
     g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme",
                  config.theme == "dark", nullptr);
@@ -159,8 +157,8 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     WebWindowOptions options;
     options.config = &config;
     options.icon_rgba = app.context().default_window_icon.data();
-    options.data_dir = (*data_dir / "webview").string();
-    options.cache_dir = (*cache_dir / "webview").string();
+    options.data_dir = (data_dir / "webview").string();
+    options.cache_dir = (cache_dir / "webview").string();
     options.cors_allowlist = service_cors_allowlist();
     Result<std::string> token = random_token();
     if (!token) return token.error();
@@ -226,10 +224,6 @@ void GtkShell::install_test_hooks(Application& app) {
     });
 }
 
-void GtkShell::on_startup(GApplication*, gpointer) noexcept {
-    // Application-wide set-up that needs GTK (actions, menus) belongs here.
-}
-
 int GtkShell::on_command_line(GApplication*, GApplicationCommandLine* command_line,
                               gpointer self) noexcept {
     return enter_from_c_returning("command line", 1, [&] {
@@ -280,7 +274,6 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
         g_clear_error(&error);
         gtk_app_ = make_application(G_APPLICATION_NON_UNIQUE);
     }
-    g_signal_connect(gtk_app_.get(), "startup", G_CALLBACK(&GtkShell::on_startup), this);
     g_signal_connect(gtk_app_.get(), "command-line", G_CALLBACK(&GtkShell::on_command_line), this);
 
     std::vector<char*> argv;

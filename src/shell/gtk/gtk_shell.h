@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bridge/app_paths.h"
+#include "common/glib/glib_ptr.h"
 #include "shell/desktop_platform.h"
 #include "shell/embedded/embedded_files.h"
-#include "shell/gtk/gobject_ptr.h"
 #include "shell/shell_backend.h"
 
 namespace wf {
@@ -72,7 +72,6 @@ private:
     std::string web_view_version() const override;
 
     // GTK's callbacks; each enters through enter_from_c (common/c_entry.h).
-    static void on_startup(GApplication*, gpointer self) noexcept;
     static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self) noexcept;
     static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) noexcept;
     int handle_command_line(GApplicationCommandLine* command_line);

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bridge/command_call.h"
+#include "common/glib/glib_ptr.h"
 #include "config/app_context.h"
 #include "runtime/main_dispatcher.h"
 #include "shell/embedded/embedded_files.h"
-#include "shell/gtk/gobject_ptr.h"
 
 namespace wf {
 

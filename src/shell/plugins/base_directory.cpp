@@ -23,9 +23,8 @@ Result<fs::path> home() {
 Result<fs::path> xdg(const char* variable, const char* fallback) {
     if (const char* value = std::getenv(variable); value && *value && fs::path(value).is_absolute())
         return fs::path(value);
-    Result<fs::path> base = home();
-    if (!base) return base;
-    return *base / fallback;
+    fs::path base = WF_TRY(home());
+    return base / fallback;
 }
 
 }  // namespace
@@ -42,9 +41,8 @@ Result<fs::path> base_directory(const Json& directory, const AppPaths& paths) {
     if (name == "AppCache") return paths.app_cache_dir();
     if (name == "AppConfig") return paths.app_config_dir();
     if (name == "AppLog") {
-        Result<fs::path> data = paths.app_data_dir();
-        if (!data) return data;
-        return *data / "logs";
+        fs::path data = WF_TRY(paths.app_data_dir());
+        return data / "logs";
     }
     if (name == "Resource") return paths.resource_dir();
     if (name == "Document") return paths.document_dir();

@@ -15,10 +15,9 @@ Json payload_of(const PluginCall& call) {
 }
 
 Result<Json> emit_event(Application& app, const PluginCall& call) {
-    Result<std::string> event = args_of(call).text("event");
-    if (!event) return event.error();
+    std::string event = WF_TRY(args_of(call).text("event"));
     // Reaches every page listener of that name (the emitter's own included) and the native ones.
-    if (Status sent = app.events().emit(*event, payload_of(call)); !sent) return sent.error();
+    WF_TRY(app.events().emit(event, payload_of(call)));
     return Json(nullptr);
 }
 
@@ -30,17 +29,14 @@ public:
         // The page keeps its listeners; the native side checks the name and confirms the id.
         on_inline("listen", [](Application&, const PluginCall& call) -> Result<Json> {
             CommandArgs args = args_of(call);
-            Result<std::string> event = args.text("event");
-            if (!event) return event.error();
-            if (!is_valid_event_name(*event)) return make_error(std::string(kInvalidEventNameText));
-            Result<uint64_t> handler = args.u64("handler");
-            if (!handler) return handler.error();
-            return Json(*handler);
+            std::string event = WF_TRY(args.text("event"));
+            if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
+            uint64_t handler = WF_TRY(args.u64("handler"));
+            return Json(handler);
         });
         on_inline("unlisten", [](Application&, const PluginCall& call) -> Result<Json> {
-            Result<std::string> event = args_of(call).text("event");
-            if (!event) return event.error();
-            if (!is_valid_event_name(*event)) return make_error(std::string(kInvalidEventNameText));
+            std::string event = WF_TRY(args_of(call).text("event"));
+            if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
             return Json(nullptr);
         });
     }
@@ -116,12 +112,10 @@ public:
             return labels;
         });
         on_inline("set_title", [](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<std::string> title = args_of(call).text("value");
-            if (!title) return title.error();
+            std::string title = WF_TRY(args_of(call).text("value"));
             DesktopPlatform* desktop = app.backend().desktop();
             if (!desktop) return make_error(not_supported_text(call));
-            if (Status set = desktop->set_window_title(window_label_of(call), *title); !set)
-                return set.error();
+            WF_TRY(desktop->set_window_title(window_label_of(call), title));
             return Json(nullptr);
         });
     }

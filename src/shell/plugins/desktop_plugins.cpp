@@ -37,7 +37,7 @@ public:
         on_inline("restart", [](Application& app, const PluginCall& call) -> Result<Json> {
             DesktopPlatform* desktop = desktop_of(app);
             if (!desktop) return make_error(not_supported_text(call));
-            if (Status restarted = desktop->restart(); !restarted) return restarted.error();
+            WF_TRY(desktop->restart());
             return Json(nullptr);
         });
     }
@@ -60,12 +60,11 @@ class ShellPlugin final : public CommandPlugin {
 public:
     ShellPlugin() : CommandPlugin("shell") {
         on_inline("open", [](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<std::string> url = args_of(call).text("path");
-            if (!url) return url.error();
-            if (!may_open(*url)) return make_error("Not allowed to open URL: " + *url);
+            std::string url = WF_TRY(args_of(call).text("path"));
+            if (!may_open(url)) return make_error("Not allowed to open URL: " + url);
             DesktopPlatform* desktop = desktop_of(app);
             if (!desktop) return make_error(not_supported_text(call));
-            if (Status opened = desktop->open_in_browser(*url); !opened) return opened.error();
+            WF_TRY(desktop->open_in_browser(url));
             return Json(nullptr);
         });
     }
@@ -109,12 +108,10 @@ public:
             });
         });
         on_inline("write_text", [](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<std::string> text = args_of(call).text("text");
-            if (!text) return text.error();
+            std::string text = WF_TRY(args_of(call).text("text"));
             DesktopPlatform* desktop = desktop_of(app);
             if (!desktop) return make_error(not_supported_text(call));
-            if (Status written = desktop->write_clipboard_text(*text); !written)
-                return written.error();
+            WF_TRY(desktop->write_clipboard_text(text));
             return Json(nullptr);
         });
     }

@@ -44,34 +44,28 @@ class FsPlugin final : public CommandPlugin {
 public:
     FsPlugin() : CommandPlugin("fs") {
         on_task("read_text_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
-            Result<std::string> data = read_whole_file(*path);
-            if (!data) return data.error();
-            if (!is_valid_utf8(*data)) return make_error("stream did not contain valid UTF-8");
-            return Json(std::move(*data));
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
+            std::string data = WF_TRY(read_whole_file(path));
+            if (!is_valid_utf8(data)) return make_error("stream did not contain valid UTF-8");
+            return Json(std::move(data));
         });
         on_task("read_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
-            Result<std::string> data = read_whole_file(*path);
-            if (!data) return data.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
+            std::string data = WF_TRY(read_whole_file(path));
             Json bytes = Json::array();
-            for (unsigned char byte : *data) bytes.push_back(byte);
+            for (unsigned char byte : data) bytes.push_back(byte);
             return bytes;
         });
         on_task("exists", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
             std::error_code error;
-            return Json(fs::exists(fs::symlink_status(*path, error)));
+            return Json(fs::exists(fs::symlink_status(path, error)));
         });
         on_task("read_dir", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
             std::error_code error;
             Json entries = Json::array();
-            for (fs::directory_iterator it(*path, error), end; !error && it != end;
+            for (fs::directory_iterator it(path, error), end; !error && it != end;
                  it.increment(error)) {
                 const fs::file_status status = it->symlink_status();
                 entries.push_back({{"name", it->path().filename().string()},
@@ -83,59 +77,51 @@ public:
             return entries;
         });
         on_task("mkdir", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
             std::error_code error;
             if (option_of(call, "recursive") == Json(true))
-                fs::create_directories(*path, error);
-            else if (!fs::create_directory(*path, error) && !error)
+                fs::create_directories(path, error);
+            else if (!fs::create_directory(path, error) && !error)
                 error = std::make_error_code(std::errc::file_exists);
             if (error) return make_error(os_error_text(error));
             return Json(nullptr);
         });
         on_task("remove", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
             std::error_code error;
             if (option_of(call, "recursive") == Json(true))
-                fs::remove_all(*path, error);
-            else if (!fs::remove(*path, error) && !error)
+                fs::remove_all(path, error);
+            else if (!fs::remove(path, error) && !error)
                 error = std::make_error_code(std::errc::no_such_file_or_directory);
             if (error) return make_error(os_error_text(error));
             return Json(nullptr);
         });
         on_task("rename", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> from = scoped_path(app, call, "oldPath");
-            if (!from) return from.error();
-            Result<fs::path> to = scoped_path(app, call, "newPath");
-            if (!to) return to.error();
+            fs::path from = WF_TRY(scoped_path(app, call, "oldPath"));
+            fs::path to = WF_TRY(scoped_path(app, call, "newPath"));
             std::error_code error;
-            fs::rename(*from, *to, error);
+            fs::rename(from, to, error);
             if (error) return make_error(os_error_text(error));
             return Json(nullptr);
         });
         on_task("copy_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> from = scoped_path(app, call, "fromPath");
-            if (!from) return from.error();
-            Result<fs::path> to = scoped_path(app, call, "toPath");
-            if (!to) return to.error();
+            fs::path from = WF_TRY(scoped_path(app, call, "fromPath"));
+            fs::path to = WF_TRY(scoped_path(app, call, "toPath"));
             std::error_code error;
-            fs::copy_file(*from, *to, fs::copy_options::overwrite_existing, error);
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
             if (error) return make_error(os_error_text(error));
             return Json(nullptr);
         });
         on_task("write_file", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<fs::path> path = scoped_path(app, call, "path");
-            if (!path) return path.error();
-            Result<std::vector<uint8_t>> data = args_of(call).byte_list("data");
-            if (!data) return data.error();
+            fs::path path = WF_TRY(scoped_path(app, call, "path"));
+            std::vector<uint8_t> data = WF_TRY(args_of(call).byte_list("data"));
             FileDescriptor file(
-                ::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+                ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
             if (file.get() < 0) return make_error(last_os_error_text());
             size_t written = 0;
-            while (written < data->size()) {
+            while (written < data.size()) {
                 const ssize_t put =
-                    ::write(file.get(), data->data() + written, data->size() - written);
+                    ::write(file.get(), data.data() + written, data.size() - written);
                 if (put < 0 && errno == EINTR) continue;
                 if (put < 0) return make_error(last_os_error_text());
                 written += static_cast<size_t>(put);
@@ -158,15 +144,13 @@ private:
     // The argument `key` as an absolute path (relative to options.baseDir when given), allowed
     // by the scope.
     Result<fs::path> scoped_path(Application& app, const PluginCall& call, std::string_view key) {
-        Result<std::string> text = args_of(call).text(key);
-        if (!text) return text.error();
-        fs::path path(*text);
+        std::string text = WF_TRY(args_of(call).text(key));
+        fs::path path(text);
         if (!path.is_absolute()) {
             const Json& base_dir = option_of(call, "baseDir");
-            if (base_dir.is_null()) return make_error("forbidden path: " + *text);
-            Result<fs::path> base = base_directory(base_dir, app.backend().paths());
-            if (!base) return base.error();
-            path = *base / path;
+            if (base_dir.is_null()) return make_error("forbidden path: " + text);
+            fs::path base = WF_TRY(base_directory(base_dir, app.backend().paths()));
+            path = base / path;
         }
         return scope_->check(path);
     }

@@ -17,51 +17,45 @@ std::string normalized_text(const fs::path& path) {
 }
 
 Result<std::vector<std::string>> path_list(const PluginCall& call) {
-    Result<std::optional<std::vector<std::string>>> paths =
-        args_of(call).optional_text_list("paths");
-    if (!paths) return paths.error();
-    if (!*paths)
+    std::optional<std::vector<std::string>> paths =
+        WF_TRY(args_of(call).optional_text_list("paths"));
+    if (!paths)
         return args_of(call).invalid("paths",
                                      "command " + call.command + " missing required key paths");
-    return std::move(**paths);
+    return std::move(*paths);
 }
 
 Result<Json> resolve_directory(Application& app, const PluginCall& call) {
     const Json* object = std::get_if<Json>(&call.args);
     if (!object || !object->is_object() || !object->contains("directory"))
         return args_of(call).text("directory").error();
-    Result<fs::path> base = base_directory(object->at("directory"), app.backend().paths());
-    if (!base) return base.error();
-    Result<std::optional<std::string>> relative = args_of(call).optional_text("path");
-    if (!relative) return relative.error();
-    fs::path resolved = *base;
-    if (*relative && !(*relative)->empty()) resolved /= **relative;
+    fs::path base = WF_TRY(base_directory(object->at("directory"), app.backend().paths()));
+    std::optional<std::string> relative = WF_TRY(args_of(call).optional_text("path"));
+    fs::path resolved = base;
+    if (relative && !relative->empty()) resolved /= *relative;
     return Json(normalized_text(resolved));
 }
 
 Result<Json> resolve_paths(Application&, const PluginCall& call) {
-    Result<std::vector<std::string>> paths = path_list(call);
-    if (!paths) return paths.error();
+    std::vector<std::string> paths = WF_TRY(path_list(call));
     std::error_code error;
     fs::path resolved = fs::current_path(error);
-    for (const std::string& part : *paths) resolved /= part;  // an absolute part restarts
+    for (const std::string& part : paths) resolved /= part;  // an absolute part restarts
     return Json(normalized_text(resolved));
 }
 
 Result<Json> join_paths(Application&, const PluginCall& call) {
-    Result<std::vector<std::string>> paths = path_list(call);
-    if (!paths) return paths.error();
+    std::vector<std::string> paths = WF_TRY(path_list(call));
     fs::path joined;
-    for (const std::string& part : *paths) joined /= part;
+    for (const std::string& part : paths) joined /= part;
     return Json(normalized_text(joined));
 }
 
 template <typename Fn>
 CommandPlugin::InlineCommand on_path(Fn fn) {
     return [fn](Application&, const PluginCall& call) -> Result<Json> {
-        Result<std::string> path = args_of(call).text("path");
-        if (!path) return path.error();
-        return fn(call, fs::path(*path));
+        std::string path = WF_TRY(args_of(call).text("path"));
+        return fn(call, fs::path(path));
     };
 }
 

@@ -146,9 +146,8 @@ Status verify_file(const MinisignPublicKey& key, const MinisignSignature& signat
 
     Status signed_content;
     if (signature.prehashed) {
-        Result<std::array<uint8_t, 64>> digest = blake2b512(bytes_of(*content));
-        if (!digest) return digest.error();
-        signed_content = verify_ed25519(key, signature.signature, *digest);
+        std::array<uint8_t, 64> digest = WF_TRY(blake2b512(bytes_of(*content)));
+        signed_content = verify_ed25519(key, signature.signature, digest);
     } else {
         signed_content = verify_ed25519(key, signature.signature, bytes_of(*content));
     }

@@ -83,7 +83,7 @@ Status extract_program(const fs::path& package, const fs::path& target) {
             return make_error("the update package must hold exactly one program file");
         if ((archive_entry_perm(entry) & 0111) == 0)
             return make_error("the update package's file is not executable");
-        if (Status copied = copy_entry(reader.get(), out.get()); !copied) return copied;
+        WF_TRY(copy_entry(reader.get(), out.get()));
     }
     if (programs != 1) return make_error("the update package must hold exactly one program file");
     if (::fchmod(out.get(), 0755) != 0 || ::fsync(out.get()) != 0)
@@ -101,7 +101,7 @@ Status install_program(const fs::path& package, const fs::path& program) {
     const fs::path staged = fs::path(program.string() + ".update");
     ::unlink(staged.c_str());
     TemporaryFile staging(staged);
-    if (Status extracted = extract_program(package, staged); !extracted) return extracted;
+    WF_TRY(extract_program(package, staged));
 
     // The old program stays reachable as the backup; a hard link keeps the running file intact.
     const fs::path backup = backup_of(program);

@@ -112,15 +112,14 @@ Result<std::optional<Release>> newer_release(std::string_view manifest_text,
     Json manifest = Json::parse(manifest_text, nullptr, false);
     if (manifest.is_discarded() || !manifest.is_object())
         return make_error("the release manifest is not a JSON object");
-    Result<std::string> version = text_member(manifest, "version");
-    if (!version) return version.error();
-    const std::optional<SemVer> parsed = parse_semver(*version);
+    std::string version = WF_TRY(text_member(manifest, "version"));
+    const std::optional<SemVer> parsed = parse_semver(version);
     if (!parsed)
-        return make_error("the release manifest's version is not a semantic version: " + *version);
+        return make_error("the release manifest's version is not a semantic version: " + version);
     if (compare(*parsed, running) <= 0) return std::optional<Release>();
 
     Release release;
-    release.version = *version;
+    release.version = version;
     if (auto notes = manifest.find("notes"); notes != manifest.end() && notes->is_string())
         release.notes = notes->get<std::string>();
     if (auto date = manifest.find("pub_date"); date != manifest.end() && date->is_string())
@@ -131,14 +130,12 @@ Result<std::optional<Release>> newer_release(std::string_view manifest_text,
     auto platform = platforms->find(std::string(target));
     if (platform == platforms->end() || !platform->is_object())
         return make_error("the release manifest has no package for " + std::string(target));
-    Result<std::string> url = text_member(*platform, "url");
-    if (!url) return url.error();
-    Result<std::string> signature = text_member(*platform, "signature");
-    if (!signature) return signature.error();
-    if (!is_https_url(*url))
-        return make_error("the release package address is not an https URL: " + *url);
-    release.url = std::move(url).value();
-    release.signature = std::move(signature).value();
+    std::string url = WF_TRY(text_member(*platform, "url"));
+    std::string signature = WF_TRY(text_member(*platform, "signature"));
+    if (!is_https_url(url))
+        return make_error("the release package address is not an https URL: " + url);
+    release.url = std::move(url);
+    release.signature = std::move(signature);
     release.raw = std::move(manifest);
     return std::optional<Release>(std::move(release));
 }

@@ -30,8 +30,7 @@ std::string safe_file_part(const std::string& version) {
 Result<fs::path> download_verified_package(const Release& release, const MinisignPublicKey& key,
                                            const UpdateRequestPolicy& policy,
                                            const fs::path& folder, const ProgressSink& progress) {
-    Result<MinisignSignature> signature = parse_signature(release.signature);
-    if (!signature) return signature.error();
+    MinisignSignature signature = WF_TRY(parse_signature(release.signature));
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return make_error("Failed to create the update folder: " + os_error_text(error));
@@ -81,7 +80,7 @@ Result<fs::path> download_verified_package(const Release& release, const Minisig
     if (progress && unreported > 0)
         progress({{"event", "Progress"}, {"data", {{"chunkLength", unreported}}}});
 
-    if (Status verified = verify_file(key, *signature, temporary); !verified)
+    if (Status verified = verify_file(key, signature, temporary); !verified)
         return make_error("The update's signature could not be verified: " + verified.error_text());
 
     const fs::path package = folder / ("wrenfold-" + safe_file_part(release.version) + ".tar.gz");

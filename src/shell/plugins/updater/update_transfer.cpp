@@ -21,11 +21,10 @@ Result<net::ResponseHead> fetch_for_update(
     const net::HttpClient::BodyCallback& on_body) {
     std::string next = url;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
-        Result<RequestTarget> target = request_target(next, policy.endpoint_origin);
-        if (!target) return target.error();
+        RequestTarget target = WF_TRY(request_target(next, policy.endpoint_origin));
         net::HttpRequest request;
-        request.url = target->url;
-        if (target->send_headers) request.headers = policy.headers;
+        request.url = target.url;
+        if (target.send_headers) request.headers = policy.headers;
         request.trusted_certificates_pem = policy.trusted_certificates_pem;
         request.connect_timeout = std::chrono::seconds(30);
         // A stalled server ends the transfer instead of holding the updater forever.
@@ -33,7 +32,7 @@ Result<net::ResponseHead> fetch_for_update(
         request.low_speed_time = std::chrono::seconds(60);
 
         bool final_response = false;
-        Result<net::ResponseHead> head = client.get(
+        net::ResponseHead head = WF_TRY(client.get(
             request,
             [&](const net::ResponseHead& received) {
                 // Redirects and failures are answered after the transfer; their bodies are dropped.
@@ -41,13 +40,12 @@ Result<net::ResponseHead> fetch_for_update(
                 final_response = true;
                 return !on_head || on_head(received);
             },
-            [&](std::string_view chunk) { return !final_response || on_body(chunk); });
-        if (!head) return head.error();
-        if (is_redirect(head->status) && !head->redirect_url.empty()) {
-            next = head->redirect_url;
+            [&](std::string_view chunk) { return !final_response || on_body(chunk); }));
+        if (is_redirect(head.status) && !head.redirect_url.empty()) {
+            next = head.redirect_url;
             continue;
         }
-        if (head->status != 200) return make_error(net::status_with_reason(head->status));
+        if (head.status != 200) return make_error(net::status_with_reason(head.status));
         return head;
     }
     return make_error("too many redirects");

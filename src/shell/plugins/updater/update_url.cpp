@@ -53,11 +53,10 @@ bool is_https_url(std::string_view url) {
 }
 
 Result<RequestTarget> request_target(std::string_view url, std::string_view endpoint_origin) {
-    Result<std::string> origin = origin_of(url);
-    if (!origin) return origin.error();
-    if (!origin->starts_with("https://"))
+    std::string origin = WF_TRY(origin_of(url));
+    if (!origin.starts_with("https://"))
         return make_error("update requests go over https only; refused: " + std::string(url));
-    return RequestTarget{std::string(url), *origin == endpoint_origin};
+    return RequestTarget{std::string(url), origin == endpoint_origin};
 }
 
 }  // namespace wf::updater

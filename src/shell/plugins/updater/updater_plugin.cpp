@@ -1,11 +1,11 @@
 #include "shell/plugins/updater/updater_plugin.h"
 
 #include <atomic>
-#include <iostream>
 #include <map>
 #include <mutex>
 #include <optional>
 
+#include "common/console_line.h"
 #include "common/posix_handles.h"
 #include "shell/plugins/command_plugin.h"
 #include "shell/plugins/updater/minisign.h"
@@ -97,23 +97,20 @@ class UpdaterPlugin final : public CommandPlugin {
         on_task("check",
                 [this](Application& app, const PluginCall& call) { return check(app, call); });
         on_task("download", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<std::shared_ptr<PendingUpdate>> update = pending(call);
-            if (!update) return update.error();
-            if (Status done = download(app, call, **update); !done) return done.error();
+            std::shared_ptr<PendingUpdate> update = WF_TRY(pending(call));
+            WF_TRY(download(app, call, *update));
             return Json(nullptr);
         });
         on_task("install", [this](Application& app, const PluginCall& call) -> Result<Json> {
-            Result<std::shared_ptr<PendingUpdate>> update = pending(call);
-            if (!update) return update.error();
-            if (Status done = install(app, **update); !done) return done.error();
+            std::shared_ptr<PendingUpdate> update = WF_TRY(pending(call));
+            WF_TRY(install(app, *update));
             return Json(nullptr);
         });
         on_task("download_and_install",
                 [this](Application& app, const PluginCall& call) -> Result<Json> {
-                    Result<std::shared_ptr<PendingUpdate>> update = pending(call);
-                    if (!update) return update.error();
-                    if (Status done = download(app, call, **update); !done) return done.error();
-                    if (Status done = install(app, **update); !done) return done.error();
+                    std::shared_ptr<PendingUpdate> update = WF_TRY(pending(call));
+                    WF_TRY(download(app, call, *update));
+                    WF_TRY(install(app, *update));
                     return Json(nullptr);
                 });
     }
@@ -127,18 +124,17 @@ class UpdaterPlugin final : public CommandPlugin {
   private:
     Result<updater::UpdateRequestPolicy> policy_for(const UpdaterConfig& config,
                                                     const PluginCall& call) {
-        Result<HeaderList> headers = headers_of(call);
-        if (!headers) return headers.error();
+        HeaderList headers = WF_TRY(headers_of(call));
         Result<std::string> origin = updater::origin_of(config.endpoint);
         if (!origin) return make_error("the update endpoint is not a valid URL");
-        return updater::UpdateRequestPolicy{*origin, std::move(headers).value(),
+        return updater::UpdateRequestPolicy{*origin, std::move(headers),
                                             config.trusted_certificates_pem};
     }
 
     // An unset key turns updates off rather than accepting packages nobody signed.
     static Result<updater::MinisignPublicKey> public_key(const UpdaterConfig& config) {
         if (config.pubkey.empty()) {
-            std::cerr << "Updates are disabled: no update public key is configured\n";
+            print_failure_line("Updates are disabled: no update public key is configured");
             return make_error("updates are disabled: no update public key is configured");
         }
         return updater::parse_public_key(config.pubkey);
@@ -146,26 +142,24 @@ class UpdaterPlugin final : public CommandPlugin {
 
     Result<Json> check(Application& app, const PluginCall& call) {
         const UpdaterConfig config = config_of(app);
-        if (Result<updater::MinisignPublicKey> key = public_key(config); !key) return key.error();
-        Result<updater::UpdateRequestPolicy> policy = policy_for(config, call);
-        if (!policy) return policy.error();
+        WF_TRY(public_key(config));
+        updater::UpdateRequestPolicy policy = WF_TRY(policy_for(config, call));
 
         net::HttpClient client;
         std::string manifest;
         constexpr size_t kManifestLimit = 1024 * 1024;
         Result<net::ResponseHead> head = updater::fetch_for_update(
-            client, config.endpoint, *policy, {}, [&manifest](std::string_view chunk) {
+            client, config.endpoint, policy, {}, [&manifest](std::string_view chunk) {
                 manifest.append(chunk);
                 return manifest.size() <= kManifestLimit;
             });
         if (!head) return make_error("Could not fetch the release manifest: " + head.error_text());
-        Result<std::optional<Release>> release =
-            updater::newer_release(manifest, updater::current_target(), config.running);
-        if (!release) return release.error();
-        if (!*release) return Json(nullptr);
+        std::optional<Release> release =
+            WF_TRY(updater::newer_release(manifest, updater::current_target(), config.running));
+        if (!release) return Json(nullptr);
 
         auto update = std::make_shared<PendingUpdate>();
-        update->release = std::move(**release);
+        update->release = std::move(*release);
         const uint64_t rid = next_rid_++;
         Json answer = {{"rid", rid},
                        {"currentVersion", app.context().version},
@@ -180,20 +174,17 @@ class UpdaterPlugin final : public CommandPlugin {
     }
 
     Result<std::shared_ptr<PendingUpdate>> pending(const PluginCall& call) {
-        Result<uint64_t> rid = args_of(call).u64("rid");
-        if (!rid) return rid.error();
+        uint64_t rid = WF_TRY(args_of(call).u64("rid"));
         std::lock_guard lock(mutex_);
-        auto found = updates_.find(*rid);
+        auto found = updates_.find(rid);
         if (found == updates_.end()) return make_error("no update with this resource id");
         return found->second;
     }
 
     Status download(Application& app, const PluginCall& call, PendingUpdate& update) {
         const UpdaterConfig config = config_of(app);
-        Result<updater::MinisignPublicKey> key = public_key(config);
-        if (!key) return key.error();
-        Result<updater::UpdateRequestPolicy> policy = policy_for(config, call);
-        if (!policy) return policy.error();
+        updater::MinisignPublicKey key = WF_TRY(public_key(config));
+        updater::UpdateRequestPolicy policy = WF_TRY(policy_for(config, call));
         Result<std::filesystem::path> cache = app.backend().paths().app_cache_dir();
         if (!cache) return make_error("Failed to resolve the cache folder: " + cache.error_text());
 
@@ -205,11 +196,10 @@ class UpdaterPlugin final : public CommandPlugin {
                 });
             };
         }
-        Result<std::filesystem::path> package = updater::download_verified_package(
-            update.release, *key, *policy, *cache / "updates", progress);
-        if (!package) return package.error();
+        std::filesystem::path package = WF_TRY(updater::download_verified_package(
+            update.release, key, policy, *cache / "updates", progress));
         std::lock_guard lock(update.mutex);
-        update.package = std::move(package).value();
+        update.package = std::move(package);
         return {};
     }
 

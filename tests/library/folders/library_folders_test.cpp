@@ -8,22 +8,16 @@
 
 #include "library/fs/library_paths.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 namespace wf {
 namespace {
 
 namespace fs = std::filesystem;
+using test::lines_of;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::StartsWith;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 struct Captured {
     std::vector<std::string> out;

@@ -8,20 +8,14 @@
 
 #include "library/files/folder_reveal.h"
 #include "library/fs/library_paths.h"
+#include "support/recording_revealer.h"
 
 namespace wf {
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingRevealer final : public FolderRevealer {
-  public:
-    Status reveal(const std::string& folder) override {
-        folders.push_back(folder);
-        return {};
-    }
-    std::vector<std::string> folders;
-};
+using test::RecordingRevealer;
 
 std::string utf8(const fs::path& path) {
     const std::u8string text = path.u8string();

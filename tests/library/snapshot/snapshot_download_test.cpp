@@ -14,23 +14,17 @@
 #include "snapshot_test_support.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
+#include "support/text_lines.h"
 
 namespace wf {
 namespace {
 
 namespace fs = std::filesystem;
+using test::lines_of;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
 constexpr std::string_view kCatalogue = R"([{"assetCode":"A1","tags":["oak"]}])";
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
 
 class SnapshotDownloadTest : public testing::Test {
   public:

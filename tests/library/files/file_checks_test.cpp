@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/recording_revealer.h"
 #include "support/temp_folder.h"
 
 namespace wf {
@@ -14,15 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class RecordingRevealer final : public FolderRevealer {
-  public:
-    Status reveal(const std::string& folder) override {
-        folders.push_back(folder);
-        return failure;
-    }
-    std::vector<std::string> folders;
-    Status failure;
-};
+using test::RecordingRevealer;
 
 class FileChecksTest : public testing::Test {
   protected:
