@@ -64,6 +64,8 @@ def main():
                         help="commands print their own seconds on their last output line")
     parser.add_argument("--bytes", type=float, help="bytes moved per run: print MiB/s")
     parser.add_argument("--goal", default="", help="<=X or >=X for the ratio")
+    parser.add_argument("--key", help="also print the row as a ROW line under this key, for the "
+                        "summary table of scripts/run-benchmarks")
     args = parser.parse_args()
     if args.header:
         print(HEADER)
@@ -102,6 +104,10 @@ def main():
             ("met" if goal_met(args.goal, median) else "NOT met")
     print(f"{args.job} | {shown(seconds['ours'])} | {best_name} {shown(seconds[best_name])} | "
           f"{median:.2f} ({min(ratios):.2f}–{max(ratios):.2f}) | {goal}", flush=True)
+    if args.key:
+        print("\t".join(["ROW", args.key, shown(seconds["ours"]),
+                         f"{best_name} {shown(seconds[best_name])}", f"{median:.2f}",
+                         f"{min(ratios):.2f}", f"{max(ratios):.2f}", goal]), flush=True)
 
 
 if __name__ == "__main__":
