@@ -61,7 +61,7 @@ Status walk_entries(ZipArchive& archive, OutputTree& tree, const std::string& de
             contained_entry_components(entry->name);
         if (!components) return Error{std::string(kCannotExtractText)};
         if (is_folder_entry_name(entry->name)) {
-            if (Status made = extract_folder_entry(tree, *components); !made) return made.error();
+            WF_TRY(extract_folder_entry(tree, *components));
             continue;
         }
         Result<OutputTree::OpenedFile> file = open_file_entry(tree, *components);

@@ -13,7 +13,7 @@ namespace wf {
 Status OutputTree::open_destination() {
     if (destination_folder_.valid()) return {};
     const std::string path = destination_.empty() ? std::string(".") : destination_;
-    if (Status usable = check_system_path(path); !usable) return usable.error();
+    WF_TRY(check_system_path(path));
     std::error_code error;
     std::filesystem::create_directories(path, error);
     if (error) return Error{os_error_text(error)};
@@ -23,7 +23,7 @@ Status OutputTree::open_destination() {
 }
 
 Result<int> OutputTree::open_parent_folder(const std::vector<std::string>& parent_components) {
-    if (Status opened = open_destination(); !opened) return opened.error();
+    WF_TRY(open_destination());
     if (parent_components.empty()) return destination_folder_.get();
     if (cached_folder_.valid() && cached_components_ == parent_components)
         return cached_folder_.get();

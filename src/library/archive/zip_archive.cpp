@@ -48,7 +48,7 @@ struct FreeZstdStream {
 }  // namespace
 
 Result<FileDescriptor> open_archive_file(const std::string& path) {
-    if (Status usable = check_system_path(path); !usable) return usable.error();
+    WF_TRY(check_system_path(path));
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return Error{last_os_error_text()};
     // open() succeeds on a folder; reading it would not.

@@ -12,7 +12,7 @@
 namespace wf {
 
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
-    if (Status usable = check_system_path(path); !usable) return usable.error();
+    WF_TRY(check_system_path(path));
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.valid()) return Error{last_os_error_text()};
     return BufferedFileWriter(std::move(file));
@@ -39,7 +39,7 @@ void BufferedFileWriter::reserve(uint64_t size) {
 
 Status BufferedFileWriter::write(std::string_view chunk) {
     if (chunk.size() > kBufferSize - buffered_) {
-        if (Status flushed = flush(); !flushed) return flushed;
+        WF_TRY(flush());
     }
     if (chunk.size() >= kBufferSize) return write_through(chunk);
     std::memcpy(buffer_.data() + buffered_, chunk.data(), chunk.size());

@@ -6,18 +6,14 @@ namespace wf {
 
 void register_download_commands(CommandTable& table) {
     table.add("download_file", [](const CommandArgs& args, const CommandEnv& env) -> Result<Json> {
-        Result<std::string> url = args.text("url");
-        if (!url) return url.error();
-        Result<std::string> file_path = args.text("filePath");
-        if (!file_path) return file_path.error();
-        Result<std::string> extract_path = args.text("extractPath");
-        if (!extract_path) return extract_path.error();
-        Result<AssetMetadata> asset = asset_metadata_from_command_arg(args);
-        if (!asset) return asset.error();
+        std::string url = WF_TRY(args.text("url"));
+        std::string file_path = WF_TRY(args.text("filePath"));
+        std::string extract_path = WF_TRY(args.text("extractPath"));
+        AssetMetadata asset = WF_TRY(asset_metadata_from_command_arg(args));
 
-        const DownloadRequest request{std::move(url).value(), std::move(file_path).value(),
-                                      std::move(extract_path).value(), std::move(asset).value()};
-        if (Status done = download_file(request, env.app); !done) return done.error();
+        const DownloadRequest request{std::move(url), std::move(file_path), std::move(extract_path),
+                                      std::move(asset)};
+        WF_TRY(download_file(request, env.app));
         return Json(nullptr);
     });
 }

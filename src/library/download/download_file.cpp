@@ -127,7 +127,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         print_status_line(message);
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
-        if (Status failed = install_error_emit_message(emitted); !failed) return failed;
+        WF_TRY(install_error_emit_message(emitted));
         return Error{"File verification failed"};
     }
     Result<std::vector<AssetContent>> contents =
@@ -137,7 +137,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         print_status_line(message);
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
-        if (Status failed = install_error_emit_message(emitted); !failed) return failed;
+        WF_TRY(install_error_emit_message(emitted));
         return Error{"Failed to unzip file"};
     }
     print_status_line("Unzip complete");
@@ -146,7 +146,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         install_complete_payload("File unzipped successfully to " + request.extract_path,
                                  request.asset, std::move(contents).value(), request.extract_path));
     // The archive stays when the page never heard of the install.
-    if (Status failed = install_complete_emit_message(emitted); !failed) return failed;
+    WF_TRY(install_complete_emit_message(emitted));
 
     if (::unlink(request.file_path.c_str()) != 0) {
         print_status_line("Failed to delete ZIP file: " + last_os_error_text());
@@ -168,10 +168,10 @@ Status install_complete_emit_message(const Status& emitted) {
 
 Status download_file(const DownloadRequest& request, const AppHandle& app,
                      const DownloadOptions& options) {
-    if (Status created = create_parent_folder(request.file_path); !created) return created;
+    WF_TRY(create_parent_folder(request.file_path));
     BodyTransfer transfer(request, app, options);
-    if (Status downloaded = transfer.run(); !downloaded) return downloaded;
-    if (Status reported = report_download(request, app); !reported) return reported;
+    WF_TRY(transfer.run());
+    WF_TRY(report_download(request, app));
     return install(request, app);
 }
 

@@ -24,7 +24,7 @@ void DirectoryListing::add(std::string_view name, unsigned char type) {
 }
 
 Result<DirectoryListing> list_directory(const std::string& folder) {
-    if (Status usable = check_system_path(folder); !usable) return usable.error();
+    WF_TRY(check_system_path(folder));
     // Read with getdents64 into a buffer of the thread's own: opendir would allocate a large
     // buffer (and stat the folder) for every listing, and a scan makes tens of thousands.
     FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

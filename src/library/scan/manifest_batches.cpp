@@ -29,7 +29,7 @@ Status ManifestBatches::found(std::string path, FolderEntries listing) {
 }
 
 Status ManifestBatches::finish() {
-    if (Status taken = advance(true); !taken) return taken;
+    WF_TRY(advance(true));
     if (batch_.empty()) return {};
     return send("Failed to emit final batch loaded event: ");
 }
@@ -66,7 +66,7 @@ Status ManifestBatches::advance(bool wait) {
         being_read_ -= reading_.front().size;
         reading_.pop_front();
         for (ManifestOutcome& outcome : outcomes)
-            if (Status taken = take(std::move(outcome)); !taken) return taken;
+            WF_TRY(take(std::move(outcome)));
     }
 }
 

@@ -6,15 +6,12 @@ namespace wf {
 
 void register_manifest_commands(CommandTable& table) {
     table.add("load_manifests", [](const CommandArgs& args, const CommandEnv& env) -> Result<Json> {
-        Result<std::string> path = args.text("pathToTraverse");
-        if (!path) return path.error();
-        Result<uint64_t> batch_size = args.u64("batchSize");
-        if (!batch_size) return batch_size.error();
+        const std::string path = WF_TRY(args.text("pathToTraverse"));
+        const uint64_t batch_size = WF_TRY(args.u64("batchSize"));
         const AppHandle app = env.app;
-        Status scanned = load_manifests(*path, *batch_size, [&app](const Json& payload) {
+        WF_TRY(load_manifests(path, batch_size, [&app](const Json& payload) {
             return app.emit(kManifestsLoadedEvent, payload);
-        });
-        if (!scanned) return scanned.error();
+        }));
         return Json(nullptr);
     });
 }
