@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 class CountingSink final : public wf::PageEventSink {
-  public:
+public:
     wf::Status deliver(std::string_view event, const wf::Json&) override {
         if (event == "download-progress") ++progress_events;
         return {};

@@ -15,12 +15,8 @@ const load = (name) => import(pathToFileURL(fromWeb.resolve(name)).href);
 const { build } = await load("vite");
 const react = (await load("@vitejs/plugin-react")).default;
 const { chromium } = (await load("playwright-core")).default;
-const { serveOut } = await import(
-  pathToFileURL(join(web, "scripts/serve-out.mjs")).href
-);
-const { startFakeServices } = await import(
-  pathToFileURL(resolve(here, "../../tools/fake-services/server.js")).href
-);
+const { serveOut } = await import(pathToFileURL(join(web, "scripts/serve-out.mjs")).href);
+const { startFakeServices } = await import(pathToFileURL(resolve(here, "../../tools/fake-services/server.js")).href);
 
 const LIBRARY_SIZE = Number(process.env.ASSETS ?? 20000);
 const out = mkdtempSync(join(tmpdir(), "wrenfold-bench-queues-"));
@@ -53,27 +49,19 @@ try {
   });
   site = await serveOut(out);
   services = await startFakeServices({ quiet: true, allowOrigins: [site.url] });
-  const assets = services.data.assets
-    .filter((asset) => asset.status !== "UNPUBLISHED")
-    .slice(0, 20);
+  const assets = services.data.assets.filter((asset) => asset.status !== "UNPUBLISHED").slice(0, 20);
 
   browser = await chromium.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--no-first-run",
-    ],
+    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--no-first-run"],
   });
   const page = await browser.newPage();
   page.on("pageerror", (error) => console.error("page error:", error.message));
   await page.addInitScript(() => {
     window.longTasks = [];
     new PerformanceObserver((list) => {
-      for (const entry of list.getEntries())
-        window.longTasks.push(entry.duration);
+      for (const entry of list.getEntries()) window.longTasks.push(entry.duration);
     }).observe({ type: "longtask", buffered: true });
     // Every change of a progress ring, by asset tile.
     window.ringChanges = new Map();
@@ -94,13 +82,9 @@ try {
   await page.addInitScript((list) => {
     window.benchAssets = list;
   }, assets);
-  await page.goto(
-    `${site.url}/index.html?${new URLSearchParams({ services: services.url })}`,
-  );
+  await page.goto(`${site.url}/index.html?${new URLSearchParams({ services: services.url })}`);
   await page.waitForFunction(
-    () =>
-      window.bench?.ready &&
-      document.querySelectorAll('[aria-label="Download"]').length === 20,
+    () => window.bench?.ready && document.querySelectorAll('[aria-label="Download"]').length === 20,
   );
 
   // Phase 1: twenty downloads at once.
@@ -108,24 +92,14 @@ try {
   // All twenty in one go, each click its own task as a user's clicks are.
   await page.evaluate(async () => {
     window.longTasks.length = 0;
-    for (const button of [
-      ...document.querySelectorAll('[aria-label="Download"]'),
-    ]) {
+    for (const button of [...document.querySelectorAll('[aria-label="Download"]')]) {
       button.click();
       await new Promise((resolve) => setTimeout(resolve, 0));
     }
   });
-  await page.waitForFunction(
-    () => window.bench.queues().downloads === 20,
-    null,
-    { timeout: 30_000 },
-  );
+  await page.waitForFunction(() => window.bench.queues().downloads === 20, null, { timeout: 30_000 });
   const clickTasks = await page.evaluate(() => window.longTasks.splice(0));
-  await page.waitForFunction(
-    () => window.bench.queues().exportQueue === 20,
-    null,
-    { timeout: 60_000 },
-  );
+  await page.waitForFunction(() => window.bench.queues().exportQueue === 20, null, { timeout: 60_000 });
   const downloads = await page.evaluate(() => {
     const gaps = [];
     for (const times of window.ringChanges.values())
@@ -139,9 +113,7 @@ try {
       minGap: gaps[0] ?? 0,
     };
   });
-  console.log(
-    `20 clicks: longest main-thread task ${Math.max(0, ...clickTasks).toFixed(1)} ms`,
-  );
+  console.log(`20 clicks: longest main-thread task ${Math.max(0, ...clickTasks).toFixed(1)} ms`);
   console.log(
     `20 downloads: ${Date.now() - started} ms to all installed; longest main-thread task from progress events ${downloads.longest.toFixed(1)} ms ` +
       `(${downloads.over50} over 50 ms); ${downloads.updates} ring updates, ` +
@@ -155,11 +127,9 @@ try {
     window.bench.scanLibrary(count, 100);
     return at;
   }, LIBRARY_SIZE);
-  await page.waitForFunction(
-    (count) => window.bench.queues().exportQueue === count,
-    LIBRARY_SIZE,
-    { timeout: 120_000 },
-  );
+  await page.waitForFunction((count) => window.bench.queues().exportQueue === count, LIBRARY_SIZE, {
+    timeout: 120_000,
+  });
   const scan = await page.evaluate(
     (at) => ({
       elapsed: performance.now() - at,
@@ -173,11 +143,7 @@ try {
       `${Math.ceil(LIBRARY_SIZE / 100)} batches; longest main-thread task ${scan.longest.toFixed(1)} ms (${scan.over50} over 50 ms)`,
   );
   const ok = downloads.over50 === 0 && scan.over50 === 0;
-  console.log(
-    ok
-      ? "goal met: no main-thread task over 50 ms"
-      : "goal missed: main-thread tasks over 50 ms",
-  );
+  console.log(ok ? "goal met: no main-thread task over 50 ms" : "goal missed: main-thread tasks over 50 ms");
 } finally {
   clearTimeout(deadline);
   await browser?.close();

@@ -6,10 +6,7 @@ import { AuthContext } from "@/auth/AuthProvider";
 import { overrideSettings } from "@/config/settings";
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
 import { DownloadButton } from "@/downloads/DownloadButton";
-import {
-  DownloadQueueProvider,
-  useDownloadQueue,
-} from "@/downloads/DownloadQueueProvider";
+import { DownloadQueueProvider, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
 import { useExportRecords } from "@/export/useExportRecords";
 import { fakeBridge } from "@/platform";
 import type { Asset } from "@/services";
@@ -32,15 +29,12 @@ declare global {
 
 const params = new URLSearchParams(location.search);
 overrideSettings({ catalogApiBase: `${params.get("services")}/api` });
-const assets =
-  (window as unknown as { benchAssets: Asset[] }).benchAssets ?? [];
+const assets = (window as unknown as { benchAssets: Asset[] }).benchAssets ?? [];
 
 const session = signedInAuth;
 
 const bridge = fakeBridge();
-bridge.answer("plugin:path|resolve", ({ paths }: { paths: string[] }) =>
-  paths.join("/"),
-);
+bridge.answer("plugin:path|resolve", ({ paths }: { paths: string[] }) => paths.join("/"));
 bridge.answer("check_file_paths_exist", true);
 let libraryScan: { assets: number; batchSize: number } = {
   assets: 0,
@@ -69,38 +63,32 @@ bridge.answer("load_manifests", () => {
   return null;
 });
 // Each download reports progress every 250 ms for 5 s, then installs.
-bridge.answer(
-  "download_file",
-  ({ asset, extractPath }: { asset: unknown; extractPath: string }) => {
-    return new Promise((resolve) => {
-      let step = 0;
-      const timer = setInterval(() => {
-        step += 1;
-        const data = step >= 20 ? 100 : step * 4.987;
-        bridge.fire("download-progress", { asset, data });
-        if (data === 100) {
-          clearInterval(timer);
-          bridge.fire("install-complete", {
-            asset,
-            data: `File unzipped successfully to ${extractPath}`,
-            contents: [
-              { filePath: `${extractPath}/a.png`, fileExtension: "png" },
-            ],
-            rootPath: extractPath,
-          });
-          resolve(null);
-        }
-      }, 250);
-    });
-  },
-);
+bridge.answer("download_file", ({ asset, extractPath }: { asset: unknown; extractPath: string }) => {
+  return new Promise((resolve) => {
+    let step = 0;
+    const timer = setInterval(() => {
+      step += 1;
+      const data = step >= 20 ? 100 : step * 4.987;
+      bridge.fire("download-progress", { asset, data });
+      if (data === 100) {
+        clearInterval(timer);
+        bridge.fire("install-complete", {
+          asset,
+          data: `File unzipped successfully to ${extractPath}`,
+          contents: [{ filePath: `${extractPath}/a.png`, fileExtension: "png" }],
+          rootPath: extractPath,
+        });
+        resolve(null);
+      }
+    }, 250);
+  });
+});
 
 function Tile({ asset }: { asset: Asset }) {
   const { main } = useExportRecords(asset, "/docs/Quorvane");
   return (
     <div data-asset-tile style={{ width: 200 }}>
-      {asset.name}{" "}
-      <DownloadButton asset={asset} iconButton exportHandler={main} />
+      {asset.name} <DownloadButton asset={asset} iconButton exportHandler={main} />
     </div>
   );
 }
@@ -144,11 +132,7 @@ window.bench = {
   // Setting the library folder starts the provider's scan.
   scanLibrary: (count, batchSize) => {
     libraryScan = { assets: count, batchSize };
-    root.render(
-      <App
-        store={{ details, preferences: { user_assets_path: "/lib" } as never }}
-      />,
-    );
+    root.render(<App store={{ details, preferences: { user_assets_path: "/lib" } as never }} />);
   },
 };
 root.render(<App store={{ details }} />);

@@ -2,13 +2,13 @@
 // module script has been parsed and evaluated: prints the page's own timings (milliseconds from
 // its navigation start) on the console, which WRENFOLD_PAGE_CONSOLE=1 sends to standard output.
 (() => {
-  const navigation = performance.getEntriesByType('navigation')[0];
+  const navigation = performance.getEntriesByType("navigation")[0];
   if (!navigation) return;
   console.log(
-    'startup-page ' +
+    "startup-page " +
       JSON.stringify({
-        'HTML parsed': navigation.domInteractive,
-        'script parsed and evaluated (DOMContentLoaded)': navigation.domContentLoadedEventStart,
+        "HTML parsed": navigation.domInteractive,
+        "script parsed and evaluated (DOMContentLoaded)": navigation.domContentLoadedEventStart,
       }),
   );
 })();

@@ -5,10 +5,7 @@ import { join, resolve } from "node:path";
 import { createRequire } from "node:module";
 import { createServer } from "node:http";
 import { readFileSync } from "node:fs";
-import {
-  BIG_SNAPSHOT_TAGS,
-  makeBigSnapshot,
-} from "../../tools/fake-services/lib/bigSnapshot.js";
+import { BIG_SNAPSHOT_TAGS, makeBigSnapshot } from "../../tools/fake-services/lib/bigSnapshot.js";
 
 const here = import.meta.dirname;
 const web = resolve(here, "../../web");
@@ -34,10 +31,7 @@ try {
       },
     },
   });
-  writeFileSync(
-    join(out, "index.html"),
-    '<!doctype html><script type="module" src="/page.js"></script>',
-  );
+  writeFileSync(join(out, "index.html"), '<!doctype html><script type="module" src="/page.js"></script>');
   const server = createServer((request, response) => {
     const file = request.url === "/page.js" ? "page.js" : "index.html";
     response.writeHead(200, {
@@ -56,23 +50,15 @@ try {
     await page.goto(`http://127.0.0.1:${server.address().port}/`);
     await page.waitForFunction(() => "runBench" in window);
     // Queries made of the snapshot's own tags, typed in full; a typo in the last word of some.
-    const pick = (i) =>
-      BIG_SNAPSHOT_TAGS[(i * 7919) % BIG_SNAPSHOT_TAGS.length];
+    const pick = (i) => BIG_SNAPSHOT_TAGS[(i * 7919) % BIG_SNAPSHOT_TAGS.length];
     const queries = {
       "one word": [0, 1, 2, 3, 4, 5].map((i) => pick(i)),
       "two words": [0, 1, 2, 3].map((i) => `${pick(i)} ${pick(i + 11)}`),
-      "three words": [0, 1, 2].map(
-        (i) => `${pick(i)} ${pick(i + 11)} ${pick(i + 23).slice(0, -1)}x`,
-      ),
+      "three words": [0, 1, 2].map((i) => `${pick(i)} ${pick(i + 11)} ${pick(i + 23).slice(0, -1)}x`),
     };
-    const result = await page.evaluate(
-      ([assets, q]) => window.runBench(assets, q),
-      [makeBigSnapshot(count), queries],
-    );
+    const result = await page.evaluate(([assets, q]) => window.runBench(assets, q), [makeBigSnapshot(count), queries]);
     const ms = (value) => `${value.toFixed(1)} ms`;
-    console.log(
-      `snapshot: ${result.assets} assets, ${result.tags} distinct tags`,
-    );
+    console.log(`snapshot: ${result.assets} assets, ${result.tags} distinct tags`);
     console.log(
       `index build: ${ms(result.buildMs)} (goal ≤ 1000 ms); longest slice ${ms(result.longestSlice)} (goal ≤ 50 ms)`,
     );

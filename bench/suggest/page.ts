@@ -10,8 +10,7 @@ const median = (values: number[]) => {
 };
 
 /** Every prefix of the text, as typed one character at a time. */
-const keystrokes = (text: string) =>
-  Array.from({ length: text.length }, (_, i) => text.slice(0, i + 1));
+const keystrokes = (text: string) => Array.from({ length: text.length }, (_, i) => text.slice(0, i + 1));
 
 async function run(assets: SnapshotAsset[], queries: Record<string, string[]>) {
   let longestSlice = 0;
@@ -26,10 +25,7 @@ async function run(assets: SnapshotAsset[], queries: Record<string, string[]>) {
   const buildMs = performance.now() - started;
 
   const tags = [...index.matcher.tags];
-  const kinds: Record<
-    string,
-    { median: number; max: number; baseline: number; keystrokes: number }
-  > = {};
+  const kinds: Record<string, { median: number; max: number; baseline: number; keystrokes: number }> = {};
   for (const [kind, texts] of Object.entries(queries)) {
     const times: number[] = [];
     const baseline: number[] = [];
@@ -41,8 +37,7 @@ async function run(assets: SnapshotAsset[], queries: Record<string, string[]>) {
         t = performance.now();
         const words = typed.split(" ");
         const found: string[] = [];
-        for (const tag of tags)
-          if (words.some((word) => word && tag.includes(word))) found.push(tag);
+        for (const tag of tags) if (words.some((word) => word && tag.includes(word))) found.push(tag);
         baseline.push(performance.now() - t);
       }
     }

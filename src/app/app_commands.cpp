@@ -9,9 +9,8 @@ void register_app_commands(CommandTable& table) {
         return Json(env.context->package.version.to_string());
     });
     // Never answers: the process ends.
-    table.add("quit_wrenfold", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
-        exit_process_now(0);
-    });
+    table.add("quit_wrenfold",
+              [](const CommandArgs&, const CommandEnv&) -> Result<Json> { exit_process_now(0); });
 }
 
 }  // namespace wf

@@ -37,8 +37,8 @@ std::unique_ptr<Plugin> make_startup_plugin(std::string_view name, ShellBackend&
 
 }  // namespace
 
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& shell,
-                                                          const std::vector<std::string>& arguments) {
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(
+    ShellBackend& shell, const std::vector<std::string>& arguments) {
     std::vector<std::unique_ptr<Plugin>> plugins;
     for (std::string_view name : kStartupPluginOrder)
         plugins.push_back(make_startup_plugin(name, shell, arguments));

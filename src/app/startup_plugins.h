@@ -18,7 +18,7 @@ inline constexpr std::string_view kStartupPluginOrder[] = {
 };
 
 // `arguments` is the process's command line (the deep-link plug-in handles it at start).
-std::vector<std::unique_ptr<Plugin>> make_startup_plugins(ShellBackend& backend,
-                                                          const std::vector<std::string>& arguments = {});
+std::vector<std::unique_ptr<Plugin>> make_startup_plugins(
+    ShellBackend& backend, const std::vector<std::string>& arguments = {});
 
 }  // namespace wf

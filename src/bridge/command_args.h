@@ -55,8 +55,8 @@ private:
     // Finds the member `key`; fails with the missing-key or bytes-payload text.
     Status lookup(std::string_view key, const Json*& found) const;
     template <typename T>
-    Result<std::optional<T>> optional(std::string_view key,
-                                      const std::function<Result<T>(json::RecordCursor&)>& read) const;
+    Result<std::optional<T>> optional(
+        std::string_view key, const std::function<Result<T>(json::RecordCursor&)>& read) const;
 
     std::string command_;
     const ArgsPayload* payload_;

@@ -28,7 +28,9 @@ struct CallOutcome {
     OrderedJson value;  // the result, or the rejection value (a JSON string for every error text)
 
     static CallOutcome resolved(OrderedJson value) { return {true, std::move(value)}; }
-    static CallOutcome rejected(std::string error) { return {false, OrderedJson(std::move(error))}; }
+    static CallOutcome rejected(std::string error) {
+        return {false, OrderedJson(std::move(error))};
+    }
 };
 
 // Answers a call once; later answers are ignored. Copies share the once-flag, so a responder

@@ -60,7 +60,8 @@ struct CommandEnv {
 // A command reads its arguments first (the first failure is its answer), then works. It returns
 // its JSON result (a sorted Json converts; an OrderedJson keeps its member order) or its error
 // text.
-using CommandFn = std::function<Result<OrderedJson>(const CommandArgs& args, const CommandEnv& env)>;
+using CommandFn =
+    std::function<Result<OrderedJson>(const CommandArgs& args, const CommandEnv& env)>;
 
 class CommandTable {
 public:

@@ -8,7 +8,7 @@ XdgAppPaths::XdgAppPaths(std::string identifier, std::filesystem::path resource_
     : identifier_(std::move(identifier)), resource_dir_(std::move(resource_dir)) {}
 
 Result<std::filesystem::path> XdgAppPaths::base_dir(const char* variable,
-                                                   const char* home_fallback) const {
+                                                    const char* home_fallback) const {
     // The XDG rules: a relative value is invalid and ignored.
     if (const char* value = std::getenv(variable); value && value[0] == '/')
         return std::filesystem::path(value);
@@ -32,7 +32,9 @@ Result<std::filesystem::path> XdgAppPaths::app_cache_dir() const {
     return base / identifier_;
 }
 
-Result<std::filesystem::path> XdgAppPaths::resource_dir() const { return resource_dir_; }
+Result<std::filesystem::path> XdgAppPaths::resource_dir() const {
+    return resource_dir_;
+}
 
 Result<std::filesystem::path> XdgAppPaths::document_dir() const {
     if (const char* value = std::getenv("XDG_DOCUMENTS_DIR"); value && value[0] == '/')

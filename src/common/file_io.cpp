@@ -17,7 +17,7 @@ namespace {
 
 // Removes the temporary file unless the rename has taken it.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(std::filesystem::path path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!path_.empty()) ::unlink(path_.c_str());
@@ -28,7 +28,7 @@ class TemporaryFile {
     const std::filesystem::path& path() const { return path_; }
     void keep() { path_.clear(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

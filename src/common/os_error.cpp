@@ -23,7 +23,9 @@ std::string os_error_text(const std::error_code& code) {
     return code.message();
 }
 
-std::string last_os_error_text() { return os_error_text(errno); }
+std::string last_os_error_text() {
+    return os_error_text(errno);
+}
 
 Status check_system_path(std::string_view path) {
     if (path.find('\0') != std::string_view::npos) return make_error(os_error_text(EINVAL));

@@ -10,7 +10,7 @@
 namespace wf {
 
 class DirHandle {
-  public:
+public:
     explicit DirHandle(const std::string& path) : dir_(::opendir(path.c_str())) {}
     ~DirHandle() {
         if (dir_) ::closedir(dir_);
@@ -19,12 +19,12 @@ class DirHandle {
     DirHandle& operator=(const DirHandle&) = delete;
     DIR* get() const { return dir_; }
 
-  private:
+private:
     DIR* dir_;
 };
 
 class FileDescriptor {
-  public:
+public:
     FileDescriptor() = default;
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() { close(); }
@@ -50,7 +50,7 @@ class FileDescriptor {
         return result;
     }
 
-  private:
+private:
     int fd_ = -1;
 };
 

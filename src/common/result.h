@@ -15,7 +15,9 @@ struct Error {
     std::string message;
 };
 
-inline Error make_error(std::string message) { return Error{std::move(message)}; }
+inline Error make_error(std::string message) {
+    return Error{std::move(message)};
+}
 
 template <typename T, typename E = Error>
 class [[nodiscard]] Result {
@@ -25,6 +27,8 @@ public:
 
     Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
     Result(E error) : state_(std::in_place_index<1>, std::move(error)) {}
+    // clang-format 14 cannot lay out requires-clauses; these keep the usual layout by hand.
+    // clang-format off
     // A value of another type that T can be made from (a sorted JSON value for an ordered one).
     template <typename U>
         requires(!std::is_same_v<std::decay_t<U>, T> && !std::is_same_v<std::decay_t<U>, E> &&
@@ -35,6 +39,7 @@ public:
     Result(Result<U, E>&& other)
         : state_(other.ok() ? std::variant<T, E>(std::in_place_index<0>, T(std::move(other).value()))
                             : std::variant<T, E>(std::in_place_index<1>, other.error())) {}
+    // clang-format on
 
     bool ok() const { return state_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -49,9 +54,7 @@ public:
 
     const E& error() const& { return std::get<1>(state_); }
     E&& error() && { return std::get<1>(std::move(state_)); }
-    const std::string& error_text() const
-        requires std::is_same_v<E, Error>
-    {
+    const std::string& error_text() const requires std::is_same_v<E, Error> {
         return error().message;
     }
 
@@ -75,9 +78,7 @@ public:
 
     const E& error() const& { return error_.value(); }
     E&& error() && { return std::move(error_).value(); }
-    const std::string& error_text() const
-        requires std::is_same_v<E, Error>
-    {
+    const std::string& error_text() const requires std::is_same_v<E, Error> {
         return error().message;
     }
 
@@ -104,10 +105,10 @@ Result<T> with_prefix(Result<T> result, std::string_view prefix) {
 //     WF_TRY(write_whole_file(path, text));
 // A statement expression (GCC and Clang, the mingw-w64 cross build included), as the early return
 // needs one to be usable inside an expression.
-#define WF_TRY(...)                                                               \
-    ({                                                                            \
-        auto&& wf_try_result_ = (__VA_ARGS__);                                    \
-        if (!wf_try_result_.ok())                                                 \
+#define WF_TRY(...)                                                                \
+    ({                                                                             \
+        auto&& wf_try_result_ = (__VA_ARGS__);                                     \
+        if (!wf_try_result_.ok())                                                  \
             return std::forward<decltype(wf_try_result_)>(wf_try_result_).error(); \
         std::forward<decltype(wf_try_result_)>(wf_try_result_).value();            \
     })

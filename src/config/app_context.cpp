@@ -42,7 +42,8 @@ std::string SemanticVersion::to_string() const {
 }
 
 static std::string update_endpoint(const Json& config, const BuildSettings& settings) {
-    return "https://" + settings.update_host + config.at("updater").at("endpointPath").get<std::string>();
+    return "https://" + settings.update_host +
+           config.at("updater").at("endpointPath").get<std::string>();
 }
 
 AppContext build_app_context() {

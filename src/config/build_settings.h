@@ -8,9 +8,9 @@
 namespace wf {
 
 struct BuildSettings {
-    std::string site_base;        // the maker's web site, e.g. "https://www.example.com"
-    std::string support_base;     // the support site
-    std::string update_host;      // host of the update endpoint
+    std::string site_base;     // the maker's web site, e.g. "https://www.example.com"
+    std::string support_base;  // the support site
+    std::string update_host;   // host of the update endpoint
     std::string update_credential;
     std::string updater_pubkey;
     // PEM certificates trusted for the update host instead of the system store (a test

@@ -11,13 +11,13 @@ constexpr std::string_view kNoPayload = "{}";
 
 // The link's events go to the front end through the application handle.
 class AppLinkEvents final : public LinkEvents {
-  public:
+public:
     explicit AppLinkEvents(AppHandle app) : app_(app) {}
     Status emit(std::string_view event, const std::string& text) override {
         return app_.emit(event, payload::text(text));
     }
 
-  private:
+private:
     AppHandle app_;
 };
 

@@ -14,7 +14,7 @@
 namespace wf {
 
 class LinkConnection {
-  public:
+public:
     LinkConnection(TcpSocket socket, std::chrono::milliseconds send_timeout)
         : socket_(std::move(socket)), send_timeout_(send_timeout) {}
     LinkConnection(const LinkConnection&) = delete;
@@ -30,7 +30,7 @@ class LinkConnection {
 
     Status shutdown() { return socket_.shutdown_both(); }
 
-  private:
+private:
     TcpSocket socket_;
     std::mutex write_mutex_;  // held over each whole frame
     const std::chrono::milliseconds send_timeout_;

@@ -10,7 +10,7 @@
 namespace wf {
 
 class LinkEvents {
-  public:
+public:
     virtual ~LinkEvents() = default;
     virtual Status emit(std::string_view event, const std::string& text) = 0;
 };

@@ -6,7 +6,7 @@ namespace wf {
 namespace {
 
 class StandardLinkLog final : public LinkLog {
-  public:
+public:
     void line(std::string_view text) override { print_status_line(text); }
     void error_line(std::string_view text) override { print_failure_line(text); }
 };

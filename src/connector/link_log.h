@@ -8,7 +8,7 @@
 namespace wf {
 
 class LinkLog {
-  public:
+public:
     virtual ~LinkLog() = default;
     virtual void line(std::string_view text) = 0;
     virtual void error_line(std::string_view text) = 0;

@@ -16,13 +16,13 @@
 namespace wf {
 
 class ReceiveBuffer {
-  public:
+public:
     void append(std::string_view bytes) { bytes_.append(bytes); }
     // Every complete frame now in the buffer, in order, each a text or the reason it was dropped.
     std::vector<Result<std::string>> take_frames(const FrameProtocol& protocol);
     size_t pending_size() const { return bytes_.size(); }
 
-  private:
+private:
     std::string bytes_;
 };
 

@@ -22,7 +22,7 @@
 namespace wf {
 
 class SocketClient {
-  public:
+public:
     explicit SocketClient(uint16_t port, LinkTimings timings = {},
                           std::shared_ptr<LinkLog> log = standard_link_log());
     SocketClient(const SocketClient&) = delete;

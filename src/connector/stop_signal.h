@@ -14,7 +14,7 @@
 namespace wf {
 
 class StopSignal {
-  public:
+public:
     void request_stop() {
         {
             std::scoped_lock lock(mutex_);
@@ -43,7 +43,7 @@ class StopSignal {
         return true;
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     bool stopped_ = false;  // guarded by mutex_

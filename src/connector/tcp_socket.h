@@ -38,7 +38,7 @@ struct ReadOutcome {
 };
 
 class TcpSocket {
-  public:
+public:
     // Resolves `host` and tries each address in turn until one connects; the whole attempt ends
     // after `timeout`. The failure is that of the last address tried (or of the resolution).
     static Result<TcpSocket> connect(const std::string& host, uint16_t port,
@@ -66,7 +66,7 @@ class TcpSocket {
     Status shutdown_both();
     void close();
 
-  private:
+private:
     NativeSocket release() {
         NativeSocket handle = handle_;
         handle_ = kNoSocket;
@@ -78,7 +78,7 @@ class TcpSocket {
 
 // For tests and tools: a listener on 127.0.0.1 with a port the system picks.
 class TcpListener {
-  public:
+public:
     static Result<TcpListener> listen_loopback();
 
     TcpListener(TcpListener&& other) noexcept
@@ -89,7 +89,7 @@ class TcpListener {
     // The next connection, or a failure after `timeout`.
     Result<TcpSocket> accept(std::chrono::milliseconds timeout);
 
-  private:
+private:
     TcpListener(TcpSocket socket, uint16_t port) : socket_(std::move(socket)), port_(port) {}
 
     TcpSocket socket_;

@@ -13,7 +13,7 @@
 namespace wf {
 
 class WorkerThread {
-  public:
+public:
     // Fails with the system's text when no thread can be started.
     static Result<WorkerThread> start(std::function<void()> body);
 
@@ -27,7 +27,7 @@ class WorkerThread {
     // Waits for the end; an error describes the failure that ended the thread.
     Status join();
 
-  private:
+private:
     WorkerThread() = default;
 
     std::thread thread_;

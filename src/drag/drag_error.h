@@ -21,7 +21,9 @@ public:
     static DragError io(std::string text);
     // An I/O failure of the system: its message and error number.
     static DragError io_from_system(int error_number, std::string_view system_message);
-    static DragError unsupported_window_handle() { return DragError(Kind::UnsupportedWindowHandle); }
+    static DragError unsupported_window_handle() {
+        return DragError(Kind::UnsupportedWindowHandle);
+    }
     static DragError failed_to_start_drag() { return DragError(Kind::FailedToStartDrag); }
 
     Kind kind() const { return kind_; }

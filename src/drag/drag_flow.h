@@ -3,14 +3,13 @@
 // operations (the Windows back end implements it with OLE; the tests with fakes).
 //
 // A Platform provides, besides the Shell operations of file_data_object.h:
-//   DragOutcome<void> init_ole()                          // once per process; later calls repeat it
-//   DragOutcome<std::u16string> canonicalize(const std::string& path)
-//   DropSource new_drop_source(DropRule rule)
-//   void attach_drag_image(DataObject&)                   // failures only take the image away
-//   HResult do_drag_drop(DataObject&, DropSource&, uint32_t allowed_effect)
-//   std::string message_for(HResult)                      // the system's text for a failure
-//   DragOutcome<CursorPosition> cursor_position()
-//   CursorPosition fallback_cursor_position()
+//   DragOutcome<void> init_ole()                          // once per process; later calls repeat
+//   it DragOutcome<std::u16string> canonicalize(const std::string& path) DropSource
+//   new_drop_source(DropRule rule) void attach_drag_image(DataObject&)                   //
+//   failures only take the image away HResult do_drag_drop(DataObject&, DropSource&, uint32_t
+//   allowed_effect) std::string message_for(HResult)                      // the system's text for
+//   a failure DragOutcome<CursorPosition> cursor_position() CursorPosition
+//   fallback_cursor_position()
 // and `std::ostream& err()` for the diagnostic lines.
 
 #include <functional>
@@ -55,7 +54,8 @@ DragOutcome<void> run_drag(Platform& platform, WindowHandleKind window, const Dr
                        << quoted_path_list(canonical) << "\n";
         return DragError::failed_to_start_drag();
     }
-    auto drop_source = platform.new_drop_source(is_data_item ? DropRule::DataItem : DropRule::Files);
+    auto drop_source =
+        platform.new_drop_source(is_data_item ? DropRule::DataItem : DropRule::Files);
     platform.attach_drag_image(*data_object);
 
     const uint32_t effect = is_data_item ? kDropEffectCopy : allowed_effect(mode);

@@ -42,7 +42,9 @@ std::string_view drag_result_text(DragResult result);
 HResult file_query_continue_drag(bool escape_pressed, uint32_t key_state);
 // Data items never drop: Escape or a released left button cancels.
 HResult data_query_continue_drag(bool escape_pressed, uint32_t key_state);
-inline HResult give_feedback(uint32_t /*effect*/) { return kDragDropSUseDefaultCursors; }
+inline HResult give_feedback(uint32_t /*effect*/) {
+    return kDragDropSUseDefaultCursors;
+}
 
 // What is dragged: file paths (the only form the page sends) or a data item, whose content is
 // not used.

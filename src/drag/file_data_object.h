@@ -34,9 +34,8 @@ typename Shell::ItemId get_shell_item_id(Shell& shell, const std::string& path, 
 }
 
 template <typename Shell>
-std::optional<typename Shell::DataObject> get_file_data_object(Shell& shell,
-                                                               const std::vector<std::string>& paths,
-                                                               std::ostream& err) {
+std::optional<typename Shell::DataObject> get_file_data_object(
+    Shell& shell, const std::vector<std::string>& paths, std::ostream& err) {
     std::vector<typename Shell::ItemId> ids;
     for (const std::string& path : paths) {
         typename Shell::ItemId id = get_shell_item_id(shell, path, err);

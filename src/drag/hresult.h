@@ -8,7 +8,9 @@ namespace wf::drag {
 
 using HResult = int32_t;
 
-constexpr HResult hresult(uint32_t bits) { return static_cast<HResult>(bits); }
+constexpr HResult hresult(uint32_t bits) {
+    return static_cast<HResult>(bits);
+}
 
 inline constexpr HResult kSOk = 0;
 inline constexpr HResult kEPointer = hresult(0x80004003);

@@ -34,9 +34,12 @@ std::u16string utf8_to_utf16(std::string_view text) {
     for (size_t i = 0; i < valid.size();) {
         const auto lead = static_cast<uint8_t>(valid[i]);
         const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F)
-                                                                                     : (lead & 0x07);
-        for (size_t k = 1; k < length; ++k) c = (c << 6) | (static_cast<uint8_t>(valid[i + k]) & 0x3F);
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? (lead & 0x1F)
+                     : length == 3 ? (lead & 0x0F)
+                                   : (lead & 0x07);
+        for (size_t k = 1; k < length; ++k)
+            c = (c << 6) | (static_cast<uint8_t>(valid[i + k]) & 0x3F);
         i += length;
         if (c >= 0x10000) {
             c -= 0x10000;

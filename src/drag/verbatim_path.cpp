@@ -9,7 +9,9 @@ namespace {
 constexpr size_t kMaxPlainPathUnits = 260;
 constexpr size_t kMaxNameUnits = 255;
 
-char16_t ascii_upper(char16_t c) { return (c >= u'a' && c <= u'z') ? c - (u'a' - u'A') : c; }
+char16_t ascii_upper(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? c - (u'a' - u'A') : c;
+}
 
 bool equals_ignoring_ascii_case(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
@@ -36,15 +38,24 @@ bool is_device_name(std::u16string_view stem) {
 bool is_forbidden_character(char16_t c) {
     if (c < 32) return true;
     switch (c) {
-        case u'<': case u'>': case u':': case u'"': case u'/': case u'\\': case u'|':
-        case u'?': case u'*':
+        case u'<':
+        case u'>':
+        case u':':
+        case u'"':
+        case u'/':
+        case u'\\':
+        case u'|':
+        case u'?':
+        case u'*':
             return true;
         default:
             return false;
     }
 }
 
-bool is_ascii_letter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool is_ascii_letter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 }  // namespace
 

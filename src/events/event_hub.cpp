@@ -1,8 +1,8 @@
 #include "events/event_hub.h"
 
+#include <locale.h>
 #include <clocale>
 #include <cwctype>
-#include <locale.h>
 
 namespace wf {
 namespace {

@@ -31,8 +31,12 @@ inline constexpr std::string_view kInvalidEventNameText =
 // The payload kinds: a text arrives as a JSON string (so "{}" stays a string), nothing as null,
 // a record as an object and a JSON value unchanged.
 namespace payload {
-inline Json text(std::string value) { return Json(std::move(value)); }
-inline Json unit() { return Json(nullptr); }
+inline Json text(std::string value) {
+    return Json(std::move(value));
+}
+inline Json unit() {
+    return Json(nullptr);
+}
 }  // namespace payload
 
 using ListenerId = uint64_t;

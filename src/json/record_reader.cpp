@@ -35,7 +35,8 @@ std::string describe_token(const Token& token) {
         case TokenKind::Float:
             return "floating point `" + format_float(token.float_value) + "`";
         case TokenKind::String:
-            return "string " + Json(token.text).dump(-1, ' ', false, Json::error_handler_t::replace);
+            return "string " +
+                   Json(token.text).dump(-1, ' ', false, Json::error_handler_t::replace);
         case TokenKind::BeginObject:
             return "map";
         case TokenKind::BeginArray:
@@ -58,7 +59,8 @@ Error RecordCursor::error_at_end(const Token& token, std::string message) const 
 }
 
 Error RecordCursor::wrong_type_error(const Token& token, std::string_view expected) const {
-    const bool container = token.kind == TokenKind::BeginObject || token.kind == TokenKind::BeginArray;
+    const bool container =
+        token.kind == TokenKind::BeginObject || token.kind == TokenKind::BeginArray;
     return container ? error_before(token, invalid_type(token, expected))
                      : error_at_end(token, invalid_type(token, expected));
 }
@@ -100,18 +102,24 @@ Result<T> RecordCursor::read_unsigned(std::string_view type_name, uint64_t max) 
     }
     if (token.kind == TokenKind::Integer)
         return error_at_end(token, "invalid value: " + describe_token(token) + ", expected " +
-                                   std::string(type_name));
+                                       std::string(type_name));
     skip_rest_of(token);
     return wrong_type_error(token, type_name);
 }
 
-Result<uint8_t> RecordCursor::read_u8() { return read_unsigned<uint8_t>("u8", 255); }
-Result<uint16_t> RecordCursor::read_u16() { return read_unsigned<uint16_t>("u16", 65535); }
+Result<uint8_t> RecordCursor::read_u8() {
+    return read_unsigned<uint8_t>("u8", 255);
+}
+Result<uint16_t> RecordCursor::read_u16() {
+    return read_unsigned<uint16_t>("u16", 65535);
+}
 Result<uint64_t> RecordCursor::read_u64() {
     return read_unsigned<uint64_t>("u64", std::numeric_limits<uint64_t>::max());
 }
 
-void RecordCursor::skip_value() { skip_rest_of(next()); }
+void RecordCursor::skip_value() {
+    skip_rest_of(next());
+}
 
 void RecordCursor::skip_rest_of(const Token& opened) {
     if (opened.kind != TokenKind::BeginObject && opened.kind != TokenKind::BeginArray) return;
@@ -144,14 +152,16 @@ Status read_object_form(RecordCursor& cursor, std::span<const FieldSpec> fields)
             continue;
         }
         if (seen[field])
-            return cursor.error_at_end(key, "duplicate field `" + std::string(fields[field].name) + "`");
+            return cursor.error_at_end(key,
+                                       "duplicate field `" + std::string(fields[field].name) + "`");
         seen[field] = true;
         WF_TRY(fields[field].read(cursor));
     }
     const Token& close = cursor.next();  // '}'
     for (size_t i = 0; i < fields.size(); ++i)
         if (!seen[i] && fields[i].when_missing == FieldSpec::WhenMissing::Fail)
-            return cursor.error_at_end(close, "missing field `" + std::string(fields[i].name) + "`");
+            return cursor.error_at_end(close,
+                                       "missing field `" + std::string(fields[i].name) + "`");
     return {};
 }
 
@@ -166,9 +176,10 @@ Status read_array_form(RecordCursor& cursor, std::string_view record_name,
     if (count < fields.size()) {
         for (size_t i = count; i < fields.size(); ++i) {
             if (fields[i].when_missing == FieldSpec::WhenMissing::Fail)
-                return cursor.error_before(cursor.peek(), "invalid length " + std::to_string(count) + ", expected " +
-                                         std::string(record_name) + " with " +
-                                         std::to_string(fields.size()) + " elements");
+                return cursor.error_before(
+                    cursor.peek(), "invalid length " + std::to_string(count) + ", expected " +
+                                       std::string(record_name) + " with " +
+                                       std::to_string(fields.size()) + " elements");
         }
         cursor.next();  // ']'
         return {};
@@ -181,7 +192,7 @@ Status read_array_form(RecordCursor& cursor, std::string_view record_name,
             ++length;
         }
         return cursor.error_before(cursor.peek(), "invalid length " + std::to_string(length) +
-                                 ", expected fewer elements in array");
+                                                      ", expected fewer elements in array");
     }
     cursor.next();  // ']'
     return {};

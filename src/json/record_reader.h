@@ -102,8 +102,7 @@ template <typename T>
 Result<std::vector<T>> read_list(RecordCursor& cursor,
                                  const std::function<Result<T>(RecordCursor&)>& read_element) {
     const Token& first = cursor.peek();
-    if (first.kind != TokenKind::BeginArray)
-        return cursor.wrong_type_error(first, "a sequence");
+    if (first.kind != TokenKind::BeginArray) return cursor.wrong_type_error(first, "a sequence");
     cursor.next();
     std::vector<T> items;
     while (cursor.peek().kind != TokenKind::EndArray) {

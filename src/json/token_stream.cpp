@@ -51,7 +51,8 @@ std::string describe_syntax_error(const std::string& lexer_message, bool at_end)
     if (has("unexpected end of input") || (at_end && !has("expected end of input")))
         return "EOF while parsing a value";
     if (has("expected end of input")) return "trailing characters";
-    if (has("control character")) return "control character (\\u0000-\\u001F) found while parsing a string";
+    if (has("control character"))
+        return "control character (\\u0000-\\u001F) found while parsing a string";
     if (has("forbidden character after backslash") || has("'\\u' must be followed"))
         return "invalid escape";
     if (has("surrogate") || has("ill-formed UTF-8")) return "invalid unicode code point";

@@ -30,7 +30,7 @@ enum class TokenKind {
 
 struct Token {
     TokenKind kind = TokenKind::EndOfInput;
-    std::string text;        // Key and String: the decoded text; Float: the literal as written
+    std::string text;  // Key and String: the decoded text; Float: the literal as written
     uint64_t unsigned_value = 0;
     int64_t integer_value = 0;
     double float_value = 0;

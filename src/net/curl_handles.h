@@ -12,7 +12,7 @@ namespace wf::net {
 void ensure_curl_initialised();
 
 class CurlEasy {
-  public:
+public:
     CurlEasy() : handle_((ensure_curl_initialised(), curl_easy_init())) {}
     ~CurlEasy() {
         if (handle_) curl_easy_cleanup(handle_);
@@ -22,12 +22,12 @@ class CurlEasy {
 
     CURL* get() const { return handle_; }
 
-  private:
+private:
     CURL* handle_;
 };
 
 class CurlHeaderList {
-  public:
+public:
     CurlHeaderList() = default;
     ~CurlHeaderList() { curl_slist_free_all(list_); }
     CurlHeaderList(const CurlHeaderList&) = delete;
@@ -42,7 +42,7 @@ class CurlHeaderList {
     }
     curl_slist* get() const { return list_; }
 
-  private:
+private:
     curl_slist* list_ = nullptr;
 };
 

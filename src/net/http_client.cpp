@@ -14,7 +14,7 @@ void ensure_curl_initialised() {
 }
 
 class HttpClient::Handle {
-  public:
+public:
     CurlEasy easy;
 };
 

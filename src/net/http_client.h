@@ -56,7 +56,7 @@ struct Response {
 inline constexpr std::string_view kAbortedByCallerText = "transfer aborted by the caller";
 
 class HttpClient {
-  public:
+public:
     using HeadCallback = std::function<bool(const ResponseHead&)>;
     using BodyCallback = std::function<bool(std::string_view chunk)>;
 
@@ -76,7 +76,7 @@ class HttpClient {
     // The head and the whole body.
     Result<Response> get_all(const HttpRequest& request);
 
-  private:
+private:
     class Handle;
     std::unique_ptr<Handle> handle_;
 };

@@ -54,7 +54,7 @@ std::string iconv_name_for(std::string_view label) {
 }
 
 class IconvHandle {
-  public:
+public:
     IconvHandle(const std::string& from) : handle_(iconv_open("UTF-8", from.c_str())) {}
     ~IconvHandle() {
         if (is_open()) iconv_close(handle_);
@@ -65,7 +65,7 @@ class IconvHandle {
     bool is_open() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
     iconv_t get() const { return handle_; }
 
-  private:
+private:
     iconv_t handle_;
 };
 

@@ -6,7 +6,8 @@ namespace wf {
 
 void register_preferences_commands(CommandTable& table) {
     table.add(
-        "load_user_preferences", [](const CommandArgs&, const CommandEnv& env) -> Result<OrderedJson> {
+        "load_user_preferences",
+        [](const CommandArgs&, const CommandEnv& env) -> Result<OrderedJson> {
             Result<Preferences> preferences = read_preferences_file(env.app.paths());
             if (!preferences)
                 return make_error("Failed to load user preferences: " + preferences.error_text());

@@ -56,15 +56,15 @@ private:
     const ThreadStarter start_thread_;
 
     mutable std::mutex mutex_;
-    std::condition_variable work_ready_;  // guarded by mutex_
-    std::condition_variable idle_;        // guarded by mutex_
-    std::deque<std::function<void()>> queue_;  // guarded by mutex_
-    std::vector<std::thread> workers_;         // guarded by mutex_
-    std::vector<std::thread::id> retired_;     // guarded by mutex_
-    size_t live_workers_ = 0;                  // guarded by mutex_
-    size_t idle_workers_ = 0;                  // guarded by mutex_
-    size_t running_ = 0;                       // guarded by mutex_
-    bool stopping_ = false;                    // guarded by mutex_
+    std::condition_variable work_ready_;         // guarded by mutex_
+    std::condition_variable idle_;               // guarded by mutex_
+    std::deque<std::function<void()>> queue_;    // guarded by mutex_
+    std::vector<std::thread> workers_;           // guarded by mutex_
+    std::vector<std::thread::id> retired_;       // guarded by mutex_
+    size_t live_workers_ = 0;                    // guarded by mutex_
+    size_t idle_workers_ = 0;                    // guarded by mutex_
+    size_t running_ = 0;                         // guarded by mutex_
+    bool stopping_ = false;                      // guarded by mutex_
     std::deque<std::function<void()>> ordered_;  // guarded by mutex_
     bool ordered_running_ = false;               // guarded by mutex_
 };

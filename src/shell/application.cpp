@@ -112,8 +112,7 @@ Result<std::unique_ptr<Application>> ApplicationBuilder::build(AppContext contex
     for (const auto& plugin : app->shell_plugins_) WF_TRY(plugin->start(*app));
     for (const auto& plugin : app->plugins_) {
         Status started = plugin->start(*app);
-        if (!started)
-            return make_error(std::string(plugin->name()) + ": " + started.error_text());
+        if (!started) return make_error(std::string(plugin->name()) + ": " + started.error_text());
     }
     return app;
 }

@@ -24,9 +24,8 @@ std::optional<std::string> cors_pattern(std::string_view base) {
 
 std::vector<std::string> service_cors_allowlist() {
     std::vector<std::string> patterns;
-    for (const char* key :
-         {"CATALOG_API_BASE", "IMAGES_BASE", "IDP_BASE", "SITE_BASE", "SUPPORT_BASE",
-          "ANALYTICS_API_HOST"}) {
+    for (const char* key : {"CATALOG_API_BASE", "IMAGES_BASE", "IDP_BASE", "SITE_BASE",
+                            "SUPPORT_BASE", "ANALYTICS_API_HOST"}) {
         std::optional<std::string> pattern = cors_pattern(compiled_build_setting(key));
         if (pattern && std::find(patterns.begin(), patterns.end(), *pattern) == patterns.end())
             patterns.push_back(*pattern);

@@ -31,7 +31,8 @@ Status write_if_changed(const fs::path& target, const std::string& text) {
 }
 
 // mimeapps.list with our scheme handlers set as defaults, other lines kept as they were.
-std::string updated_mimeapps(const std::string& existing, const std::vector<std::string>& mime_types,
+std::string updated_mimeapps(const std::string& existing,
+                             const std::vector<std::string>& mime_types,
                              const std::string& desktop_file) {
     std::istringstream in(existing);
     std::string line, out, section;
@@ -80,9 +81,8 @@ std::string quote_exec_argument(const std::string& argument) {
     return needs_quotes ? "\"" + escaped + "\"" : escaped;
 }
 
-Status register_scheme_handlers(const std::vector<std::string>& schemes,
-                                const fs::path& executable, const std::string& application_id,
-                                const std::string& name) {
+Status register_scheme_handlers(const std::vector<std::string>& schemes, const fs::path& executable,
+                                const std::string& application_id, const std::string& name) {
     auto data_home = WF_TRY(xdg_dir("XDG_DATA_HOME", ".local/share"));
     auto config_home = WF_TRY(xdg_dir("XDG_CONFIG_HOME", ".config"));
 

@@ -38,7 +38,8 @@ TEST(HostProcess, BadLinesAreAnsweredAndTheHostGoesOn) {
     EXPECT_FALSE(lines[1]["ok"].get<bool>());
     EXPECT_EQ(lines[2]["id"], 7);
     EXPECT_FALSE(lines[2]["ok"].get<bool>());
-    EXPECT_EQ(lines[3], (Json{{"id", 8}, {"ok", false}, {"error", "Command Get_Version not found"}}));
+    EXPECT_EQ(lines[3],
+              (Json{{"id", 8}, {"ok", false}, {"error", "Command Get_Version not found"}}));
     EXPECT_EQ(lines[4], (Json{{"id", 9}, {"ok", true}, {"value", "1.5.1"}}));
     EXPECT_EQ(host.finish(), 0);
 }

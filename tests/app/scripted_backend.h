@@ -60,5 +60,4 @@ public:
     std::vector<std::string> focused;
 };
 
-
 }  // namespace wf::test

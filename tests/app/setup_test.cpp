@@ -7,11 +7,11 @@
 #include <sstream>
 
 #include "app/deep_link/deep_link_urls.h"
-#include "shell/desktop_registration.h"
 #include "app/deep_link/second_instance.h"
 #include "app/menu/app_menu.h"
 #include "app/run_application.h"
 #include "scripted_backend.h"
+#include "shell/desktop_registration.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ TEST(SetupHook, FirstLaunchForAUrlAndSecondLaunchesReachTheListeners) {
         ::testing::internal::CaptureStdout();
         on_second_instance(app, {"/usr/bin/wrenfold"}, "/home");
         on_second_instance(app, {"/usr/bin/wrenfold", "https://example.com/"}, "/home");
-        on_second_instance(app, {"/usr/bin/wrenfold", "quorvanewrenfold://signin?code=c&state=s"}, "/");
+        on_second_instance(app, {"/usr/bin/wrenfold", "quorvanewrenfold://signin?code=c&state=s"},
+                           "/");
         on_second_instance(app, {"/usr/bin/wrenfold", "quorvanewrenfold://signin", "x"}, "/");
         printed = ::testing::internal::GetCapturedStdout();
     };
@@ -102,12 +103,17 @@ TEST(SetupHook, FirstLaunchForAUrlAndSecondLaunchesReachTheListeners) {
     ASSERT_EQ(sink->seen.size(), 1u);
     EXPECT_EQ(sink->seen[0].first, "deep-link://new-url");
     EXPECT_EQ(sink->seen[0].second, Json::array({"quorvanewrenfold://signin?code=c&state=s"}));
-    EXPECT_EQ(printed,
-              "a new app instance was opened with [\"/usr/bin/wrenfold\"] and the deep link event was already triggered\n"
-              "a new app instance was opened with [\"/usr/bin/wrenfold\", \"https://example.com/\"] and the deep link event was already triggered\n"
-              "deep link URLs: [\"quorvanewrenfold://signin\"]\n"
-              "a new app instance was opened with [\"/usr/bin/wrenfold\", \"quorvanewrenfold://signin\"] and the deep link event was already triggered\n"
-              "a new app instance was opened with [\"/usr/bin/wrenfold\", \"quorvanewrenfold://signin\", \"x\"] and the deep link event was already triggered\n");
+    EXPECT_EQ(
+        printed,
+        "a new app instance was opened with [\"/usr/bin/wrenfold\"] and the deep link event was "
+        "already triggered\n"
+        "a new app instance was opened with [\"/usr/bin/wrenfold\", \"https://example.com/\"] and "
+        "the deep link event was already triggered\n"
+        "deep link URLs: [\"quorvanewrenfold://signin\"]\n"
+        "a new app instance was opened with [\"/usr/bin/wrenfold\", \"quorvanewrenfold://signin\"] "
+        "and the deep link event was already triggered\n"
+        "a new app instance was opened with [\"/usr/bin/wrenfold\", \"quorvanewrenfold://signin\", "
+        "\"x\"] and the deep link event was already triggered\n");
     EXPECT_EQ(backend.focused.size(), 4u);
 }
 
@@ -131,16 +137,18 @@ TEST(NativeMenu, Layout) {
     EXPECT_EQ(bar[1].text, "Help");
     std::vector<std::string> file, help;
     for (const MenuEntry& e : bar[0].entries)
-        file.push_back(e.kind == MenuEntry::Kind::Separator ? "-" : e.id + "|" + e.text + "|" + e.accelerator);
+        file.push_back(
+            e.kind == MenuEntry::Kind::Separator ? "-" : e.id + "|" + e.text + "|" + e.accelerator);
     for (const MenuEntry& e : bar[1].entries)
-        help.push_back(e.kind == MenuEntry::Kind::Separator ? "-" : e.id + "|" + e.text + "|" + e.accelerator);
-    EXPECT_EQ(file, (std::vector<std::string>{"about|About Quorvane Wrenfold|", "-",
-                                              "settings|Settings|CmdOrCtrl+P", "-",
-                                              "sign_out|Sign Out|CmdOrCtrl+Shift+Q",
-                                              "quit|Quit|CmdOrCtrl+Q"}));
-    EXPECT_EQ(help, (std::vector<std::string>{"get_connector_plugins|Get Connector Plugins|",
-                                              "check_for_updates|Check for Updates|",
-                                              "support|Support|", "privacy_policy|Privacy Policy|"}));
+        help.push_back(
+            e.kind == MenuEntry::Kind::Separator ? "-" : e.id + "|" + e.text + "|" + e.accelerator);
+    EXPECT_EQ(file, (std::vector<std::string>{
+                        "about|About Quorvane Wrenfold|", "-", "settings|Settings|CmdOrCtrl+P", "-",
+                        "sign_out|Sign Out|CmdOrCtrl+Shift+Q", "quit|Quit|CmdOrCtrl+Q"}));
+    EXPECT_EQ(help,
+              (std::vector<std::string>{"get_connector_plugins|Get Connector Plugins|",
+                                        "check_for_updates|Check for Updates|", "support|Support|",
+                                        "privacy_policy|Privacy Policy|"}));
 }
 
 TEST(NativeMenu, EachItemEmitsItsEvent) {
@@ -163,9 +171,13 @@ TEST(NativeMenu, EachItemEmitsItsEvent) {
         {"sign_out", "user-sign-out", nullptr},
         {"check_for_updates", "check-for-updates", nullptr},
         {"about", "open-about-modal", nullptr},
-        {"get_connector_plugins", "open-external-url", {{"url", "https://www.example.com/wrenfold-downloads"}}},
+        {"get_connector_plugins",
+         "open-external-url",
+         {{"url", "https://www.example.com/wrenfold-downloads"}}},
         {"support", "open-external-url", {{"url", "http://support.example.com"}}},
-        {"privacy_policy", "open-external-url", {{"url", "https://www.example.com/privacy-policy"}}},
+        {"privacy_policy",
+         "open-external-url",
+         {{"url", "https://www.example.com/privacy-policy"}}},
     };
     for (const Case& c : cases) {
         sink->seen.clear();
@@ -181,7 +193,8 @@ TEST(NativeMenu, EachItemEmitsItsEvent) {
     sink->fail = true;
     ::testing::internal::CaptureStderr();
     handle_menu_event(app, "settings");
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Failed to emit open-preferences event: page gone\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Failed to emit open-preferences event: page gone\n");
 }
 
 TEST(NativeMenuDeathTest, QuitEndsTheProcessWithZero) {
@@ -212,7 +225,10 @@ protected:
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
     static void restore(const char* name, const std::optional<std::string>& value) {
-        if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+        if (value)
+            setenv(name, value->c_str(), 1);
+        else
+            unsetenv(name);
     }
     static std::string read(const std::filesystem::path& path) {
         std::ifstream in(path);
@@ -227,11 +243,15 @@ protected:
 TEST_F(DesktopRegistration, WritesTheEntryAndTheDefaultHandler) {
     std::filesystem::create_directories(root_ / "config");
     std::ofstream(root_ / "config" / "mimeapps.list")
-        << "[Default Applications]\ntext/html=browser.desktop\nx-scheme-handler/quorvanewrenfold=old.desktop\n"
+        << "[Default "
+           "Applications]\ntext/html=browser.desktop\nx-scheme-handler/"
+           "quorvanewrenfold=old.desktop\n"
            "[Added Associations]\nimage/png=viewer.desktop\n";
-    ASSERT_TRUE(register_scheme_handlers(kSchemes, "/opt/Wren Fold/wrenfold", "com.quorvane.wrenfold",
-                                         "Quorvane Wrenfold").ok());
-    const std::string entry = read(root_ / "data" / "applications" / "com.quorvane.wrenfold.desktop");
+    ASSERT_TRUE(register_scheme_handlers(kSchemes, "/opt/Wren Fold/wrenfold",
+                                         "com.quorvane.wrenfold", "Quorvane Wrenfold")
+                    .ok());
+    const std::string entry =
+        read(root_ / "data" / "applications" / "com.quorvane.wrenfold.desktop");
     EXPECT_NE(entry.find("Exec=\"/opt/Wren Fold/wrenfold\" %u\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("MimeType=x-scheme-handler/quorvanewrenfold;\n"), std::string::npos);
     EXPECT_EQ(read(root_ / "config" / "mimeapps.list"),

@@ -26,7 +26,8 @@ TEST(EventNames, Rule) {
     for (const char* name : {"download-progress", "snapshot_ready", "deep-link://new-url", "a1",
                              "événement", "名前", "x:y/z"})
         EXPECT_TRUE(is_valid_event_name(name)) << name;
-    for (const char* name : {"with space", "dot.ted", "emoji\xF0\x9F\x98\x80", "semi;", "\xFF", "tab\t"})
+    for (const char* name :
+         {"with space", "dot.ted", "emoji\xF0\x9F\x98\x80", "semi;", "\xFF", "tab\t"})
         EXPECT_FALSE(is_valid_event_name(name)) << name;
 }
 

@@ -80,7 +80,8 @@ struct Harness {
 
 TEST(InvokeHandler, MatchesNamesExactly) {
     Harness h;
-    for (const char* name : {"Connect", "connect ", " connect", "CONNECT", "conect", "", "plugin:drag|start_drag"}) {
+    for (const char* name :
+         {"Connect", "connect ", " connect", "CONNECT", "conect", "", "plugin:drag|start_drag"}) {
         EXPECT_FALSE(h.call(name, Json{{"port", 1}}).first) << "'" << name << "'";
     }
     // A name of the program's list without a command in this build is not handled either.
@@ -95,8 +96,11 @@ TEST(InvokeHandler, ArgumentErrorTexts) {
         ArgsPayload args;
         const char* error;
     };
-    const Json base_message = {{"dcc", "blender"}, {"renderer", "cycles"}, {"assetType", "model"},
-                               {"pathToAsset", "/a"}, {"triplanar", false}};
+    const Json base_message = {{"dcc", "blender"},
+                               {"renderer", "cycles"},
+                               {"assetType", "model"},
+                               {"pathToAsset", "/a"},
+                               {"triplanar", false}};
     const auto message_with = [&](const char* key, Json value) {
         Json message = base_message;
         message[key] = std::move(value);
@@ -112,7 +116,8 @@ TEST(InvokeHandler, ArgumentErrorTexts) {
         {"connect", Json{{"port", "8910"}},
          "invalid args `port` for command `connect`: invalid type: string \"8910\", expected u16"},
         {"connect", Json{{"port", 8910.5}},
-         "invalid args `port` for command `connect`: invalid type: floating point `8910.5`, expected u16"},
+         "invalid args `port` for command `connect`: invalid type: floating point `8910.5`, "
+         "expected u16"},
         {"connect", Json{{"port", nullptr}},
          "invalid args `port` for command `connect`: invalid type: null, expected u16"},
         {"connect", Json::array({8910}),
@@ -122,21 +127,27 @@ TEST(InvokeHandler, ArgumentErrorTexts) {
          "but the IPC call used a bytes payload"},
         // The first failing argument in the command's order is the one reported.
         {"load_manifests", Json{{"batchSize", -5}},
-         "invalid args `pathToTraverse` for command `load_manifests`: command load_manifests missing "
+         "invalid args `pathToTraverse` for command `load_manifests`: command load_manifests "
+         "missing "
          "required key pathToTraverse"},
         {"load_manifests", Json{{"pathToTraverse", "/x"}, {"batchSize", 1.5}},
-         "invalid args `batchSize` for command `load_manifests`: invalid type: floating point `1.5`, "
+         "invalid args `batchSize` for command `load_manifests`: invalid type: floating point "
+         "`1.5`, "
          "expected u64"},
         {"encrypt", Json{{"data", "x"}, {"key", Json::array({1, 256})}},
          "invalid args `key` for command `encrypt`: invalid value: integer `256`, expected u8"},
         {"encrypt", Json{{"data", "x"}, {"key", "abc"}},
-         "invalid args `key` for command `encrypt`: invalid type: string \"abc\", expected a sequence"},
+         "invalid args `key` for command `encrypt`: invalid type: string \"abc\", expected a "
+         "sequence"},
         {"encrypt", Json{{"data", true}, {"key", Json::array()}},
-         "invalid args `data` for command `encrypt`: invalid type: boolean `true`, expected a string"},
+         "invalid args `data` for command `encrypt`: invalid type: boolean `true`, expected a "
+         "string"},
         {"send_message", message_with("triplanar", "yes"),
-         "invalid args `triplanar` for command `send_message`: invalid type: string \"yes\", expected a boolean"},
+         "invalid args `triplanar` for command `send_message`: invalid type: string \"yes\", "
+         "expected a boolean"},
         {"send_message", message_with("tags", Json::array({"a", 1})),
-         "invalid args `tags` for command `send_message`: invalid type: integer `1`, expected a string"},
+         "invalid args `tags` for command `send_message`: invalid type: integer `1`, expected a "
+         "string"},
         // A command's own failure comes back unchanged.
         {"decrypt", Json::object(), "Invalid encrypted data format"},
     };
@@ -151,8 +162,8 @@ TEST(InvokeHandler, ArgumentErrorTexts) {
 
 TEST(InvokeHandler, OptionalAndExtraArguments) {
     Harness h;
-    const Json base = {{"dcc", "blender"}, {"renderer", "cycles"}, {"assetType", "model"},
-                       {"pathToAsset", "/a"}, {"triplanar", false}, {"forceSend", true}};
+    const Json base = {{"dcc", "blender"},    {"renderer", "cycles"}, {"assetType", "model"},
+                       {"pathToAsset", "/a"}, {"triplanar", false},   {"forceSend", true}};
     auto [handled, absent] = h.call("send_message", base);
     ASSERT_TRUE(absent.ok);
     EXPECT_EQ(absent.value, (OrderedJson{{"eventType", nullptr}, {"tags", nullptr}}));
@@ -177,10 +188,11 @@ TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
         ran_on = std::this_thread::get_id();
         return Json("done");
     });
-    table->add("check_file_paths_exist", [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
-        ran_on = std::this_thread::get_id();
-        return Json(true);
-    });
+    table->add("check_file_paths_exist",
+               [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+                   ran_on = std::this_thread::get_id();
+                   return Json(true);
+               });
     InvokeHandler handler(table, h.env, h.pool);
     std::promise<CallOutcome> answer;
     ASSERT_TRUE(handler.handle(CommandCall{"encrypt", Json::object(), "main"},
@@ -190,8 +202,9 @@ TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
 
     std::promise<CallOutcome> inline_answer;
     auto future = inline_answer.get_future();
-    ASSERT_TRUE(handler.handle(CommandCall{"check_file_paths_exist", Json::object(), "main"},
-                               Responder([&](CallOutcome o) { inline_answer.set_value(std::move(o)); })));
+    ASSERT_TRUE(
+        handler.handle(CommandCall{"check_file_paths_exist", Json::object(), "main"},
+                       Responder([&](CallOutcome o) { inline_answer.set_value(std::move(o)); })));
     // Inline: answered before handle() returned, on this thread.
     ASSERT_EQ(future.wait_for(std::chrono::seconds(0)), std::future_status::ready);
     EXPECT_EQ(ran_on, std::this_thread::get_id());
@@ -247,11 +260,14 @@ TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
     table->add("encrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
         throw std::runtime_error("boom");
     });
-    table->add("decrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> { return Json("ok"); });
+    table->add("decrypt",
+               [](const CommandArgs&, const CommandEnv&) -> Result<Json> { return Json("ok"); });
     InvokeHandler handler(table, h.env, h.pool);
     std::promise<CallOutcome> first, second;
-    handler.handle({"encrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { first.set_value(o); }));
-    handler.handle({"decrypt", Json::object(), "main"}, Responder([&](CallOutcome o) { second.set_value(o); }));
+    handler.handle({"encrypt", Json::object(), "main"},
+                   Responder([&](CallOutcome o) { first.set_value(o); }));
+    handler.handle({"decrypt", Json::object(), "main"},
+                   Responder([&](CallOutcome o) { second.set_value(o); }));
     EXPECT_FALSE(first.get_future().get().ok);
     EXPECT_EQ(second.get_future().get().value, OrderedJson("ok"));
 }

@@ -9,7 +9,7 @@ namespace {
 
 // Counts the references of a plain GObject that the test keeps one of its own to.
 class GlibPtrTest : public testing::Test {
-  protected:
+protected:
     GlibPtrTest() : object_(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr))) {}
     ~GlibPtrTest() override { g_object_unref(object_); }
     guint refs() const { return object_->ref_count; }

@@ -22,7 +22,7 @@ using test::NoPaths;
 
 // Events as the page receives them: "name <payload as JSON>".
 class RecordingPage final : public PageEventSink {
-  public:
+public:
     Status deliver(std::string_view event, const Json& payload) override {
         list.add(std::string(event) + " " + to_compact_text(payload));
         return {};
@@ -31,7 +31,7 @@ class RecordingPage final : public PageEventSink {
 };
 
 class ConnectorCommandsTest : public ::testing::Test {
-  protected:
+protected:
     ConnectorCommandsTest() {
         hub.set_page_sink(page);
         ConnectorOptions options;

@@ -19,7 +19,7 @@ namespace wf::test {
 inline constexpr std::chrono::milliseconds kTestWait{10000};
 
 class FakePlugin {
-  public:
+public:
     // Fails the calling test when no listener can be opened.
     FakePlugin();
 
@@ -37,7 +37,7 @@ class FakePlugin {
     void close_connection();
     void reset_connection();
 
-  private:
+private:
     static TcpListener open_listener();
 
     TcpListener listener_;

@@ -28,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 // One file descriptor, closed once.
 class Fd {
-  public:
+public:
     explicit Fd(int fd = -1) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -39,13 +39,13 @@ class Fd {
         fd_ = fd;
     }
 
-  private:
+private:
     int fd_;
 };
 
 // wrenfold-host with its standard input and output on pipes and its folders in a temp folder.
 class HostProcess {
-  public:
+public:
     explicit HostProcess(const std::filesystem::path& home) {
         int input[2];
         int output[2];
@@ -127,7 +127,7 @@ class HostProcess {
         return std::nullopt;
     }
 
-  private:
+private:
     pid_t pid_ = -1;
     Fd to_host_;
     Fd from_host_;

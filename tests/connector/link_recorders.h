@@ -17,7 +17,7 @@ namespace wf::test {
 
 // A list of texts that grows from any thread.
 class WaitableList {
-  public:
+public:
     void add(std::string text) {
         {
             std::scoped_lock lock(mutex_);
@@ -42,7 +42,7 @@ class WaitableList {
         });
     }
 
-  private:
+private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<std::string> items_;  // guarded by mutex_
@@ -51,7 +51,7 @@ class WaitableList {
 // Events recorded as "name payload"; the event named `refused` (set before the link starts)
 // fails instead.
 class RecordingEvents final : public LinkEvents {
-  public:
+public:
     Status emit(std::string_view event, const std::string& text) override {
         if (event == refused) return make_error("the page is gone");
         list.add(std::string(event) + " " + text);
@@ -63,7 +63,7 @@ class RecordingEvents final : public LinkEvents {
 
 // Lines recorded as they are, errors with the prefix "stderr: ".
 class RecordingLog final : public LinkLog {
-  public:
+public:
     void line(std::string_view text) override { list.add(std::string(text)); }
     void error_line(std::string_view text) override { list.add("stderr: " + std::string(text)); }
     WaitableList list;

@@ -27,7 +27,7 @@ std::string frame(std::string_view payload) {
 // test brings them in.
 
 class LinkTest : public ::testing::Test {
-  protected:
+protected:
     void start(LinkTimings timings = fast_link_timings()) {
         auto started = start_socket_client(plugin.port(), *state, events, timings, log);
         ASSERT_TRUE(started.ok()) << started.error_text();
@@ -79,7 +79,11 @@ TEST(LinkWatchdog, AtItsMomentReportsOnlyAMissingHandshakeOfARunningLink) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"no handshake", false, false, {"host-connected-timeout {}"}, {"Plugin Connection Timeout"}},
+        {"no handshake",
+         false,
+         false,
+         {"host-connected-timeout {}"},
+         {"Plugin Connection Timeout"}},
         {"handshake seen", true, false, {}, {}},
         {"link stopped first", false, true, {}, {}},
     };

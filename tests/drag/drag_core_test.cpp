@@ -15,8 +15,12 @@
 namespace wf::drag {
 namespace {
 
-std::u16string u16(std::string_view text) { return utf8_to_utf16(text); }
-std::string u8(std::u16string_view text) { return utf16_to_utf8_lossy(text); }
+std::u16string u16(std::string_view text) {
+    return utf8_to_utf16(text);
+}
+std::string u8(std::u16string_view text) {
+    return utf16_to_utf8_lossy(text);
+}
 
 TEST(CanonicalForm, DropsThePrefixOnlyWhenThePlainFormMeansTheSame) {
     const std::string name_250(250, 'b');
@@ -115,7 +119,9 @@ TEST(HresultFromWin32, MapsPositiveCodesIntoTheWin32Facility) {
 
 TEST(PrintedPaths, QuoteAndEscape) {
     EXPECT_EQ(quoted_path(R"(C:\Lib\oak.png)"), R"("C:\\Lib\\oak.png")");
-    EXPECT_EQ(quoted_path("a\"b\nc\td\re\x01" "f\x7f"), R"("a\"b\nc\td\re\u{1}f\u{7f}")");
+    EXPECT_EQ(quoted_path("a\"b\nc\td\re\x01"
+                          "f\x7f"),
+              R"("a\"b\nc\td\re\u{1}f\u{7f}")");
     EXPECT_EQ(quoted_path(std::string("nul\0x", 5)), R"("nul\0x")");
     EXPECT_EQ(quoted_path("Ünïcode ✓"), "\"Ünïcode ✓\"");
     EXPECT_EQ(quoted_path_list({}), "[]");
@@ -172,10 +178,10 @@ TEST(DragImageSize, BufferMustFitIn32Bits) {
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->stride, 256u);
     EXPECT_EQ(layout->buffer_size, 8192u);
-    EXPECT_TRUE(pixel_layout(32768, 32767));     // 4 294 836 224 bytes
-    EXPECT_FALSE(pixel_layout(32768, 32768));    // exactly 2^32
-    EXPECT_FALSE(pixel_layout(0x40000000, 1));   // 2^32 again, through the stride
-    EXPECT_FALSE(pixel_layout(0x40000001, 1));   // would wrap to 4 bytes
+    EXPECT_TRUE(pixel_layout(32768, 32767));    // 4 294 836 224 bytes
+    EXPECT_FALSE(pixel_layout(32768, 32768));   // exactly 2^32
+    EXPECT_FALSE(pixel_layout(0x40000000, 1));  // 2^32 again, through the stride
+    EXPECT_FALSE(pixel_layout(0x40000001, 1));  // would wrap to 4 bytes
     EXPECT_FALSE(pixel_layout(0, 10));
     EXPECT_FALSE(pixel_layout(10, 0));
     EXPECT_FALSE(pixel_layout(1, 0x80000000u));  // taller than a bitmap can be
@@ -187,7 +193,9 @@ TEST(Utf16, RoundTripsAndReplacesIllFormedText) {
     EXPECT_EQ(u16("🌳").size(), 2u);
     EXPECT_EQ(u8(std::u16string(1, u'\xD800') + u"x"), "\xEF\xBF\xBDx");
     EXPECT_EQ(u8(std::u16string(1, u'\xDC00')), "\xEF\xBF\xBD");
-    EXPECT_EQ(u16("a\xFF" "b"), u"a\uFFFDb");
+    EXPECT_EQ(u16("a\xFF"
+                  "b"),
+              u"a\uFFFDb");
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ FakePlatform with_oak() {
 }
 
 TEST(DragFlow, ADropReportsDroppedWithTheCursorAndOffersOnlyTheModesEffect) {
-    for (auto [mode, effect] : {std::pair{DragMode::Copy, kDropEffectCopy},
-                                std::pair{DragMode::Move, kDropEffectMove}}) {
+    for (auto [mode, effect] :
+         {std::pair{DragMode::Copy, kDropEffectCopy}, std::pair{DragMode::Move, kDropEffectMove}}) {
         FakePlatform platform = with_oak();
         Reported reported;
         ASSERT_TRUE(drag(platform, reported, kOak, mode).ok());
@@ -154,7 +154,8 @@ TEST(DragFlow, FailuresBeforeTheDragPrintNothingAndReportNothing) {
     }
     {
         FakePlatform platform = with_oak();
-        platform.ole_error = DragError::windows(hresult(0x8001010A), "The message filter says busy");
+        platform.ole_error =
+            DragError::windows(hresult(0x8001010A), "The message filter says busy");
         Reported reported;
         EXPECT_EQ(drag(platform, reported, kOak).error().text(),
                   "The message filter says busy (0x8001010A)");
@@ -163,9 +164,11 @@ TEST(DragFlow, FailuresBeforeTheDragPrintNothingAndReportNothing) {
     {
         FakePlatform platform = with_oak();
         Reported reported;
-        auto outcome = drag(platform, reported, std::vector<std::string>{R"(C:\Lib\oak.png)", "gone"});
+        auto outcome =
+            drag(platform, reported, std::vector<std::string>{R"(C:\Lib\oak.png)", "gone"});
         EXPECT_EQ(outcome.error().kind(), DragError::Kind::Io);
-        EXPECT_EQ(outcome.error().text(), "The system cannot find the file specified. (os error 2)");
+        EXPECT_EQ(outcome.error().text(),
+                  "The system cannot find the file specified. (os error 2)");
         EXPECT_TRUE(platform.item_id_requests.empty());
         EXPECT_EQ(platform.lines.str(), "");
         EXPECT_EQ(reported.calls, 0);
@@ -181,8 +184,10 @@ TEST(DragFlow, APathWithoutItemIdIsSkippedAndTheOtherIsDragged) {
     ASSERT_TRUE(drag(platform, reported, std::vector<std::string>{"b", "a"}).ok());
     EXPECT_EQ(platform.array_items, std::vector<std::string>{R"(C:\Lib\a.png)"});
     EXPECT_EQ(platform.lines.str(),
-              "get_file_item_id: Failed to create item ID for path: \"\\\\\\\\?\\\\C:\\\\Lib\\\\CON.png\"\n"
-              "get_shell_item_id: Failed to get item ID for path: \"\\\\\\\\?\\\\C:\\\\Lib\\\\CON.png\"\n");
+              "get_file_item_id: Failed to create item ID for path: "
+              "\"\\\\\\\\?\\\\C:\\\\Lib\\\\CON.png\"\n"
+              "get_shell_item_id: Failed to get item ID for path: "
+              "\"\\\\\\\\?\\\\C:\\\\Lib\\\\CON.png\"\n");
     EXPECT_EQ(reported.calls, 1);
 }
 

@@ -29,7 +29,8 @@ public:
 class DragPluginTest : public ::testing::Test {
 protected:
     DragPluginTest()
-        : shell(std::make_unique<NoPaths>(), [](std::string_view, const Json&) { return Status{}; }),
+        : shell(std::make_unique<NoPaths>(),
+                [](std::string_view, const Json&) { return Status{}; }),
           app(AppContext{}, shell),
           backend(std::make_shared<FakeBackend>()),
           plugin(make_drag_plugin(backend, [this](uint64_t channel, const std::string& message) {
@@ -52,7 +53,8 @@ protected:
 
     static Json args(Json item = Json::array({"/lib/models/Oak/oak.fbx"}),
                      Json image = "/app/resources/icondrag.png") {
-        return Json{{"item", std::move(item)}, {"image", std::move(image)}, {"onEvent", "__CHANNEL__:7"}};
+        return Json{
+            {"item", std::move(item)}, {"image", std::move(image)}, {"onEvent", "__CHANNEL__:7"}};
     }
 
     HeadlessShell shell;
@@ -64,10 +66,10 @@ protected:
 
 TEST_F(DragPluginTest, ADropPostsTheMessageThenResolvesWithNull) {
     backend->outcome = DragEnd{DragResult::Dropped, {812, 430}};
-    EXPECT_EQ(start_drag(args()),
-              (std::vector<std::string>{
-                  R"(message 7 {"result":"Dropped","cursorPos":{"x":812,"y":430}})",
-                  "resolve null"}));
+    EXPECT_EQ(
+        start_drag(args()),
+        (std::vector<std::string>{R"(message 7 {"result":"Dropped","cursorPos":{"x":812,"y":430}})",
+                                  "resolve null"}));
     ASSERT_EQ(backend->requests.size(), 1u);
     const DragRequest& request = backend->requests[0];
     EXPECT_EQ(request.window_label, "main");
@@ -87,10 +89,8 @@ TEST_F(DragPluginTest, ModesImagesAndItems) {
         Json options;
         DragMode mode;
     } modes[] = {
-        {Json(nullptr), DragMode::Copy},
-        {Json::object(), DragMode::Copy},
-        {Json{{"mode", nullptr}}, DragMode::Copy},
-        {Json{{"mode", "copy"}}, DragMode::Copy},
+        {Json(nullptr), DragMode::Copy},           {Json::object(), DragMode::Copy},
+        {Json{{"mode", nullptr}}, DragMode::Copy}, {Json{{"mode", "copy"}}, DragMode::Copy},
         {Json{{"mode", "move"}}, DragMode::Move},
     };
     for (const Case& c : modes) {
@@ -113,24 +113,49 @@ TEST_F(DragPluginTest, RefusedArgumentsRejectBeforeAnyDrag) {
         std::string error;
     } cases[] = {
         {Json{{"image", "i"}, {"onEvent", "__CHANNEL__:1"}},
-         "invalid args `item` for command `start_drag`: command start_drag missing required key item"},
+         "invalid args `item` for command `start_drag`: command start_drag missing required key "
+         "item"},
         {args(Json("/one/path")),
-         "invalid args `item` for command `start_drag`: data did not match any variant of untagged enum DragItem"},
+         "invalid args `item` for command `start_drag`: data did not match any variant of untagged "
+         "enum DragItem"},
         {args(Json::array({1})),
-         "invalid args `item` for command `start_drag`: data did not match any variant of untagged enum DragItem"},
+         "invalid args `item` for command `start_drag`: data did not match any variant of untagged "
+         "enum DragItem"},
         {args(Json{{"data", 1}}),
-         "invalid args `item` for command `start_drag`: data did not match any variant of untagged enum DragItem"},
+         "invalid args `item` for command `start_drag`: data did not match any variant of untagged "
+         "enum DragItem"},
         {args(Json::array({"a"}), Json::parse("[256]")),
-         "invalid args `image` for command `start_drag`: data did not match any variant of untagged enum Image"},
+         "invalid args `image` for command `start_drag`: data did not match any variant of "
+         "untagged enum Image"},
         {args(Json::array({"a"}), Json(nullptr)),
-         "invalid args `image` for command `start_drag`: data did not match any variant of untagged enum Image"},
-        {[] { Json a = args(); a["options"] = {{"mode", "link"}}; return a; }(),
-         "invalid args `options` for command `start_drag`: unknown variant `link`, expected `copy` or `move`"},
-        {[] { Json a = args(); a["options"] = {{"mode", 2}}; return a; }(),
-         "invalid args `options` for command `start_drag`: invalid type: integer `2`, expected a string"},
-        {[] { Json a = args(); a.erase("onEvent"); return a; }(),
-         "invalid args `onEvent` for command `start_drag`: command start_drag missing required key onEvent"},
-        {[] { Json a = args(); a["onEvent"] = "channel-7"; return a; }(),
+         "invalid args `image` for command `start_drag`: data did not match any variant of "
+         "untagged enum Image"},
+        {[] {
+             Json a = args();
+             a["options"] = {{"mode", "link"}};
+             return a;
+         }(),
+         "invalid args `options` for command `start_drag`: unknown variant `link`, expected `copy` "
+         "or `move`"},
+        {[] {
+             Json a = args();
+             a["options"] = {{"mode", 2}};
+             return a;
+         }(),
+         "invalid args `options` for command `start_drag`: invalid type: integer `2`, expected a "
+         "string"},
+        {[] {
+             Json a = args();
+             a.erase("onEvent");
+             return a;
+         }(),
+         "invalid args `onEvent` for command `start_drag`: command start_drag missing required key "
+         "onEvent"},
+        {[] {
+             Json a = args();
+             a["onEvent"] = "channel-7";
+             return a;
+         }(),
          "invalid args `onEvent` for command `start_drag`: invalid value: string \"channel-7\", "
          "expected a channel reference \"__CHANNEL__:<id>\""},
     };

@@ -4,11 +4,14 @@
 // suite's F8 key (pressed once the window's screenshot is taken) before it moves on.
 (() => {
   const log = (line) => console.log(`BROWSE ${line}`);
-  const text = (element) => (element.textContent ?? '').trim();
+  const text = (element) => (element.textContent ?? "").trim();
   const byRole = (role, name) =>
-    [...document.querySelectorAll(`[role="${role}"]`)].find((e) => name === undefined || text(e) === name || e.getAttribute('aria-label') === name);
-  const button = (name) => [...document.querySelectorAll('button')].find((b) => text(b) === name || b.getAttribute('aria-label') === name);
-  const heading = (name) => [...document.querySelectorAll('h1, h2')].find((h) => text(h) === name);
+    [...document.querySelectorAll(`[role="${role}"]`)].find(
+      (e) => name === undefined || text(e) === name || e.getAttribute("aria-label") === name,
+    );
+  const button = (name) =>
+    [...document.querySelectorAll("button")].find((b) => text(b) === name || b.getAttribute("aria-label") === name);
+  const heading = (name) => [...document.querySelectorAll("h1, h2")].find((h) => text(h) === name);
   const tiles = () => document.querySelectorAll('[data-testid="asset-tile"]');
 
   // Pictures load lazily: a stage is shown once every picture in the window has loaded.
@@ -21,11 +24,11 @@
   const pictureTaken = () =>
     new Promise((resolve) => {
       const onKey = (event) => {
-        if (event.key !== 'F8') return;
-        document.removeEventListener('keydown', onKey, true);
+        if (event.key !== "F8") return;
+        document.removeEventListener("keydown", onKey, true);
         resolve();
       };
-      document.addEventListener('keydown', onKey, true);
+      document.addEventListener("keydown", onKey, true);
     });
 
   const stage = async (name) => {
@@ -36,63 +39,67 @@
   };
 
   const typeInto = (input, value) => {
-    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value').set;
+    const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
     setter.call(input, value);
-    input.dispatchEvent(new Event('input', { bubbles: true }));
+    input.dispatchEvent(new Event("input", { bubbles: true }));
   };
 
   (async () => {
-    const signIn = await until(() => document.querySelector('header.sticky-header') || button('Sign In'));
-    if (signIn.tagName === 'BUTTON') {
+    const signIn = await until(() => document.querySelector("header.sticky-header") || button("Sign In"));
+    if (signIn.tagName === "BUTTON") {
       signIn.click();
-      await until(() => document.querySelector('header.sticky-header'));
+      await until(() => document.querySelector("header.sticky-header"));
     }
     log(`signed-in at ${location.pathname}${location.search}`);
 
-    await until(() => heading('Featured Collections') && tiles().length > 0);
-    log(`new page with ${tiles().length} assets and ${document.querySelectorAll('[data-testid="collection-card"]').length} collections`);
+    await until(() => heading("Featured Collections") && tiles().length > 0);
+    log(
+      `new page with ${tiles().length} assets and ${document.querySelectorAll('[data-testid="collection-card"]').length} collections`,
+    );
     await picturesLoaded();
-    await stage('new');
+    await stage("new");
 
     const input = document.querySelector('input[name="search"]');
     const box = document.querySelector('[data-testid="search-box"]');
     input.focus();
-    box.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));
-    typeInto(input, 'wood');
-    const suggestion = await until(() => byRole('option', 'Wood'));
-    log(`suggestions ${[...document.querySelectorAll('[role="option"]')].map(text).join('|')}`);
-    await stage('suggestions');
+    box.dispatchEvent(new MouseEvent("mouseup", { bubbles: true }));
+    typeInto(input, "wood");
+    const suggestion = await until(() => byRole("option", "Wood"));
+    log(`suggestions ${[...document.querySelectorAll('[role="option"]')].map(text).join("|")}`);
+    await stage("suggestions");
 
-    input.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true }));
-    await until(() => heading('Search results for: wood'));
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    await until(() => heading("Search results for: wood"));
     await until(() => tiles().length > 0);
     log(`results at ${location.pathname}${location.search} with ${tiles().length} assets`);
     void suggestion;
 
-    tiles()[0].dispatchEvent(new MouseEvent('dblclick', { bubbles: true }));
+    tiles()[0].dispatchEvent(new MouseEvent("dblclick", { bubbles: true }));
     const panel = await until(() => document.querySelector('[data-testid="details-overlay"] [role="dialog"]'));
     // The overlay is placed over the content area once the panel has measured it.
     const overlayRect = () => document.querySelector('[data-testid="details-overlay"]')?.getBoundingClientRect();
     const overlay = await until(() => (overlayRect()?.height ?? 0) > 64 && overlayRect());
     const card = panel.getBoundingClientRect();
     await picturesLoaded();
-    log(`details of ${panel.getAttribute('aria-label')} card ${Math.round(card.width)}x${Math.round(card.height)} overlay ${Math.round(overlay.left)},${Math.round(overlay.top)} ${Math.round(overlay.width)}x${Math.round(overlay.height)}`);
-    await stage('details');
+    log(
+      `details of ${panel.getAttribute("aria-label")} card ${Math.round(card.width)}x${Math.round(card.height)} overlay ${Math.round(overlay.left)},${Math.round(overlay.top)} ${Math.round(overlay.width)}x${Math.round(overlay.height)}`,
+    );
+    await stage("details");
 
-    const chip = await until(() => [...panel.querySelectorAll('a')].find((a) => text(a) === 'Modern Kitchen'));
+    const chip = await until(() => [...panel.querySelectorAll("a")].find((a) => text(a) === "Modern Kitchen"));
     chip.click();
-    await until(() => heading('Modern Kitchen') && tiles().length > 0);
+    await until(() => heading("Modern Kitchen") && tiles().length > 0);
     log(`collection at ${location.pathname}${location.search} with ${tiles().length} assets`);
     await picturesLoaded();
-    await stage('collection');
+    await stage("collection");
 
-    button('Asset Type').click();
+    button("Asset Type").click();
     const category = await until(() => document.querySelector('a[href*="categoryPathPrefix=Materials"]'));
     category.click();
-    await until(() => location.search.includes('categoryPathPrefix=') && tiles().length > 0);
+    await until(() => location.search.includes("categoryPathPrefix=") && tiles().length > 0);
     log(`category at ${location.pathname}${location.search} with ${tiles().length} assets`);
     await picturesLoaded();
-    await stage('category');
-    log('done');
+    await stage("category");
+    log("done");
   })().catch((error) => log(`observer error ${error}`));
 })();

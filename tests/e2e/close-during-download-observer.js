@@ -5,20 +5,20 @@
   const log = (line) => console.log(`CLOSE ${line}`);
   const bridge = window.__WRENFOLD__;
   try {
-    await bridge.listen('download-progress', () => log('progress'));
-    const appData = await bridge.invoke('plugin:path|resolve_directory', { directory: 'AppData' });
+    await bridge.listen("download-progress", () => log("progress"));
+    const appData = await bridge.invoke("plugin:path|resolve_directory", { directory: "AppData" });
     bridge
-      .invoke('download_file', {
-        url: '__SLOW_URL__',
+      .invoke("download_file", {
+        url: "__SLOW_URL__",
         filePath: `${appData}/slow/asset.zip`,
         extractPath: `${appData}/slow/asset`,
-        asset: { assetCode: 'SLOW', type: 'models', productCode: 'P' },
+        asset: { assetCode: "SLOW", type: "models", productCode: "P" },
       })
       .then(
-        () => log('download ended'),
+        () => log("download ended"),
         (error) => log(`download failed ${error}`),
       );
-    log('download started');
+    log("download started");
   } catch (error) {
     log(`error ${error}`);
   }

@@ -6,18 +6,18 @@
   const log = (line) => console.log(`DRAG ${line}`);
   const bridge = window.__WRENFOLD__;
   try {
-    const appData = await bridge.invoke('plugin:path|resolve_directory', { directory: 'AppData' });
-    const resources = await bridge.invoke('plugin:path|resolve_directory', { directory: 'Resource' });
-    const card = document.createElement('div');
+    const appData = await bridge.invoke("plugin:path|resolve_directory", { directory: "AppData" });
+    const resources = await bridge.invoke("plugin:path|resolve_directory", { directory: "Resource" });
+    const card = document.createElement("div");
     card.draggable = true;
-    card.textContent = 'drag me';
+    card.textContent = "drag me";
     card.style.cssText =
-      'position:fixed;left:0;top:0;width:200px;height:200px;z-index:2147483647;background:#345;color:#fff';
-    card.addEventListener('dragstart', (event) => {
+      "position:fixed;left:0;top:0;width:200px;height:200px;z-index:2147483647;background:#345;color:#fff";
+    card.addEventListener("dragstart", (event) => {
       event.preventDefault();
       const channel = new bridge.Channel((message) => log(`message ${JSON.stringify(message)}`));
       bridge
-        .invoke('plugin:drag|start_drag', {
+        .invoke("plugin:drag|start_drag", {
           item: [`${appData}/Oak Tree/oak.fbx`],
           image: `${resources}/resources/icondrag.png`,
           onEvent: channel,
@@ -28,16 +28,16 @@
     document.body.appendChild(card);
     // A path that does not exist fails the call without a message.
     try {
-      await bridge.invoke('plugin:drag|start_drag', {
+      await bridge.invoke("plugin:drag|start_drag", {
         item: [`${appData}/missing.fbx`],
         image: `${resources}/resources/icondrag.png`,
-        onEvent: new bridge.Channel(() => log('message for a failed drag')),
+        onEvent: new bridge.Channel(() => log("message for a failed drag")),
       });
-      log('missing-path resolved');
+      log("missing-path resolved");
     } catch (error) {
       log(`missing-path ${error}`);
     }
-    log('ready');
+    log("ready");
   } catch (error) {
     log(`error ${error}`);
   }

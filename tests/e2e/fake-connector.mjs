@@ -3,11 +3,11 @@
 // every other text it receives as one line "CONNECTOR received <text>". It ends when its standard
 // input closes, so it never outlives the test that started it.
 //   node fake-connector.mjs [port]      first line: "CONNECTOR listening on <port>"
-import { createServer } from 'node:net';
+import { createServer } from "node:net";
 
-const START = Buffer.from('!!L:');
-const END = Buffer.from('E!!');
-const HANDSHAKE = 'wrenfold-hello';
+const START = Buffer.from("!!L:");
+const END = Buffer.from("E!!");
+const HANDSHAKE = "wrenfold-hello";
 
 // CRC-16 (polynomial 0x1021, register starting at 0xFFFF, message bits shifted in, no final
 // augmentation), as the application checks it.
@@ -24,7 +24,7 @@ function crc16(bytes) {
 }
 
 function encodeFrame(text) {
-  const payload = Buffer.from(text, 'utf8');
+  const payload = Buffer.from(text, "utf8");
   const header = Buffer.alloc(6);
   START.copy(header, 0);
   header.writeUInt16BE(payload.length, 4);
@@ -44,30 +44,30 @@ function decodeFrames(buffer) {
     const size = 11 + length;
     if (rest.length - at < size) return { texts, rest: rest.subarray(at) };
     const payload = rest.subarray(at + 6, at + 6 + length);
-    if (crc16(payload) === rest.readUInt16BE(at + 6 + length)) texts.push(payload.toString('utf8'));
-    else console.log('CONNECTOR bad checksum');
+    if (crc16(payload) === rest.readUInt16BE(at + 6 + length)) texts.push(payload.toString("utf8"));
+    else console.log("CONNECTOR bad checksum");
     rest = rest.subarray(at + size);
   }
 }
 
 const server = createServer((socket) => {
-  console.log('CONNECTOR connected');
+  console.log("CONNECTOR connected");
   socket.write(encodeFrame(HANDSHAKE));
   let pending = Buffer.alloc(0);
-  socket.on('data', (chunk) => {
+  socket.on("data", (chunk) => {
     const { texts, rest } = decodeFrames(Buffer.concat([pending, chunk]));
     pending = rest;
     for (const text of texts) {
-      if (text === 'ping') socket.write(encodeFrame('pong'));
+      if (text === "ping") socket.write(encodeFrame("pong"));
       else console.log(`CONNECTOR received ${text}`);
     }
   });
-  socket.on('error', (error) => console.log(`CONNECTOR socket error ${error.message}`));
-  socket.on('close', () => console.log('CONNECTOR closed'));
+  socket.on("error", (error) => console.log(`CONNECTOR socket error ${error.message}`));
+  socket.on("close", () => console.log("CONNECTOR closed"));
 });
 
-server.listen(Number(process.argv[2] ?? 0), '127.0.0.1', () => {
+server.listen(Number(process.argv[2] ?? 0), "127.0.0.1", () => {
   console.log(`CONNECTOR listening on ${server.address().port}`);
 });
 process.stdin.resume();
-process.stdin.on('end', () => process.exit(0));
+process.stdin.on("end", () => process.exit(0));

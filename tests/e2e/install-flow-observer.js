@@ -7,14 +7,14 @@
   const log = (line) => console.log(`FLOW ${line}`);
   const APP_DATA = 14;
 
-  const textOf = (element) => (element?.textContent ?? '').trim();
+  const textOf = (element) => (element?.textContent ?? "").trim();
   const buttonNamed = (name, root = document) =>
     [...root.querySelectorAll('button, [role="menuitem"]')].find(
-      (b) => textOf(b) === name || b.getAttribute('aria-label') === name,
+      (b) => textOf(b) === name || b.getAttribute("aria-label") === name,
     );
   const frameState = () => {
-    if (document.querySelector('header.sticky-header')) return 'signed-in';
-    if (buttonNamed('Sign In')) return 'signed-out';
+    if (document.querySelector("header.sticky-header")) return "signed-in";
+    if (buttonNamed("Sign In")) return "signed-out";
     return null;
   };
   const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
@@ -22,7 +22,10 @@
   const settled = async () => {
     await painted();
     await Promise.all(
-      document.getAnimations().filter((a) => a instanceof CSSTransition).map((a) => a.finished.catch(() => undefined)),
+      document
+        .getAnimations()
+        .filter((a) => a instanceof CSSTransition)
+        .map((a) => a.finished.catch(() => undefined)),
     );
     await painted();
   };
@@ -62,32 +65,32 @@
   const goAhead = async (name) => {
     log(`waiting ${name}`);
     for (;;) {
-      const there = await bridge.invoke('plugin:fs|exists', { path: `flow-${name}`, options: { baseDir: APP_DATA } });
+      const there = await bridge.invoke("plugin:fs|exists", { path: `flow-${name}`, options: { baseDir: APP_DATA } });
       if (there) return;
       await new Promise((r) => setTimeout(r, 50));
     }
   };
 
   const chooseOption = (select, value) => {
-    const setValue = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value').set;
+    const setValue = Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, "value").set;
     setValue.call(select, value);
-    select.dispatchEvent(new Event('change', { bubbles: true }));
+    select.dispatchEvent(new Event("change", { bubbles: true }));
   };
 
   const tileNamed = (name) => document.querySelector(`[data-asset-tile][aria-label="${name}"]`);
   // The first model the page shows; its name is kept across runs in web storage.
   const firstModelTile = () =>
-    [...document.querySelectorAll('[data-asset-tile]')].find((tile) =>
-      [...tile.querySelectorAll('span')].some((span) => textOf(span) === 'MODEL'),
+    [...document.querySelectorAll("[data-asset-tile]")].find((tile) =>
+      [...tile.querySelectorAll("span")].some((span) => textOf(span) === "MODEL"),
     );
-  const MODEL_KEY = 'install-flow-model';
+  const MODEL_KEY = "install-flow-model";
   const connectionStatus = () => document.querySelector('[data-testid="connection-status"]');
-  const faceOf = (tile) => tile?.querySelector('[data-download-face]')?.getAttribute('data-download-face');
+  const faceOf = (tile) => tile?.querySelector("[data-download-face]")?.getAttribute("data-download-face");
 
   const openMenuOn = (tile) => {
     const box = tile.getBoundingClientRect();
     tile.dispatchEvent(
-      new MouseEvent('contextmenu', {
+      new MouseEvent("contextmenu", {
         bubbles: true,
         cancelable: true,
         button: 2,
@@ -107,88 +110,90 @@
   const signIn = async () => {
     const first = await until(frameState);
     log(`start ${first}`);
-    if (first === 'signed-out') {
-      buttonNamed('Sign In').click();
-      await until(() => frameState() === 'signed-in');
+    if (first === "signed-out") {
+      buttonNamed("Sign In").click();
+      await until(() => frameState() === "signed-in");
     }
-    log('signed-in');
+    log("signed-in");
   };
 
   const firstRun = async () => {
-    await until(() => textOf(document.querySelector('[role="dialog"] h2')) === 'Welcome to Quorvane Wrenfold');
+    await until(() => textOf(document.querySelector('[role="dialog"] h2')) === "Welcome to Quorvane Wrenfold");
     const dialog = document.querySelector('[role="dialog"]');
-    log(`first-run dcc=${dialog.querySelector('#dcc').value} renderer=${dialog.querySelector('#renderer').value}`);
+    log(`first-run dcc=${dialog.querySelector("#dcc").value} renderer=${dialog.querySelector("#renderer").value}`);
     await readyForPicture();
-    await goAhead('first-run-shot');
+    await goAhead("first-run-shot");
 
-    buttonNamed('Set Folder', dialog).click();
-    log('folder-dialog');
+    buttonNamed("Set Folder", dialog).click();
+    log("folder-dialog");
     const folder = await until(() => {
-      const shown = [...dialog.querySelectorAll('span')].map(textOf).find((text) => text.startsWith('/'));
+      const shown = [...dialog.querySelectorAll("span")].map(textOf).find((text) => text.startsWith("/"));
       return shown;
     });
     log(`folder ${folder}`);
 
-    chooseOption(dialog.querySelector('#dcc'), 'BLENDER');
-    const renderer = await until(() => dialog.querySelector('#renderer')?.value);
+    chooseOption(dialog.querySelector("#dcc"), "BLENDER");
+    const renderer = await until(() => dialog.querySelector("#renderer")?.value);
     log(`renderer ${renderer}`);
 
-    const saved = new Promise((resolve) => bridge.listen('preferences-saved', (event) => resolve(event.payload)));
-    buttonNamed('Get Started', dialog).click();
+    const saved = new Promise((resolve) => bridge.listen("preferences-saved", (event) => resolve(event.payload)));
+    buttonNamed("Get Started", dialog).click();
     const record = await saved;
     log(`saved user_assets_path=${record.user_assets_path} dcc=${record.dcc} renderer=${record.renderer}`);
     // The frame shows the saved record once the store holds it (the sidebar names the application).
-    await until(() => textOf(connectionStatus()).includes('Blender'));
+    await until(() => textOf(connectionStatus()).includes("Blender"));
   };
 
   const download = async () => {
     const tile = await until(firstModelTile);
-    localStorage.setItem(MODEL_KEY, tile.getAttribute('aria-label'));
-    log(`tile ${tile.getAttribute('aria-label')}`);
-    tile.scrollIntoView({ block: 'center' });
-    buttonNamed('Download', tile).click();
+    localStorage.setItem(MODEL_KEY, tile.getAttribute("aria-label"));
+    log(`tile ${tile.getAttribute("aria-label")}`);
+    tile.scrollIntoView({ block: "center" });
+    buttonNamed("Download", tile).click();
     const ring = await until(() => {
       const bar = tile.querySelector('[role="progressbar"]');
-      return bar && Number(bar.getAttribute('aria-valuenow')) > 0 ? bar : null;
+      return bar && Number(bar.getAttribute("aria-valuenow")) > 0 ? bar : null;
     });
-    log(`downloading ${ring.getAttribute('aria-valuenow')}`);
+    log(`downloading ${ring.getAttribute("aria-valuenow")}`);
     await readyForPicture();
-    await goAhead('downloading-shot');
-    await until(() => faceOf(tile) === 'installed');
-    log(`installed face=${faceOf(tile)} send=${!!buttonNamed('Send', tile)}`);
+    await goAhead("downloading-shot");
+    await until(() => faceOf(tile) === "installed");
+    log(`installed face=${faceOf(tile)} send=${!!buttonNamed("Send", tile)}`);
     // The pointer over the tile shows its controls in place of the installed check.
-    const picture = tile.querySelector('img');
-    const hovered = new Promise((resolve) => tile.addEventListener('mouseover', resolve, { once: true }));
+    const picture = tile.querySelector("img");
+    const hovered = new Promise((resolve) => tile.addEventListener("mouseover", resolve, { once: true }));
     log(`point-at ${middleOf(picture)}`);
     await hovered;
     await readyForPicture();
-    await goAhead('installed-shot');
+    await goAhead("installed-shot");
   };
 
   const connectAndSend = async () => {
     const name = localStorage.getItem(MODEL_KEY);
-    const tile = await until(() => (faceOf(tileNamed(name)) === 'installed' ? tileNamed(name) : null));
+    const tile = await until(() => (faceOf(tileNamed(name)) === "installed" ? tileNamed(name) : null));
     log(`still installed face=${faceOf(tile)}`);
-    log(`first-run dialog shown=${!!document.querySelector('[role="dialog"][aria-label="Welcome to Quorvane Wrenfold"]')}`);
+    log(
+      `first-run dialog shown=${!!document.querySelector('[role="dialog"][aria-label="Welcome to Quorvane Wrenfold"]')}`,
+    );
 
-    buttonNamed('Connect', connectionStatus()).click();
-    await until(() => connectionStatus() && !textOf(connectionStatus()).includes('Disconnected'));
+    buttonNamed("Connect", connectionStatus()).click();
+    await until(() => connectionStatus() && !textOf(connectionStatus()).includes("Disconnected"));
     log(`connected ${textOf(connectionStatus())}`);
 
     // "Send Asset" of a model is its main export: the download button shows its success.
-    await chooseMenuItem(tile, 'Send Asset');
-    await until(() => faceOf(tile) === 'complete' || faceOf(tile) === 'error');
+    await chooseMenuItem(tile, "Send Asset");
+    await until(() => faceOf(tile) === "complete" || faceOf(tile) === "error");
     log(`sent face=${faceOf(tile)}`);
-    await until(() => faceOf(tile) === 'installed');
+    await until(() => faceOf(tile) === "installed");
 
     // "Copy Path" runs the copy control's export, which shows its own success.
-    await chooseMenuItem(tile, 'Copy Path');
+    await chooseMenuItem(tile, "Copy Path");
     await until(() => tile.querySelector('[aria-label="Export complete"], [aria-label="Export failed"]'));
-    log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
+    log(`clipboard ${await bridge.invoke("plugin:clipboard-manager|read_text")}`);
 
-    tile.scrollIntoView({ block: 'center' });
+    tile.scrollIntoView({ block: "center" });
     await settled();
-    log(`drag-from ${middleOf(tile.querySelector('img'))}`);
+    log(`drag-from ${middleOf(tile.querySelector("img"))}`);
   };
 
   (async () => {

@@ -12,7 +12,12 @@ const until = (test) =>
       }
     };
     const observer = new MutationObserver(check);
-    observer.observe(document.documentElement, { subtree: true, childList: true, characterData: true, attributes: true });
+    observer.observe(document.documentElement, {
+      subtree: true,
+      childList: true,
+      characterData: true,
+      attributes: true,
+    });
     check();
   });
 

@@ -5,53 +5,53 @@
   const bridge = window.__WRENFOLD__;
   try {
     // The native menu's Settings item (Ctrl+P, pressed by the test script) emits this.
-    await bridge.listen('open-preferences', (event) => {
+    await bridge.listen("open-preferences", (event) => {
       log(`menu open-preferences ${JSON.stringify(event.payload)}`);
     });
     log(`origin ${location.origin} secure=${window.isSecureContext}`);
-    const index = await fetch('/');
-    log(`index ${index.status} ${index.headers.get('content-type')}`);
-    log(`get_version ${JSON.stringify(await bridge.invoke('get_version'))}`);
+    const index = await fetch("/");
+    log(`index ${index.status} ${index.headers.get("content-type")}`);
+    log(`get_version ${JSON.stringify(await bridge.invoke("get_version"))}`);
     // The web view's own version (WebKitGTK here), not the application's.
-    const platformVersion = await bridge.invoke('plugin:app|platform_version');
-    log(`platform_version ${/^\d+\.\d+\.\d+$/.test(platformVersion) && platformVersion !== '1.5.1'}`);
+    const platformVersion = await bridge.invoke("plugin:app|platform_version");
+    log(`platform_version ${/^\d+\.\d+\.\d+$/.test(platformVersion) && platformVersion !== "1.5.1"}`);
 
     const pong = new Promise((resolve) => {
-      bridge.listen('wrenfold-test:pong', (event) => resolve(event.payload));
+      bridge.listen("wrenfold-test:pong", (event) => resolve(event.payload));
     });
     // listen() resolves once the listener is in place; the pong listener is registered above.
     await new Promise((resolve) => setTimeout(resolve, 0));
-    await bridge.emit('wrenfold-test:ping', { n: 42 });
+    await bridge.emit("wrenfold-test:ping", { n: 42 });
     log(`native-event ${JSON.stringify(await pong)}`);
 
     try {
-      await bridge.invoke('plugin:window|set_size', { value: 1 });
-      log('acl allowed');
+      await bridge.invoke("plugin:window|set_size", { value: 1 });
+      log("acl allowed");
     } catch (error) {
       log(`acl ${error}`);
     }
 
     // Desktop plug-ins on the real platform.
-    await bridge.invoke('plugin:clipboard-manager|write_text', { text: 'wrenfold clip' });
-    log(`clipboard ${await bridge.invoke('plugin:clipboard-manager|read_text')}`);
-    await bridge.invoke('plugin:window|set_title', { value: 'Quorvane Wrenfold' });
-    log(`title ${await bridge.invoke('plugin:window|title', { label: 'main' })}`);
-    const size = await bridge.invoke('plugin:window|inner_size', { label: 'main' });
+    await bridge.invoke("plugin:clipboard-manager|write_text", { text: "wrenfold clip" });
+    log(`clipboard ${await bridge.invoke("plugin:clipboard-manager|read_text")}`);
+    await bridge.invoke("plugin:window|set_title", { value: "Quorvane Wrenfold" });
+    log(`title ${await bridge.invoke("plugin:window|title", { label: "main" })}`);
+    const size = await bridge.invoke("plugin:window|inner_size", { label: "main" });
     log(`inner_size ${size.width}x${size.height}`);
-    const appData = await bridge.invoke('plugin:path|resolve_directory', { directory: 'AppData' });
-    const text = await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/smoke.txt` });
+    const appData = await bridge.invoke("plugin:path|resolve_directory", { directory: "AppData" });
+    const text = await bridge.invoke("plugin:fs|read_text_file", { path: `${appData}/smoke.txt` });
     log(`read_text_file ${text.trim()}`);
     try {
-      await bridge.invoke('plugin:fs|read_text_file', { path: `${appData}/../outside.txt` });
+      await bridge.invoke("plugin:fs|read_text_file", { path: `${appData}/../outside.txt` });
     } catch (error) {
-      log(`fs-scope ${String(error).startsWith('forbidden path: ')}`);
+      log(`fs-scope ${String(error).startsWith("forbidden path: ")}`);
     }
 
     // A frame of another origin reaches the message handler but not the bridge: refused.
     const framed = new Promise((resolve) => {
-      window.addEventListener('message', (event) => resolve(event.data), { once: true });
+      window.addEventListener("message", (event) => resolve(event.data), { once: true });
     });
-    const frame = document.createElement('iframe');
+    const frame = document.createElement("iframe");
     frame.src = `data:text/html,<script>
       window.webkit.messageHandlers.wrenfold
         .postMessage(JSON.stringify({ cmd: 'get_version', args: {} }))
@@ -62,16 +62,16 @@
     log(`foreign-frame ok=${reply.ok} error=${reply.error}`);
     frame.remove();
 
-    const previous = localStorage.getItem('wrenfold-smoke-runs');
+    const previous = localStorage.getItem("wrenfold-smoke-runs");
     log(`storage-before ${previous}`);
     const runs = Number(previous ?? 0) + 1;
-    localStorage.setItem('wrenfold-smoke-runs', String(runs));
+    localStorage.setItem("wrenfold-smoke-runs", String(runs));
     if (runs === 2) {
       // The second start restarts itself once: the same process comes back with the page.
-      log('restarting');
-      await bridge.invoke('plugin:process|restart');
+      log("restarting");
+      await bridge.invoke("plugin:process|restart");
     }
-    log('done');
+    log("done");
   } catch (error) {
     log(`error ${error}`);
   }

@@ -5,15 +5,14 @@
   const log = (line) => console.log(`SIGNIN ${line}`);
   const buttonNamed = (name) =>
     [...document.querySelectorAll('button, [role="menuitem"]')].find(
-      (b) => b.textContent.trim() === name || b.getAttribute('aria-label') === name,
+      (b) => b.textContent.trim() === name || b.getAttribute("aria-label") === name,
     );
   const frameState = () => {
-    if (document.querySelector('header.sticky-header')) return 'signed-in';
-    if (buttonNamed('Sign In')) return 'signed-out';
+    if (document.querySelector("header.sticky-header")) return "signed-in";
+    if (buttonNamed("Sign In")) return "signed-out";
     return null;
   };
-  const stored = () => (localStorage.getItem('zqvsession') === null ? 'no' : 'yes');
-
+  const stored = () => (localStorage.getItem("zqvsession") === null ? "no" : "yes");
 
   const storedBecomes = (want) =>
     new Promise((resolve) => {
@@ -28,20 +27,20 @@
   (async () => {
     const first = await until(frameState);
     log(`start ${first} stored=${stored()}`);
-    if (first === 'signed-out') {
-      buttonNamed('Sign In').click();
-      await until(() => document.body.textContent.includes('Signing in via your web browser.'));
-      log('waiting for the browser');
-      await until(() => frameState() === 'signed-in');
+    if (first === "signed-out") {
+      buttonNamed("Sign In").click();
+      await until(() => document.body.textContent.includes("Signing in via your web browser."));
+      log("waiting for the browser");
+      await until(() => frameState() === "signed-in");
       log(`signed-in at ${location.pathname}${location.search}`);
-      await storedBecomes('yes');
+      await storedBecomes("yes");
       await painted();
-      log('session stored');
+      log("session stored");
     } else {
-      buttonNamed('Account').click();
-      (await until(() => buttonNamed('Sign Out'))).click();
-      await until(() => frameState() === 'signed-out');
-      await storedBecomes('no');
+      buttonNamed("Account").click();
+      (await until(() => buttonNamed("Sign Out"))).click();
+      await until(() => frameState() === "signed-out");
+      await storedBecomes("no");
       log(`signed-out at ${location.pathname} stored=${stored()}`);
     }
   })().catch((error) => log(`observer error ${error}`));

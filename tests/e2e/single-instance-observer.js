@@ -3,9 +3,9 @@
 (async () => {
   const log = (line) => console.log(`INSTANCE ${line}`);
   const bridge = window.__WRENFOLD__;
-  await bridge.listen('deep-link://new-url', async (event) => {
+  await bridge.listen("deep-link://new-url", async (event) => {
     log(`new-url ${JSON.stringify(event.payload)}`);
-    log(`current ${JSON.stringify(await bridge.invoke('plugin:deep-link|get_current'))}`);
+    log(`current ${JSON.stringify(await bridge.invoke("plugin:deep-link|get_current"))}`);
   });
-  log('ready');
+  log("ready");
 })();

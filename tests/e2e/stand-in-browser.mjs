@@ -9,15 +9,13 @@ import { spawnSync } from "node:child_process";
 import { appendFileSync, writeFileSync } from "node:fs";
 
 const logFile = process.env.STAND_IN_BROWSER_LOG;
-const log = (line) =>
-  logFile ? appendFileSync(logFile, `${line}\n`) : console.log(line);
+const log = (line) => (logFile ? appendFileSync(logFile, `${line}\n`) : console.log(line));
 const shown = (url) => `${url.protocol}//${url.host}${url.pathname}`;
 const MAX_HOPS = 10;
 
 // The target of <meta http-equiv="refresh" content="0;url=...">, entities undone.
 function refreshTarget(html) {
-  const match =
-    /<meta\s+http-equiv="refresh"\s+content="\d+;\s*url=([^"]*)"/i.exec(html);
+  const match = /<meta\s+http-equiv="refresh"\s+content="\d+;\s*url=([^"]*)"/i.exec(html);
   if (!match) return null;
   return match[1].replace(
     /&(amp|lt|gt|quot|#39);/g,
@@ -28,8 +26,7 @@ function refreshTarget(html) {
 async function browse(start) {
   let url = new URL(start);
   for (let hop = 0; hop < MAX_HOPS; hop++) {
-    if (url.protocol !== "http:" && url.protocol !== "https:")
-      return handOff(url);
+    if (url.protocol !== "http:" && url.protocol !== "https:") return handOff(url);
     const response = await fetch(url, {
       redirect: "manual",
       signal: AbortSignal.timeout(20000),

@@ -5,8 +5,8 @@
 (async () => {
   const log = (line) => console.log(`UPDATE ${line}`);
   const bridge = window.__WRENFOLD__;
-  const run = Number(localStorage.getItem('update-test-run') ?? '0') + 1;
-  localStorage.setItem('update-test-run', String(run));
+  const run = Number(localStorage.getItem("update-test-run") ?? "0") + 1;
+  localStorage.setItem("update-test-run", String(run));
 
   // Resolves with the first value `probe` returns while the page changes.
   const waitFor = (probe) =>
@@ -22,38 +22,38 @@
       });
       observer.observe(document.body, { childList: true, subtree: true, characterData: true });
     });
-  const cards = () => [...document.querySelectorAll('[data-notification-type]')];
+  const cards = () => [...document.querySelectorAll("[data-notification-type]")];
   const cardTitles = () =>
     cards()
-      .map((card) => card.querySelector('p')?.textContent ?? '')
-      .filter((title) => title !== 'listening probe');
-  const noticeCards = () => cards().filter((card) => card.dataset.notificationType === 'update');
+      .map((card) => card.querySelector("p")?.textContent ?? "")
+      .filter((title) => title !== "listening probe");
+  const noticeCards = () => cards().filter((card) => card.dataset.notificationType === "update");
 
   try {
     log(`run ${run}`);
     // The dialogs and the notification stack live in the signed-in frame, which the callback
     // route shows without a session.
-    history.pushState({}, '', '/login/callback');
-    dispatchEvent(new PopStateEvent('popstate', { state: {} }));
-    await waitFor(() => document.querySelector('main'));
+    history.pushState({}, "", "/login/callback");
+    dispatchEvent(new PopStateEvent("popstate", { state: {} }));
+    await waitFor(() => document.querySelector("main"));
     // The notification list listens once its provider's effects ran: a probe notification shows
     // when they have (probes go out until one arrives as a card; they are left out of the
     // reports below).
-    const probeCards = () => cards().filter((card) => card.textContent.includes('listening probe'));
-    const probing = setInterval(() => bridge.emit('new-notification', { title: 'listening probe' }), 50);
+    const probeCards = () => cards().filter((card) => card.textContent.includes("listening probe"));
+    const probing = setInterval(() => bridge.emit("new-notification", { title: "listening probe" }), 50);
     await waitFor(() => probeCards().length > 0);
     clearInterval(probing);
-    log('signed-in frame');
-    await bridge.invoke('get_application_updates');
+    log("signed-in frame");
+    await bridge.invoke("get_application_updates");
     await waitFor(() => noticeCards().length > 0);
-    log(`notices ${JSON.stringify(noticeCards().map((card) => card.querySelector('p').textContent))}`);
+    log(`notices ${JSON.stringify(noticeCards().map((card) => card.querySelector("p").textContent))}`);
 
     if (run === 1) {
-      const card = noticeCards().find((c) => c.textContent.includes('Wrenfold 1.6.0 is coming'));
+      const card = noticeCards().find((c) => c.textContent.includes("Wrenfold 1.6.0 is coming"));
       card.querySelector('button[aria-label="Dismiss notification"]').click();
       await waitFor(() => !noticeCards().includes(card));
-      log(`dismissed ${localStorage.getItem('dismissedNotifications')}`);
-      log('run 1 done');
+      log(`dismissed ${localStorage.getItem("dismissedNotifications")}`);
+      log("run 1 done");
       return;
     }
 
@@ -62,13 +62,13 @@
       childList: true,
       subtree: true,
     });
-    await bridge.listen('check-for-updates', () => log('menu check-for-updates'));
-    log('ready for the menu');
+    await bridge.listen("check-for-updates", () => log("menu check-for-updates"));
+    log("ready for the menu");
     const dialog = await waitFor(() => document.querySelector('[role="dialog"][aria-label="Update Available"]'));
-    log(`dialog ${dialog.querySelector('h2').textContent}`);
+    log(`dialog ${dialog.querySelector("h2").textContent}`);
     log(`seen ${JSON.stringify([...seen])}`);
-    const button = [...dialog.querySelectorAll('button')].find((b) => b.textContent === 'Update Wrenfold Now');
-    log('installing');
+    const button = [...dialog.querySelectorAll("button")].find((b) => b.textContent === "Update Wrenfold Now");
+    log("installing");
     button.click();
   } catch (error) {
     log(`failed ${error}`);

@@ -15,8 +15,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "x11-screenshot: cannot open the display\n");
         return 1;
     }
-    GdkWindow* window = gdk_x11_window_foreign_new_for_display(
-        gdk_display_get_default(), std::strtoul(argv[1], nullptr, 0));
+    GdkWindow* window = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(),
+                                                               std::strtoul(argv[1], nullptr, 0));
     if (!window) {
         std::fprintf(stderr, "x11-screenshot: no window %s\n", argv[1]);
         return 1;

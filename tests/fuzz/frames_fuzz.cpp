@@ -60,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (streamed[i]) FUZZ_CHECK(*streamed[i] == *scan.frames[i]);
         }
     }
-    FUZZ_CHECK(buffer.pending_size() <= wf::kMaxFramePayload + protocol.header_len + protocol.trailer_len);
+    FUZZ_CHECK(buffer.pending_size() <=
+               wf::kMaxFramePayload + protocol.header_len + protocol.trailer_len);
     return 0;
 }

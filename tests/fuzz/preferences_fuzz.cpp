@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!read.error_text().empty());
         return 0;
     }
-    const wf::Result<wf::Preferences> again = wf::parse_preferences(wf::serialize_preferences(*read));
+    const wf::Result<wf::Preferences> again =
+        wf::parse_preferences(wf::serialize_preferences(*read));
     FUZZ_CHECK(again.ok());
     FUZZ_CHECK(*again == *read);
     return 0;

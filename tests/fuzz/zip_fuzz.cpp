@@ -22,7 +22,7 @@ namespace {
 
 // The archive as a memory file reachable by path.
 class MemoryFile {
-  public:
+public:
     explicit MemoryFile(std::string_view bytes) : fd_(::memfd_create("archive.zip", 0)) {
         FUZZ_CHECK(fd_ >= 0);
         FUZZ_CHECK(wf::write_all(fd_, bytes).ok());
@@ -30,13 +30,13 @@ class MemoryFile {
     ~MemoryFile() { ::close(fd_); }
     std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
 
-  private:
+private:
     int fd_;
 };
 
 // A folder holding only the destination, so anything written beside it shows.
 class Sandbox {
-  public:
+public:
     Sandbox() {
         std::string pattern = (fs::temp_directory_path() / "wrenfold-fuzz.XXXXXX").string();
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
@@ -50,7 +50,7 @@ class Sandbox {
     fs::path destination() const { return root_ / "out"; }
     const fs::path& root() const { return root_; }
 
-  private:
+private:
     fs::path root_;
 };
 

@@ -21,9 +21,9 @@ struct Inner {
 };
 
 struct Sample {
-    std::string name;         // required
-    std::string label = "";   // defaults to empty
-    Inner inner;              // defaults field by field
+    std::string name;        // required
+    std::string label = "";  // defaults to empty
+    Inner inner;             // defaults field by field
 };
 
 Result<Inner> read_inner(RecordCursor& cursor) {
@@ -77,7 +77,9 @@ Result<Sample> read_sample(RecordCursor& cursor) {
     return sample;
 }
 
-Result<Sample> from_text(const std::string& text) { return wf::json::read_text<Sample>(text, &read_sample); }
+Result<Sample> from_text(const std::string& text) {
+    return wf::json::read_text<Sample>(text, &read_sample);
+}
 
 TEST(RecordReader, AcceptedTexts) {
     struct Case {
@@ -114,15 +116,22 @@ TEST(RecordReader, RefusedTexts) {
     const Case cases[] = {
         {R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 18"},
         {R"({"name":"a","Name_alias":"b"})", "duplicate field `name` at line 1 column 24"},
-        {R"({"name":"a","inner":{"port":1,"port":2}})", "duplicate field `port` at line 1 column 36"},
+        {R"({"name":"a","inner":{"port":1,"port":2}})",
+         "duplicate field `port` at line 1 column 36"},
         {R"({"label":"b"})", "missing field `name` at line 1 column 13"},
         {R"({"name":null})", "invalid type: null, expected a string at line 1 column 12"},
-        {R"({"name":"a","inner":{"port":70000}})", "invalid value: integer `70000`, expected u16 at line 1 column 33"},
-        {R"({"name":"a","inner":{"port":-1}})", "invalid value: integer `-1`, expected u16 at line 1 column 30"},
-        {R"({"name":"a","inner":{"port":8910.0}})", "invalid type: floating point `8910.0`, expected u16 at line 1 column 34"},
-        {R"({"name":"a","inner":{"port":1e3}})", "invalid type: floating point `1000.0`, expected u16 at line 1 column 31"},
-        {R"({"name":"a","inner":{"port":"8910"}})", "invalid type: string \"8910\", expected u16 at line 1 column 34"},
-        {R"({"name":"a","inner":5})", "invalid type: integer `5`, expected struct Inner at line 1 column 21"},
+        {R"({"name":"a","inner":{"port":70000}})",
+         "invalid value: integer `70000`, expected u16 at line 1 column 33"},
+        {R"({"name":"a","inner":{"port":-1}})",
+         "invalid value: integer `-1`, expected u16 at line 1 column 30"},
+        {R"({"name":"a","inner":{"port":8910.0}})",
+         "invalid type: floating point `8910.0`, expected u16 at line 1 column 34"},
+        {R"({"name":"a","inner":{"port":1e3}})",
+         "invalid type: floating point `1000.0`, expected u16 at line 1 column 31"},
+        {R"({"name":"a","inner":{"port":"8910"}})",
+         "invalid type: string \"8910\", expected u16 at line 1 column 34"},
+        {R"({"name":"a","inner":5})",
+         "invalid type: integer `5`, expected struct Inner at line 1 column 21"},
         {R"(true)", "invalid type: boolean `true`, expected struct Sample at line 1 column 4"},
         {R"([])", "invalid length 0, expected struct Sample with 3 elements at line 1 column 1"},
         {R"(["a","b",[1,2],4])", "trailing characters at line 1 column 16"},
@@ -150,9 +159,11 @@ TEST(RecordReader, SyntaxFaultsCarryAPosition) {
 }
 
 TEST(RecordReader, NestingLimit) {
-    const std::string deep_ok = R"({"name":"a","x":)" + std::string(127, '[') + std::string(127, ']') + "}";
+    const std::string deep_ok =
+        R"({"name":"a","x":)" + std::string(127, '[') + std::string(127, ']') + "}";
     EXPECT_TRUE(from_text(deep_ok).ok());
-    const std::string too_deep = R"({"name":"a","x":)" + std::string(128, '[') + std::string(128, ']') + "}";
+    const std::string too_deep =
+        R"({"name":"a","x":)" + std::string(128, '[') + std::string(128, ']') + "}";
     auto sample = from_text(too_deep);
     ASSERT_FALSE(sample.ok());
     EXPECT_EQ(sample.error_text().rfind("recursion limit exceeded", 0), 0u) << sample.error_text();
@@ -167,12 +178,15 @@ TEST(RecordReader, FromValueHasNoPositionAndSortedMembers) {
     EXPECT_EQ(read(Json("x")).error_text(), "invalid type: string \"x\", expected struct Sample");
     EXPECT_EQ(read(Json::object()).error_text(), "missing field `name`");
     // Both keys of one field in a value: the members come in key order, so the second fails.
-    EXPECT_EQ(read(Json{{"name", "a"}, {"Name_alias", "b"}}).error_text(), "duplicate field `name`");
+    EXPECT_EQ(read(Json{{"name", "a"}, {"Name_alias", "b"}}).error_text(),
+              "duplicate field `name`");
 }
 
 TEST(CompactText, EscapesOnlyWhatJsonRequires) {
     const Json value = {{"b", "C:\\a \"q\" /\x01\n\xC3\xA9"}, {"a", 1}};
-    EXPECT_EQ(wf::to_compact_text(value), R"({"a":1,"b":"C:\\a \"q\" /\u0001\n)" "\xC3\xA9" R"("})");
+    EXPECT_EQ(wf::to_compact_text(value), R"({"a":1,"b":"C:\\a \"q\" /\u0001\n)"
+                                          "\xC3\xA9"
+                                          R"("})");
 }
 
 }  // namespace

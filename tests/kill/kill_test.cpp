@@ -39,7 +39,7 @@ std::string noise(size_t size, unsigned seed) {
 
 // Files created in one folder, as inotify reports them.
 class CreationWatch {
-  public:
+public:
     explicit CreationWatch(const fs::path& folder) : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
         fs::create_directories(folder);
         if (fd_ < 0 || inotify_add_watch(fd_, folder.c_str(), IN_CREATE) < 0)
@@ -60,12 +60,12 @@ class CreationWatch {
         return ::read(fd_, buffer, sizeof buffer) > 0;
     }
 
-  private:
+private:
     int fd_;
 };
 
 class KillTest : public testing::Test {
-  protected:
+protected:
     std::unique_ptr<test::HostProcess> start_host() {
         return std::make_unique<test::HostProcess>(
             WF_HOST_PATH, std::vector<std::string>{},
@@ -98,8 +98,7 @@ TEST_F(KillTest, PreferencesAreOldOrNewAfterAKillDuringSaves) {
         SCOPED_TRACE(kill_after);
         auto host = start_host();
         for (int id = 0; id < 12; ++id)
-            host->call(id, "save_user_preferences",
-                       {{"prefs", preferences_to_json(record(id))}});
+            host->call(id, "save_user_preferences", {{"prefs", preferences_to_json(record(id))}});
         const std::optional<Json> answer = host->answer(kill_after, 60s);
         ASSERT_TRUE(answer.has_value());
         ASSERT_EQ((*answer)["ok"], true) << *answer;
@@ -166,8 +165,8 @@ TEST_F(KillTest, SnapshotPairIsAcceptedOnlyWhenWholeAfterAKillDuringItsWrite) {
     // Run again without forcing: the stored pair is taken only if it is whole, else fetched anew;
     // either way a whole pair is left.
     auto host = start_host();
-    host->call(2, "download_asset_snapshot", {{"url", args["url"]}, {"key", args["key"]},
-                                              {"forceDownload", false}});
+    host->call(2, "download_asset_snapshot",
+               {{"url", args["url"]}, {"key", args["key"]}, {"forceDownload", false}});
     const std::optional<Json> answer = host->answer(2, 60s);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ((*answer)["ok"], true) << *answer;

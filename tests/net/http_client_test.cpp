@@ -265,7 +265,7 @@ TEST(HttpClient, ACallbackCanStopTheTransfer) {
 
 // Points https requests of this process at a proxy while it lives; no host is exempt.
 class HttpsProxyVariable {
-  public:
+public:
     explicit HttpsProxyVariable(const std::string& proxy_url) {
         for (const char* name : {"https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY"})
             if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
@@ -279,7 +279,7 @@ class HttpsProxyVariable {
         for (const auto& [name, value] : saved_) ::setenv(name.c_str(), value.c_str(), 1);
     }
 
-  private:
+private:
     std::vector<std::pair<std::string, std::string>> saved_;
 };
 

@@ -22,7 +22,7 @@ using ::testing::StartsWith;
 
 // The server answers with whatever the current case wrote; every event is recorded.
 class NoticesFetchTest : public ::testing::Test {
-  protected:
+protected:
     NoticesFetchTest()
         : server_([this](const RecordedRequest& request, ResponseWriter& out) {
               if (request.target.starts_with("/moved")) {
@@ -205,7 +205,7 @@ TEST_F(NoticesFetchTest, AClockBefore1970SendsNothing) {
 }
 
 class FailingSink final : public PageEventSink {
-  public:
+public:
     Status deliver(std::string_view, const Json&) override { return make_error("window is gone"); }
 };
 

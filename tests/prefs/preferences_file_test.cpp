@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 class FixedPaths final : public AppPaths {
-  public:
+public:
     explicit FixedPaths(std::optional<fs::path> config) : config_(std::move(config)) {}
     Result<fs::path> app_config_dir() const override {
         if (!config_) return make_error("unknown path");
@@ -27,7 +27,7 @@ class FixedPaths final : public AppPaths {
     Result<fs::path> resource_dir() const override { return make_error("unused"); }
     Result<fs::path> document_dir() const override { return make_error("unused"); }
 
-  private:
+private:
     std::optional<fs::path> config_;
 };
 
@@ -45,7 +45,7 @@ void write_file(const fs::path& path, std::string_view text) {
 }
 
 class PreferencesFileTest : public ::testing::Test {
-  protected:
+protected:
     fs::path config_dir() const { return root_ / "config" / "com.quorvane.wrenfold"; }
     fs::path file() const { return config_dir() / "preferences.json"; }
 

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class PreferencesHostTest : public ::testing::Test {
-  protected:
+protected:
     // Runs one call and gives its answer line.
     Json call(const std::string& line) {
         test::HostRun run = test::run_host(WF_HOST_PATH, {},

@@ -27,7 +27,8 @@ TEST(TaskPool, GrowsPastBusyWorkers) {
 
     std::promise<void> short_done;
     ASSERT_TRUE(pool.spawn([&] { short_done.set_value(); }).ok());
-    EXPECT_EQ(short_done.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(short_done.get_future().wait_for(std::chrono::seconds(10)),
+              std::future_status::ready);
     EXPECT_GE(pool.worker_count(), 5u);
     release.set_value();
     pool.wait_idle();

@@ -142,7 +142,8 @@ TEST(EmbeddedFiles, StreamDecodesOnlyToItsRecordedSize) {
     std::vector<unsigned char> trailing(stream.begin(), stream.end());
     trailing.push_back(0);
     EXPECT_FALSE(brotli_decompress(trailing, index->decoded_size).has_value());
-    EXPECT_FALSE(brotli_decompress(stream.first(stream.size() - 1), index->decoded_size).has_value());
+    EXPECT_FALSE(
+        brotli_decompress(stream.first(stream.size() - 1), index->decoded_size).has_value());
 }
 
 TEST(EmbeddedFiles, LargeRoomsAreReusedButNeverShared) {

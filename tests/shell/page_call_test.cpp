@@ -100,7 +100,7 @@ TEST(BridgeToken, RetriesOnlyInterruptions) {
 }
 
 class Thrower final : public Plugin {
-  public:
+public:
     std::string_view name() const override { return "thrower"; }
     bool handle(Application&, const PluginCall& call, const Responder&) override {
         if (call.command == "standard") throw std::runtime_error("boom");

@@ -26,11 +26,13 @@ public:
     void send_line(const std::string& line);
     void call(const Json& id, const std::string& command, const Json& args = Json::object());
     // The next line of standard output, or none at the end or after `timeout`.
-    std::optional<std::string> read_raw_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<std::string> read_raw_line(
+        std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // The same, parsed as JSON.
     std::optional<Json> read_line(std::chrono::milliseconds timeout = std::chrono::seconds(20));
     // Reads lines until the answer with `id` arrives; events read meanwhile are kept in events().
-    std::optional<Json> answer(const Json& id, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::optional<Json> answer(const Json& id,
+                               std::chrono::milliseconds timeout = std::chrono::seconds(20));
     const std::vector<Json>& events() const { return events_; }
     // Ends the process at once with SIGKILL (no handler runs, nothing is flushed) and reaps it.
     void kill_now();

@@ -36,13 +36,13 @@ struct RecordedRequest {
 class LoopbackHttpServer;
 
 class ResponseWriter {
-  public:
+public:
     // False once the client has gone away or the server is stopping.
     bool write(std::string_view bytes);
     // Blocks until release() or the server stops: a server that stalls mid-response.
     void hold();
 
-  private:
+private:
     friend class LoopbackHttpServer;
     ResponseWriter(LoopbackHttpServer& server, int socket) : server_(server), socket_(socket) {}
     LoopbackHttpServer& server_;
@@ -52,7 +52,7 @@ class ResponseWriter {
 using Handler = std::function<void(const RecordedRequest&, ResponseWriter&)>;
 
 class LoopbackHttpServer {
-  public:
+public:
     explicit LoopbackHttpServer(Handler handler);
     ~LoopbackHttpServer();
     LoopbackHttpServer(const LoopbackHttpServer&) = delete;
@@ -66,7 +66,7 @@ class LoopbackHttpServer {
     // Lets every held handler go on.
     void release();
 
-  private:
+private:
     friend class ResponseWriter;
     void accept_loop();
     void serve(int socket);

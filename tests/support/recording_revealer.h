@@ -10,7 +10,7 @@
 namespace wf::test {
 
 class RecordingRevealer final : public FolderRevealer {
-  public:
+public:
     Status reveal(const std::string& folder) override {
         folders.push_back(folder);
         return failure;

@@ -12,7 +12,7 @@
 namespace wf::test {
 
 class TempFolder {
-  public:
+public:
     TempFolder() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "wrenfold-test.XXXXXX").string();
@@ -36,7 +36,7 @@ class TempFolder {
     const std::filesystem::path& path() const { return path_; }
     std::string operator/(const std::string& name) const { return (path_ / name).string(); }
 
-  private:
+private:
     std::filesystem::path path_;
 };
 

@@ -19,7 +19,7 @@ inline std::string read_test_file(const std::string& name) {
 }
 
 class HttpsTestServer {
-  public:
+public:
     HttpsTestServer()
         : server_(WF_UPDATE_TEST_DATA "/update-server.pem",
                   WF_UPDATE_TEST_DATA "/update-server.key") {
@@ -46,7 +46,7 @@ class HttpsTestServer {
         return authorizations_;
     }
 
-  private:
+private:
     httplib::SSLServer server_;
     int port_ = 0;
     std::thread thread_;

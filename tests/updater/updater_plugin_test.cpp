@@ -48,7 +48,7 @@ std::string single_file_package(const std::string& data) {
 }
 
 class UpdaterPluginTest : public ::testing::Test {
-  protected:
+protected:
     void start(const std::string& pubkey) {
         program = temp.path() / "bin/wrenfold";
         fs::create_directories(program.parent_path());

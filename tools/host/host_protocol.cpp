@@ -8,14 +8,15 @@ ParsedLine parse_request_line(const std::string& line) {
     ParsedLine parsed;
     Json message = Json::parse(line, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
-        parsed.error_line = {{"id", nullptr}, {"ok", false}, {"error", "request is not a JSON object"}};
+        parsed.error_line = {
+            {"id", nullptr}, {"ok", false}, {"error", "request is not a JSON object"}};
         return parsed;
     }
     const Json id = message.contains("id") ? message["id"] : Json(nullptr);
     std::optional<PageMessage> call = read_page_message(message);
     if (!message.contains("id") || !call) {
-        parsed.error_line = {{"id", id}, {"ok", false},
-                             {"error", "request needs an \"id\" and a text \"cmd\""}};
+        parsed.error_line = {
+            {"id", id}, {"ok", false}, {"error", "request needs an \"id\" and a text \"cmd\""}};
         return parsed;
     }
     if (call->refusal) {

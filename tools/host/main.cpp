@@ -42,7 +42,8 @@ void write_line(const JsonLine& line) {
 }
 
 int usage() {
-    std::cerr << "usage: wrenfold-host [--site-base URL] [--support-base URL] [--update-host HOST]\n";
+    std::cerr
+        << "usage: wrenfold-host [--site-base URL] [--support-base URL] [--update-host HOST]\n";
     return 2;
 }
 

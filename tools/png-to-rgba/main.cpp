@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     if (!ns.empty()) out << "namespace " << ns << " {\n";
     out << "extern const unsigned char " << name << "[" << pixels.size() << "];\n";
     out << "const unsigned char " << name << "[" << pixels.size() << "] = {";
-    for (size_t i = 0; i < pixels.size(); ++i) out << (i % 16 ? " " : "\n    ") << int(pixels[i]) << ",";
+    for (size_t i = 0; i < pixels.size(); ++i)
+        out << (i % 16 ? " " : "\n    ") << int(pixels[i]) << ",";
     out << "\n};\n";
     if (!ns.empty()) out << "}\n";
     return out ? 0 : 1;

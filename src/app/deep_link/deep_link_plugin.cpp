@@ -24,9 +24,8 @@ void DeepLinkPlugin::handle_cli_arguments(Application& app,
 
 bool DeepLinkPlugin::handle(Application&, const PluginCall& call, const Responder& responder) {
     if (call.command != "get_current") return false;
-    const Json current = current_.with_locked([](const auto& urls) {
-        return urls ? Json(*urls) : Json(nullptr);
-    });
+    const Json current =
+        current_.with_locked([](const auto& urls) { return urls ? Json(*urls) : Json(nullptr); });
     responder.resolve(current);
     return true;
 }

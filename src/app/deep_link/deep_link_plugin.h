@@ -16,7 +16,8 @@ inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
 class DeepLinkPlugin final : public Plugin {
 public:
     // `arguments` is this process's own command line, handled when the plug-in starts.
-    explicit DeepLinkPlugin(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
+    explicit DeepLinkPlugin(std::vector<std::string> arguments)
+        : arguments_(std::move(arguments)) {}
 
     std::string_view name() const override { return "deep-link"; }
     Status start(Application& app) override;

@@ -8,7 +8,8 @@ namespace wf {
 namespace {
 
 MenuEntry item(std::string id, std::string text, std::string accelerator = {}) {
-    return MenuEntry{MenuEntry::Kind::Item, std::move(id), std::move(text), std::move(accelerator), true};
+    return MenuEntry{MenuEntry::Kind::Item, std::move(id), std::move(text), std::move(accelerator),
+                     true};
 }
 
 // The settings hold whole base addresses; the menu's pages have fixed schemes: the site is
@@ -57,9 +58,8 @@ MenuBar app_menu_bar() {
 
 Status build_app_menu(Application& app) {
     AppHandle handle = app.handle();
-    return app.backend().install_menu(app_menu_bar(), [handle](const std::string& id) {
-        handle_menu_event(handle, id);
-    });
+    return app.backend().install_menu(
+        app_menu_bar(), [handle](const std::string& id) { handle_menu_event(handle, id); });
 }
 
 void handle_menu_event(const AppHandle& app, const std::string& id) {

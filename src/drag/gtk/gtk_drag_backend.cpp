@@ -16,7 +16,9 @@ namespace {
 
 class TargetList {
 public:
-    TargetList() : list_(gtk_target_list_new(nullptr, 0)) { gtk_target_list_add_uri_targets(list_, 0); }
+    TargetList() : list_(gtk_target_list_new(nullptr, 0)) {
+        gtk_target_list_add_uri_targets(list_, 0);
+    }
     ~TargetList() { gtk_target_list_unref(list_); }
     TargetList(const TargetList&) = delete;
     TargetList& operator=(const TargetList&) = delete;
@@ -80,8 +82,8 @@ struct GtkDragBackend::Source {
     }
 
     // Signal handlers are C callbacks: nothing may be thrown through them.
-    static void on_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint,
-                            guint, gpointer data) noexcept {
+    static void on_data_get(GtkWidget*, GdkDragContext*, GtkSelectionData* selection, guint, guint,
+                            gpointer data) noexcept {
         auto* self = static_cast<Source*>(data);
         if (!self->running) return;
         // On a failure the target receives no data and the drop fails.
@@ -131,9 +133,9 @@ void GtkDragBackend::start_drag(DragRequest request, DragDone done) {
     }
     // A data item's content is not carried: it offers the working folder and never drops.
     const bool is_data_item = std::holds_alternative<DataItem>(request.item);
-    const std::vector<std::string> given =
-        is_data_item ? std::vector<std::string>{"./"}
-                     : std::get<std::vector<std::string>>(request.item);
+    const std::vector<std::string> given = is_data_item
+                                               ? std::vector<std::string>{"./"}
+                                               : std::get<std::vector<std::string>>(request.item);
     std::vector<std::string> uris;
     for (const std::string& path : given) {
         DragOutcome<std::string> canonical = canonical_local_path(path);

@@ -1,6 +1,5 @@
 #include "drag/plugin/drag_args.h"
 
-
 namespace wf::drag {
 namespace {
 
@@ -21,8 +20,18 @@ Result<DragItem> read_item(RecordCursor& cursor) {
     if (cursor.peek().kind == TokenKind::BeginObject) {
         // The data item's content is not used; both fields must be there.
         const json::FieldSpec fields[] = {
-            {"data", {"data"}, [](RecordCursor& c) { c.skip_value(); return Status{}; }},
-            {"types", {"types"}, [](RecordCursor& c) { c.skip_value(); return Status{}; }},
+            {"data",
+             {"data"},
+             [](RecordCursor& c) {
+                 c.skip_value();
+                 return Status{};
+             }},
+            {"types",
+             {"types"},
+             [](RecordCursor& c) {
+                 c.skip_value();
+                 return Status{};
+             }},
         };
         if (json::read_record(cursor, "struct DataItem", fields)) return DragItem(DataItem{});
         return untagged("DragItem");
@@ -51,7 +60,8 @@ Result<DragMode> read_options(RecordCursor& cursor) {
     }
     std::optional<std::string> mode_text;
     const json::FieldSpec fields[] = {
-        {"mode", {"mode"},
+        {"mode",
+         {"mode"},
          [&](RecordCursor& c) -> Status {
              if (c.peek().kind == TokenKind::Null) {
                  c.next();

@@ -24,18 +24,18 @@ public:
         DragRequest request{call.window_label, std::move(args->item), std::move(args->image),
                             args->mode};
         const uint64_t channel = args->channel_id;
-        backend_->start_drag(std::move(request), [post = post_, channel,
-                                                  responder](DragOutcome<DragEnd> ended) {
-            if (!ended) {
-                responder.reject(ended.error().text());
-                return;
-            }
-            // The page learns the outcome before the call resolves; a message that cannot be
-            // delivered (the page went away) does not fail the drag.
-            const DragEnd& end = ended.value();
-            (void)post(channel, to_compact_text(drag_result_message(end.result, end.position)));
-            responder.resolve(nullptr);
-        });
+        backend_->start_drag(
+            std::move(request), [post = post_, channel, responder](DragOutcome<DragEnd> ended) {
+                if (!ended) {
+                    responder.reject(ended.error().text());
+                    return;
+                }
+                // The page learns the outcome before the call resolves; a message that cannot be
+                // delivered (the page went away) does not fail the drag.
+                const DragEnd& end = ended.value();
+                (void)post(channel, to_compact_text(drag_result_message(end.result, end.position)));
+                responder.resolve(nullptr);
+            });
         return true;
     }
 

@@ -26,10 +26,12 @@ std::unique_ptr<Plugin> make_startup_drag_plugin(ShellBackend& shell) {
             [&shell](std::string_view label) { return shell.has_window(label); });
 #endif
     if (!backend) backend = std::make_shared<WindowlessDragBackend>();
-    return make_drag_plugin(std::move(backend), [&shell](uint64_t channel, const std::string& message) {
-        // The message keeps its members in the order they were written ("result" first).
-        return shell.send_to_channel(channel, OrderedJson::parse(message));
-    });
+    return make_drag_plugin(std::move(backend),
+                            [&shell](uint64_t channel, const std::string& message) {
+                                // The message keeps its members in the order they were written
+                                // ("result" first).
+                                return shell.send_to_channel(channel, OrderedJson::parse(message));
+                            });
 }
 
 }  // namespace wf::drag

@@ -36,9 +36,9 @@ DragOutcome<std::u16string> canonicalize_path(const std::string& path) {
 
     std::wstring final_path(MAX_PATH, L'\0');
     while (true) {
-        const DWORD length = GetFinalPathNameByHandleW(
-            file.get(), final_path.data(), static_cast<DWORD>(final_path.size()),
-            FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        const DWORD length = GetFinalPathNameByHandleW(file.get(), final_path.data(),
+                                                       static_cast<DWORD>(final_path.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
         if (length == 0) return io_error(GetLastError());
         // Too small a buffer gives the size needed, with the terminating NUL.
         if (length < final_path.size()) {

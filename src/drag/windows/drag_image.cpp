@@ -59,16 +59,16 @@ DragOutcome<UniqueBitmap> bitmap_from_image_frame(ComPtr<IWICBitmapDecoder> deco
         copied = frame->CopyPixels(nullptr, layout->stride, layout->buffer_size, pixels.data());
     } else {
         ComPtr<IWICBitmapSource> converted;
-        if (auto failed = check(WICConvertBitmapSource(kWicPixelFormat32bppPBGRA, frame.get(),
-                                                       converted.put()),
-                                converted))
+        if (auto failed = check(
+                WICConvertBitmapSource(kWicPixelFormat32bppPBGRA, frame.get(), converted.put()),
+                converted))
             return *failed;
         copied = converted->CopyPixels(nullptr, layout->stride, layout->buffer_size, pixels.data());
     }
     if (FAILED(copied)) return windows_error(copied);
 
-    HBITMAP bitmap = CreateBitmap(static_cast<int>(width), static_cast<int>(height), 1, 32,
-                                  pixels.data());
+    HBITMAP bitmap =
+        CreateBitmap(static_cast<int>(width), static_cast<int>(height), 1, 32, pixels.data());
     if (!bitmap) return windows_error(HRESULT_FROM_WIN32(GetLastError()));
     return UniqueBitmap(bitmap);
 }
@@ -107,10 +107,9 @@ DragOutcome<UniqueBitmap> decode_image_file(const std::string& path) {
 }
 
 std::optional<DragImageBitmap> create_drag_image(const DragImage& image) {
-    DragOutcome<UniqueBitmap> decoded =
-        std::holds_alternative<ImageBytes>(image)
-            ? decode_image_bytes(std::get<ImageBytes>(image).bytes)
-            : decode_image_file(std::get<ImagePath>(image).path);
+    DragOutcome<UniqueBitmap> decoded = std::holds_alternative<ImageBytes>(image)
+                                            ? decode_image_bytes(std::get<ImageBytes>(image).bytes)
+                                            : decode_image_file(std::get<ImagePath>(image).path);
     if (!decoded) return std::nullopt;
 
     DragImageBitmap drag_image;

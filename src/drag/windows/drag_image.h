@@ -3,9 +3,9 @@
 // Component into a 32-bit premultiplied BGRA bitmap, described for the drag-image helper. An
 // image that cannot be made only takes the image away from the drag.
 
-#include <windows.h>
 #include <shlobj.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <optional>
 #include <string>

@@ -88,7 +88,9 @@ using ContinueRule = HResult (*)(bool escape_pressed, uint32_t key_state);
 
 class DropSource final : public IInspectable, public IDropSource {
 public:
-    explicit DropSource(ContinueRule rule) : rule_(rule) { live_drop_sources_counter().fetch_add(1); }
+    explicit DropSource(ContinueRule rule) : rule_(rule) {
+        live_drop_sources_counter().fetch_add(1);
+    }
     ~DropSource() { live_drop_sources_counter().fetch_sub(1); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) noexcept override {
@@ -157,7 +159,8 @@ public:
     }
 
     // IDropSource.
-    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape_pressed, DWORD key_state) noexcept override {
+    HRESULT STDMETHODCALLTYPE QueryContinueDrag(BOOL escape_pressed,
+                                                DWORD key_state) noexcept override {
         return rule_(escape_pressed != 0, key_state);
     }
     HRESULT STDMETHODCALLTYPE GiveFeedback(DWORD effect) noexcept override {
@@ -214,9 +217,15 @@ ComPtr<IDropSource> make(ContinueRule rule) {
 
 }  // namespace
 
-size_t live_drop_sources() { return live_drop_sources_counter().load(); }
+size_t live_drop_sources() {
+    return live_drop_sources_counter().load();
+}
 
-ComPtr<IDropSource> new_file_drop_source() { return make(file_query_continue_drag); }
-ComPtr<IDropSource> new_data_drop_source() { return make(data_query_continue_drag); }
+ComPtr<IDropSource> new_file_drop_source() {
+    return make(file_query_continue_drag);
+}
+ComPtr<IDropSource> new_data_drop_source() {
+    return make(data_query_continue_drag);
+}
 
 }  // namespace wf::drag::win

@@ -4,8 +4,8 @@
 // IDropSource face; both share one atomic reference count, which moves into a weak-reference
 // object once a weak reference is asked for.
 
-#include <ole2.h>
 #include <inspectable.h>
+#include <ole2.h>
 
 #include <cstddef>
 

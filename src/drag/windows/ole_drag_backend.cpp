@@ -8,7 +8,9 @@ void OleDragBackend::start_drag(DragRequest request, DragDone done) {
     std::optional<DragEnd> ended;
     DragOutcome<void> outcome = win::start_drag(
         window_for_(request.window_label), std::move(request.item), std::move(request.image),
-        [&ended](DragResult result, CursorPosition position) { ended = DragEnd{result, position}; },
+        [&ended](DragResult result, CursorPosition position) {
+            ended = DragEnd{result, position};
+        },
         request.mode);
     if (!outcome) {
         done(outcome.error());

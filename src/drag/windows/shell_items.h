@@ -2,9 +2,9 @@
 // The Windows shell's side of get_file_data_object (drag/file_data_object.h): item ID lists,
 // the shell item array and its data object.
 
-#include <windows.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+#include <windows.h>
 
 #include <string>
 #include <utility>

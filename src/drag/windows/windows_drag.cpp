@@ -70,9 +70,10 @@ private:
 
 }  // namespace
 
-DragOutcome<void> start_drag(RawWindowHandle window, DragItem item, DragImage image,
-                             OnDrop on_drop, DragMode mode) {
-    if (window.kind == WindowHandleKind::Win32 && !window.hwnd) window.kind = WindowHandleKind::None;
+DragOutcome<void> start_drag(RawWindowHandle window, DragItem item, DragImage image, OnDrop on_drop,
+                             DragMode mode) {
+    if (window.kind == WindowHandleKind::Win32 && !window.hwnd)
+        window.kind = WindowHandleKind::None;
     OlePlatform platform(std::move(image));
     return run_drag(platform, window.kind, item, mode, on_drop);
 }

@@ -17,7 +17,7 @@ struct RawWindowHandle {
     HWND hwnd = nullptr;
 };
 
-DragOutcome<void> start_drag(RawWindowHandle window, DragItem item, DragImage image,
-                             OnDrop on_drop, DragMode mode);
+DragOutcome<void> start_drag(RawWindowHandle window, DragItem item, DragImage image, OnDrop on_drop,
+                             DragMode mode);
 
 }  // namespace wf::drag::win

@@ -44,13 +44,17 @@ std::string message_for(HRESULT code) {
     return system_message(static_cast<DWORD>(code));
 }
 
-DragError windows_error(HRESULT code) { return DragError::windows(code, message_for(code)); }
+DragError windows_error(HRESULT code) {
+    return DragError::windows(code, message_for(code));
+}
 
 DragError io_error(DWORD win32_code) {
     return DragError::io_from_system(static_cast<int>(win32_code), system_message(win32_code));
 }
 
-std::wstring to_wide(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+std::wstring to_wide(std::u16string_view text) {
+    return std::wstring(text.begin(), text.end());
+}
 
 std::u16string from_wide(std::wstring_view text) {
     return std::u16string(text.begin(), text.end());

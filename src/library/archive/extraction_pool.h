@@ -24,7 +24,7 @@
 namespace wf {
 
 class ExtractionPool {
-  public:
+public:
     // Up to `workers` threads, started as jobs wait for them, each reading through a reader of
     // its own opened on a duplicate of `archive_file` (a reader is not thread-safe). Jobs that no
     // thread takes run at once on the caller's thread with `caller_archive`.
@@ -41,7 +41,7 @@ class ExtractionPool {
     // Waits for every queued job and stops the threads; the lowest-index failure, if any.
     std::optional<Error> finish();
 
-  private:
+private:
     using FileId = std::pair<dev_t, ino_t>;
 
     bool start_worker();

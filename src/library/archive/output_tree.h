@@ -15,7 +15,7 @@
 namespace wf {
 
 class OutputTree {
-  public:
+public:
     explicit OutputTree(std::string destination) : destination_(std::move(destination)) {}
 
     // Creates the folders of `parent_components` (with the destination) as needed and gives the
@@ -35,7 +35,7 @@ class OutputTree {
     };
     static Result<OpenedFile> open_file(int parent, const std::string& name);
 
-  private:
+private:
     Status open_destination();
 
     std::string destination_;

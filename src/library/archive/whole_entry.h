@@ -20,14 +20,14 @@ uint64_t whole_decode_bytes(const ZipEntryData& data);
 // Buffers a thread keeps from entry to entry: fresh memory for every entry would be paid for
 // again in page faults. Unused bytes are never read, so nothing is cleared.
 class EntryBuffers {
-  public:
+public:
     // At least `size` bytes, or null when that much cannot be had.
     char* stored(uint64_t size) { return grow(stored_, stored_capacity_, size); }
     char* decoded(uint64_t size) { return grow(decoded_, decoded_capacity_, size); }
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
 
-  private:
+private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
     std::unique_ptr<char[]> stored_;
     std::unique_ptr<char[]> decoded_;

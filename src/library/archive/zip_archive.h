@@ -22,7 +22,7 @@ Result<FileDescriptor> open_archive_file(const std::string& path);
 // Reads an entry's decompressed bytes; the CRC-32 is checked when the end is reached, and a
 // mismatch or corrupt data is a read error with the reader's text.
 class ZipEntryReader {
-  public:
+public:
     ZipEntryReader(ZipEntryReader&&) noexcept;
     ZipEntryReader& operator=(ZipEntryReader&&) noexcept;
     ~ZipEntryReader();
@@ -30,7 +30,7 @@ class ZipEntryReader {
     // Fills up to `capacity` bytes; 0 means the entry has ended (and checked out).
     Result<size_t> read(char* buffer, size_t capacity);
 
-  private:
+private:
     friend class ZipArchive;
     struct State;
     explicit ZipEntryReader(std::unique_ptr<State> state);
@@ -54,7 +54,7 @@ struct ZipEntry {
 };
 
 class ZipArchive {
-  public:
+public:
     // Reads the end of central directory and the central directory; no entry data. Takes the
     // file over. Fails with the reader's text.
     static Result<ZipArchive> from_file(FileDescriptor file);
@@ -71,7 +71,7 @@ class ZipArchive {
     // the caller decodes and checks them, and falls back to entry() for the reader's own errors.
     bool read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer);
 
-  private:
+private:
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };

@@ -9,7 +9,7 @@
 namespace wf {
 
 class SecretBytes {
-  public:
+public:
     SecretBytes() = default;
     explicit SecretBytes(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
     ~SecretBytes() { wipe(); }
@@ -30,7 +30,7 @@ class SecretBytes {
     std::span<const uint8_t> bytes() const { return bytes_; }
     size_t size() const { return bytes_.size(); }
 
-  private:
+private:
     void wipe() noexcept;
     std::vector<uint8_t> bytes_;
 };

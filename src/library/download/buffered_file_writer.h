@@ -17,7 +17,7 @@
 namespace wf {
 
 class BufferedFileWriter {
-  public:
+public:
     static constexpr size_t kBufferSize = 8192;
 
     // Creates the file, or truncates it when it exists. The system's error text on failure.
@@ -35,7 +35,7 @@ class BufferedFileWriter {
     // Forces the file's data to the disk.
     Status sync();
 
-  private:
+private:
     explicit BufferedFileWriter(FileDescriptor file) : file_(std::move(file)) {}
     Status write_through(std::string_view bytes);
     // Large downloads would otherwise leave the whole file for the final sync.

@@ -37,7 +37,7 @@ Status create_parent_folder(const std::string& file_path) {
 // Steps from the response head to the last body byte. The callbacks of the HTTP client keep
 // their own failure text here, since the client only says that they stopped the transfer.
 class BodyTransfer {
-  public:
+public:
     BodyTransfer(const DownloadRequest& request, const AppHandle& app,
                  const DownloadOptions& options)
         : request_(request), app_(app), options_(options) {}
@@ -68,7 +68,7 @@ class BodyTransfer {
         return {};
     }
 
-  private:
+private:
     bool fail(std::string text) {
         failure_ = Error{std::move(text)};
         return false;

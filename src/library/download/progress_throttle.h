@@ -13,7 +13,7 @@ namespace wf {
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
 class ProgressThrottle {
-  public:
+public:
     static constexpr std::chrono::milliseconds kInterval{250};
 
     ProgressThrottle(uint64_t total, std::chrono::steady_clock::time_point start)
@@ -26,7 +26,7 @@ class ProgressThrottle {
 
     uint64_t downloaded() const { return downloaded_; }
 
-  private:
+private:
     uint64_t total_;
     uint64_t downloaded_ = 0;
     std::chrono::steady_clock::time_point last_progress_;

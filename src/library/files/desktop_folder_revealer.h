@@ -9,21 +9,21 @@
 namespace wf {
 
 class FileManagerBus {
-  public:
+public:
     virtual ~FileManagerBus() = default;
     // Asks the file manager service to show `folder`; false when no such service is present.
     virtual bool show_folder(const std::string& folder) = 0;
 };
 
 class DesktopFolderRevealer final : public FolderRevealer {
-  public:
+public:
     DesktopFolderRevealer(std::unique_ptr<FileManagerBus> bus,
                           std::unique_ptr<ProcessLauncher> launcher)
         : bus_(std::move(bus)), launcher_(std::move(launcher)) {}
 
     Status reveal(const std::string& folder) override;
 
-  private:
+private:
     std::unique_ptr<FileManagerBus> bus_;
     std::unique_ptr<ProcessLauncher> launcher_;
 };

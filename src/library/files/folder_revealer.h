@@ -11,14 +11,14 @@
 namespace wf {
 
 class FolderRevealer {
-  public:
+public:
     virtual ~FolderRevealer() = default;
     // Starts the browser on `folder` without waiting for it; fails with the system's reason.
     virtual Status reveal(const std::string& folder) = 0;
 };
 
 class ProcessLauncher {
-  public:
+public:
     virtual ~ProcessLauncher() = default;
     // Starts `program` with `arguments` (each passed as one argument, never through a shell)
     // and does not wait for it; fails with the system's reason.

@@ -71,7 +71,7 @@ BusConnection connect_session_bus() {
 }
 
 class SessionFileManagerBus final : public FileManagerBus {
-  public:
+public:
     bool show_folder(const std::string& folder) override {
         BusConnection bus = connect_session_bus();
         if (!bus || !is_file_manager_present(bus.get())) return false;

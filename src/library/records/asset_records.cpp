@@ -8,7 +8,8 @@ namespace {
 using json::FieldSpec;
 using json::RecordCursor;
 
-FieldSpec text_field(std::string_view name, std::vector<std::string_view> keys, std::string& target) {
+FieldSpec text_field(std::string_view name, std::vector<std::string_view> keys,
+                     std::string& target) {
     return json::value_field(name, std::move(keys), target, &RecordCursor::read_string,
                              FieldSpec::WhenMissing::Fail);
 }
@@ -48,7 +49,8 @@ Result<AssetContent> asset_content_from_value(const Json& value) {
     return json::read_value<AssetContent>(value, &read_asset_content);
 }
 
-Result<AssetMetadata> asset_metadata_from_command_arg(const CommandArgs& args, std::string_view key) {
+Result<AssetMetadata> asset_metadata_from_command_arg(const CommandArgs& args,
+                                                      std::string_view key) {
     return args.value<AssetMetadata>(key, &read_asset_metadata);
 }
 

@@ -46,8 +46,8 @@ Result<AssetContent> asset_content_from_value(const Json& value);
 Result<AssetMetadata> asset_metadata_from_command_arg(const CommandArgs& args,
                                                       std::string_view key = "asset");
 // The list argument `contents`, read element by element; the first failing element rejects.
-Result<std::vector<AssetContent>> asset_contents_from_command_arg(const CommandArgs& args,
-                                                                  std::string_view key = "contents");
+Result<std::vector<AssetContent>> asset_contents_from_command_arg(
+    const CommandArgs& args, std::string_view key = "contents");
 
 // Writers: JSON objects, so the members come out in ascending key order. Each writer also comes
 // in a form that takes its record over, moving the texts into the JSON instead of copying them.

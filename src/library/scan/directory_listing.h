@@ -13,7 +13,7 @@
 namespace wf {
 
 class DirectoryListing {
-  public:
+public:
     size_t size() const { return entries_.size(); }
     std::string_view name(size_t index) const {
         const Entry& entry = entries_[index];
@@ -23,7 +23,7 @@ class DirectoryListing {
 
     void add(std::string_view name, unsigned char type);
 
-  private:
+private:
     struct Entry {
         uint32_t offset;
         uint32_t length;

@@ -65,8 +65,7 @@ Status ManifestBatches::advance(bool wait) {
         std::vector<ManifestOutcome> outcomes = reading_.front().outcomes.get();
         being_read_ -= reading_.front().size;
         reading_.pop_front();
-        for (ManifestOutcome& outcome : outcomes)
-            WF_TRY(take(std::move(outcome)));
+        for (ManifestOutcome& outcome : outcomes) WF_TRY(take(std::move(outcome)));
     }
 }
 

@@ -21,7 +21,7 @@
 namespace wf {
 
 class ManifestBatches {
-  public:
+public:
     ManifestBatches(uint64_t batch_size, const ManifestBatchSink& send, ScanWorkers& workers);
 
     // A manifest file the walk found, with the listing it was found in; may send the batches
@@ -30,7 +30,7 @@ class ManifestBatches {
     // Waits for every manifest found and sends the rest.
     Status finish();
 
-  private:
+private:
     // Starts what the open batch has room for, then takes up the manifests read so far in the
     // walk's order (when `wait`, all of them, waiting for each).
     Status advance(bool wait);

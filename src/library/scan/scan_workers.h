@@ -21,7 +21,7 @@ namespace wf {
 using WalkPosition = std::vector<uint32_t>;
 
 class ScanWorkers {
-  public:
+public:
     // The thread count used by the scan: the cores, at most eight, so that the listings and
     // files the threads hold open stay few.
     static size_t default_thread_count();
@@ -34,7 +34,7 @@ class ScanWorkers {
     void run_urgent(std::function<void()> job);
     void run_in_walk_order(WalkPosition position, std::function<void()> job);
 
-  private:
+private:
     struct PlacedJob {
         WalkPosition position;
         std::function<void()> job;

@@ -21,7 +21,7 @@ struct Room {
 };
 
 class KeptRooms {
-  public:
+public:
     // Giving a room back never allocates (it runs in destructors).
     KeptRooms() { rooms_.reserve(kKeptRooms); }
 
@@ -52,7 +52,7 @@ class KeptRooms {
         if (smallest->capacity < room.capacity) std::swap(*smallest, room);
     }
 
-  private:
+private:
     std::mutex mutex_;
     std::vector<Room> rooms_;
 };

@@ -11,7 +11,7 @@
 namespace wf {
 
 class DecodedBytes {
-  public:
+public:
     DecodedBytes() = default;
     // Room for `size` bytes (uninitialised): a kept room when one is large enough, else a new one.
     static DecodedBytes with_size(size_t size);
@@ -32,7 +32,7 @@ class DecodedBytes {
 
     bool operator==(const DecodedBytes& other) const;
 
-  private:
+private:
     std::unique_ptr<uint8_t[]> storage_;
     size_t size_ = 0;
     size_t capacity_ = 0;

@@ -41,8 +41,12 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
         text.replace(at, from.size(), to);
 }
 
-std::string json_script_argument(const Json& value) { return to_compact_text(value); }
-std::string json_script_argument(const OrderedJson& value) { return to_compact_text(value); }
+std::string json_script_argument(const Json& value) {
+    return to_compact_text(value);
+}
+std::string json_script_argument(const OrderedJson& value) {
+    return to_compact_text(value);
+}
 
 struct ClipboardRead {
     std::function<void(Result<std::optional<std::string>>)> done;
@@ -265,7 +269,8 @@ int GtkShell::run(Application& app, std::function<void()> on_ready) {
             app.context().identifier.c_str(),
             static_cast<GApplicationFlags>(uniqueness | G_APPLICATION_HANDLES_COMMAND_LINE)));
     };
-    gtk_app_ = make_application(options_.automation ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    gtk_app_ = make_application(options_.automation ? G_APPLICATION_NON_UNIQUE
+                                                    : G_APPLICATION_DEFAULT_FLAGS);
     GError* error = nullptr;
     if (!g_application_register(G_APPLICATION(gtk_app_.get()), nullptr, &error)) {
         // No session bus: the program still runs, only without the hand-off.

@@ -4,10 +4,10 @@
 // handler and are answered through its reply; every call carries this document's token, which
 // no other frame or page knows, so the native side can refuse anything else.
 (() => {
-  'use strict';
+  "use strict";
   if (window.__WRENFOLD__) return;
 
-  const token = '__WF_BRIDGE_TOKEN__';
+  const token = "__WF_BRIDGE_TOKEN__";
   const osValues = Object.freeze(__WF_OS_VALUES__);
   const messageHandler = window.webkit.messageHandlers.wrenfold;
   const listeners = new Map(); // event name -> Map(listener id -> handler)
@@ -36,7 +36,7 @@
   }
 
   function asBytes(args) {
-    if (Object.prototype.toString.call(args) === '[object ArrayBuffer]') return new Uint8Array(args);
+    if (Object.prototype.toString.call(args) === "[object ArrayBuffer]") return new Uint8Array(args);
     if (ArrayBuffer.isView(args)) return new Uint8Array(args.buffer, args.byteOffset, args.byteLength);
     return null;
   }
@@ -64,7 +64,7 @@
       (reply) => {
         forgetCarried();
         if (reply && reply.ok) return reply.value;
-        throw reply ? reply.error : 'no answer';
+        throw reply ? reply.error : "no answer";
       },
       (error) => {
         forgetCarried();
@@ -75,7 +75,7 @@
 
   async function listen(event, handler) {
     const id = nextId++;
-    await invoke('plugin:event|listen', { event, handler: id });
+    await invoke("plugin:event|listen", { event, handler: id });
     if (!listeners.has(event)) listeners.set(event, new Map());
     listeners.get(event).set(id, handler);
     return id;
@@ -83,11 +83,11 @@
 
   async function unlisten(event, id) {
     listeners.get(event)?.delete(id);
-    await invoke('plugin:event|unlisten', { event, eventId: id });
+    await invoke("plugin:event|unlisten", { event, eventId: id });
   }
 
   async function emit(event, payload) {
-    await invoke('plugin:event|emit', { event, payload: payload === undefined ? null : payload });
+    await invoke("plugin:event|emit", { event, payload: payload === undefined ? null : payload });
   }
 
   // Called by the native side (script evaluation) to deliver events and channel messages.
@@ -114,8 +114,8 @@
     },
   });
 
-  Object.defineProperty(window, '__WRENFOLD_NATIVE__', { value: fromNative });
-  Object.defineProperty(window, '__WRENFOLD__', {
+  Object.defineProperty(window, "__WRENFOLD_NATIVE__", { value: fromNative });
+  Object.defineProperty(window, "__WRENFOLD__", {
     value: Object.freeze({ invoke, listen, unlisten, emit, Channel, os: osValues }),
     enumerable: true,
   });

@@ -54,7 +54,9 @@ void HeadlessShell::quit_when(std::function<bool()> finished) {
     wake_.notify_one();
 }
 
-void HeadlessShell::wake() { wake_.notify_one(); }
+void HeadlessShell::wake() {
+    wake_.notify_one();
+}
 
 Status HeadlessShell::install_menu(const MenuBar& menu, MenuHandler handler) {
     std::scoped_lock lock(mutex_);
@@ -63,7 +65,9 @@ Status HeadlessShell::install_menu(const MenuBar& menu, MenuHandler handler) {
     return {};
 }
 
-Status HeadlessShell::register_url_schemes(const std::vector<std::string>&) { return {}; }
+Status HeadlessShell::register_url_schemes(const std::vector<std::string>&) {
+    return {};
+}
 
 Status HeadlessShell::focus_window(std::string_view label) {
     if (!has_window(label)) return make_error("no window " + std::string(label));

@@ -39,7 +39,9 @@ public:
     void choose_menu_item(const std::string& id);
 
     // Called on the main thread right after the ready work, with the running application.
-    void on_running(std::function<void(Application&)> callback) { on_running_ = std::move(callback); }
+    void on_running(std::function<void(Application&)> callback) {
+        on_running_ = std::move(callback);
+    }
     // Ends the loop with code 0 once `finished` holds; checked after each piece of work.
     void quit_when(std::function<bool()> finished);
     // Wakes the loop so that quit_when's condition is checked again.

@@ -3,8 +3,8 @@
 // of the task pool (disk work stays off the event loop), or through its own callback. Every
 // call gets exactly one answer; an exception from a command becomes its error text.
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>

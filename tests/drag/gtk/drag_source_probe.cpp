@@ -24,16 +24,19 @@ gboolean start(gpointer data) {
     auto* probe = static_cast<Probe*>(data);
     wf::drag::DragRequest request{"main", std::vector<std::string>{probe->file},
                                   wf::drag::ImagePath{probe->image}, probe->mode};
-    probe->backend.start_drag(std::move(request), [probe](wf::drag::DragOutcome<wf::drag::DragEnd> end) {
-        if (end) {
-            std::printf("%s %d %d\n", end.value().result == wf::drag::DragResult::Dropped ? "Dropped" : "Cancel",
-                        end.value().position.x, end.value().position.y);
-        } else {
-            std::printf("error %s\n", end.error().text().c_str());
-        }
-        std::fflush(stdout);
-        if (--probe->drags_left == 0) gtk_main_quit();
-    });
+    probe->backend.start_drag(
+        std::move(request), [probe](wf::drag::DragOutcome<wf::drag::DragEnd> end) {
+            if (end) {
+                std::printf(
+                    "%s %d %d\n",
+                    end.value().result == wf::drag::DragResult::Dropped ? "Dropped" : "Cancel",
+                    end.value().position.x, end.value().position.y);
+            } else {
+                std::printf("error %s\n", end.error().text().c_str());
+            }
+            std::fflush(stdout);
+            if (--probe->drags_left == 0) gtk_main_quit();
+        });
     return G_SOURCE_REMOVE;
 }
 
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
     Probe probe;
     probe.file = argv[1];
     probe.image = argv[2];
-    probe.mode = std::string(argv[3]) == "move" ? wf::drag::DragMode::Move : wf::drag::DragMode::Copy;
+    probe.mode =
+        std::string(argv[3]) == "move" ? wf::drag::DragMode::Move : wf::drag::DragMode::Copy;
     probe.drags_left = std::atoi(argv[4]);
 
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

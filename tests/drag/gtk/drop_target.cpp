@@ -22,7 +22,9 @@ gboolean on_motion(GtkWidget*, GdkDragContext*, gint, gint, guint, gpointer) {
     return FALSE;
 }
 
-void on_leave(GtkWidget*, GdkDragContext*, guint, gpointer) { seen_motion = false; }
+void on_leave(GtkWidget*, GdkDragContext*, guint, gpointer) {
+    seen_motion = false;
+}
 
 void on_received(GtkWidget*, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
                  guint, gpointer) {

@@ -33,7 +33,8 @@ TEST(CanonicalPath, AnExistingFileOrFolderGetsItsPlainDrivePath) {
     folder.write(L"oak.png", {1, 2, 3});
     EXPECT_EQ(canonical_text(folder.path() + L"\\oak.png"), to_utf8(base + L"\\oak.png"));
     // Relative parts and forward slashes are resolved by the file system.
-    EXPECT_EQ(canonical_text(folder.path() + L"\\.\\sub\\..\\oak.png"), to_utf8(base + L"\\oak.png"));
+    EXPECT_EQ(canonical_text(folder.path() + L"\\.\\sub\\..\\oak.png"),
+              to_utf8(base + L"\\oak.png"));
     EXPECT_EQ(canonical_text(folder.path() + L"/oak.png"), to_utf8(base + L"\\oak.png"));
 }
 
@@ -52,7 +53,8 @@ TEST(CanonicalPath, ALinkGivesItsTarget) {
     TempFolder folder;
     const std::wstring target = folder.write(L"oak.png", {1});
     const std::wstring link = folder.path() + L"\\link.png";
-    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+    if (!CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                             SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
         GTEST_SKIP() << "symbolic links cannot be made here";
     // Wine-only: it may make a link that its own file functions do not follow.
     if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES)

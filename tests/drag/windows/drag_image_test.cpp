@@ -25,12 +25,14 @@ protected:
 
 TEST_F(DragImageTest, APngIsConvertedToPremultipliedBgraWithItsOwnSize) {
     // Half-transparent white: premultiplied, the colour channels halve.
-    auto png = encode_image(GUID_ContainerFormatPng, GUID_WICPixelFormat32bppBGRA, 64, 32, 0x80FFFFFF);
+    auto png =
+        encode_image(GUID_ContainerFormatPng, GUID_WICPixelFormat32bppBGRA, 64, 32, 0x80FFFFFF);
     ASSERT_TRUE(png);
     TempFolder folder;
     const std::wstring file = folder.write(L"icondrag.png", *png);
     for (const ::wf::drag::DragImage& image :
-         {::wf::drag::DragImage{ImageBytes{*png}}, ::wf::drag::DragImage{ImagePath{testing::to_utf8(file)}}}) {
+         {::wf::drag::DragImage{ImageBytes{*png}},
+          ::wf::drag::DragImage{ImagePath{testing::to_utf8(file)}}}) {
         std::optional<DragImageBitmap> made = create_drag_image(image);
         ASSERT_TRUE(made);
         const SHDRAGIMAGE record = made->record();
@@ -62,7 +64,8 @@ TEST_F(DragImageTest, A24BitImageIsConvertedToo) {
 }
 
 TEST_F(DragImageTest, AnAnimatedGifGivesItsFirstFrame) {
-    auto gif = encode_image(GUID_ContainerFormatGif, GUID_WICPixelFormat8bppIndexed, 4, 4, 0x00000000, 2);
+    auto gif =
+        encode_image(GUID_ContainerFormatGif, GUID_WICPixelFormat8bppIndexed, 4, 4, 0x00000000, 2);
     if (!gif) GTEST_SKIP() << "no GIF encoder on this system";
     std::optional<DragImageBitmap> made = create_drag_image(ImageBytes{*gif});
     ASSERT_TRUE(made);

@@ -46,7 +46,8 @@ TEST(DropSource, QueryInterfaceAnswersItsFacesAndNothingElse) {
         static_cast<IUnknown*>(face)->Release();
     }
     IDropSource* drop_face = nullptr;
-    ASSERT_EQ(identity->QueryInterface(kIidIDropSource, reinterpret_cast<void**>(&drop_face)), S_OK);
+    ASSERT_EQ(identity->QueryInterface(kIidIDropSource, reinterpret_cast<void**>(&drop_face)),
+              S_OK);
     EXPECT_EQ(drop_face, source.get());
     EXPECT_EQ(count_of(source.get()), 3u);
     drop_face->Release();

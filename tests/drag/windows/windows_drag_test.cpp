@@ -41,12 +41,14 @@ TEST(WindowsDrag, ChecksBeforeTheDragReportNothing) {
     auto refused = start_drag({WindowHandleKind::Other, nullptr}, std::vector<std::string>{missing},
                               ImagePath{""}, on_drop, DragMode::Copy);
     EXPECT_EQ(refused.error().text(), "unsupported window handle");
-    auto no_handle = start_drag({WindowHandleKind::Win32, nullptr}, std::vector<std::string>{missing},
-                                ImagePath{""}, on_drop, DragMode::Copy);
+    auto no_handle =
+        start_drag({WindowHandleKind::Win32, nullptr}, std::vector<std::string>{missing},
+                   ImagePath{""}, on_drop, DragMode::Copy);
     EXPECT_EQ(no_handle.error().text(), "unsupported window handle");
 
-    auto gone = start_drag({WindowHandleKind::Win32, GetDesktopWindow()},
-                           std::vector<std::string>{missing}, ImagePath{""}, on_drop, DragMode::Copy);
+    auto gone =
+        start_drag({WindowHandleKind::Win32, GetDesktopWindow()}, std::vector<std::string>{missing},
+                   ImagePath{""}, on_drop, DragMode::Copy);
     ASSERT_FALSE(gone);
     EXPECT_EQ(gone.error().kind(), DragError::Kind::Io);
     EXPECT_NE(gone.error().text().find("(os error 2)"), std::string::npos);
@@ -63,7 +65,8 @@ TEST(WindowsDrag, TheBackendAnswersThePlugInWithTheDragsError) {
     const DragDone record = [&](DragOutcome<DragEnd> end) {
         answers.push_back(end ? "ended" : end.error().text());
     };
-    backend.start_drag({"other", std::vector<std::string>{"C:\\x"}, ImageBytes{}, DragMode::Copy}, record);
+    backend.start_drag({"other", std::vector<std::string>{"C:\\x"}, ImageBytes{}, DragMode::Copy},
+                       record);
     TempFolder folder;
     backend.start_drag({"main", std::vector<std::string>{to_utf8(folder.path() + L"\\gone")},
                         ImageBytes{}, DragMode::Copy},

@@ -11,7 +11,9 @@
 
 namespace wf::drag::win::testing {
 
-void ensure_ole() { (void)init_ole(); }
+void ensure_ole() {
+    (void)init_ole();
+}
 
 TempFolder::TempFolder() {
     wchar_t base[MAX_PATH + 1];
@@ -30,7 +32,8 @@ TempFolder::~TempFolder() {
 std::wstring TempFolder::write(const std::wstring& name, const std::vector<uint8_t>& bytes) const {
     const std::wstring full = path_ + L"\\" + name;
     std::ofstream out(std::filesystem::path(full), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     return full;
 }
 
@@ -67,7 +70,7 @@ std::optional<std::vector<uint8_t>> encode_image(const GUID& container, const GU
                 FAILED(frame->SetPalette(palette.get())))
                 return std::nullopt;
         }
-        const UINT bits = IsEqualGUID(actual, GUID_WICPixelFormat24bppBGR)        ? 24
+        const UINT bits = IsEqualGUID(actual, GUID_WICPixelFormat24bppBGR)      ? 24
                           : IsEqualGUID(actual, GUID_WICPixelFormat8bppIndexed) ? 8
                                                                                 : 32;
         const UINT stride = (width * bits / 8 + 3) & ~3u;
@@ -77,7 +80,8 @@ std::optional<std::vector<uint8_t>> encode_image(const GUID& container, const GU
                 for (UINT b = 0; b < bits / 8; ++b)
                     pixels[y * stride + x * (bits / 8) + b] =
                         static_cast<BYTE>((bgra >> (8 * b)) + f * 40);
-        if (FAILED(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()), pixels.data())) ||
+        if (FAILED(frame->WritePixels(height, stride, static_cast<UINT>(pixels.size()),
+                                      pixels.data())) ||
             FAILED(frame->Commit()))
             return std::nullopt;
     }

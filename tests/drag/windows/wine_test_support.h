@@ -2,8 +2,8 @@
 // Small helpers of the Windows tests: OLE on the test thread, a temporary folder, image bytes made
 // with the imaging component's own encoders.
 
-#include <windows.h>
 #include <wincodec.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <optional>

@@ -28,7 +28,7 @@ std::set<std::string> tree_of(const fs::path& root) {
 }
 
 class Containment : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         fs::create_directories(outside_);
         fs::create_directories(destination_);

@@ -37,7 +37,7 @@ std::string mixed_content(size_t size) {
 }
 
 class ExtractZip : public ::testing::Test {
-  protected:
+protected:
     Result<std::vector<AssetContent>> extract(const std::vector<ZipFixtureEntry>& entries) {
         write_file(archive_, build_zip(entries));
         return extract_zip(archive_, destination_);

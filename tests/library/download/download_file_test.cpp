@@ -33,7 +33,7 @@ const Json kAssetJson = serialize_asset_metadata(kAsset);
 
 // Records what reaches the page, and refuses one event name when asked to.
 class RecordingSink final : public PageEventSink {
-  public:
+public:
     explicit RecordingSink(std::string refused) : refused_(std::move(refused)) {}
     Status deliver(std::string_view event, const Json& payload) override {
         if (event == refused_) return Error{"the page is gone"};
@@ -46,7 +46,7 @@ class RecordingSink final : public PageEventSink {
         return events_;
     }
 
-  private:
+private:
     std::string refused_;
     mutable std::mutex mutex_;
     std::vector<std::pair<std::string, Json>> events_;  // guarded by mutex_
@@ -54,7 +54,7 @@ class RecordingSink final : public PageEventSink {
 
 // The clock of a download: frozen (every body arrives "at once"), or a step per reading.
 class StepClock {
-  public:
+public:
     explicit StepClock(std::chrono::milliseconds step) : step_(step) {}
     MonotonicClock clock() {
         return [this] {
@@ -62,7 +62,7 @@ class StepClock {
         };
     }
 
-  private:
+private:
     std::chrono::milliseconds step_;
     std::atomic<int> readings_{0};
 };
@@ -87,7 +87,7 @@ std::string zip_bytes() {
 }
 
 class DownloadFile : public ::testing::Test {
-  protected:
+protected:
     Status run(const std::string& url, std::string refused_event = "",
                std::chrono::milliseconds clock_step = std::chrono::milliseconds(0)) {
         sink_ = std::make_shared<RecordingSink>(std::move(refused_event));

@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using test::RecordingRevealer;
 
 class FileChecksTest : public testing::Test {
-  protected:
+protected:
     FileChecksTest() {
         fs::create_directories(folder_);
         std::ofstream(file_) << "png";

@@ -21,7 +21,7 @@ namespace {
 
 // A bus daemon on a socket of its own; ended (by its process id) when the test ends.
 class PrivateSessionBus {
-  public:
+public:
     PrivateSessionBus() {
         int pipe_fds[2];
         if (::pipe(pipe_fds) != 0) return;
@@ -47,7 +47,7 @@ class PrivateSessionBus {
     }
     const std::string& address() const { return address_; }
 
-  private:
+private:
     pid_t pid_ = 0;
     std::string address_;
 };
@@ -59,7 +59,7 @@ constexpr const char* kInterfaceXml = R"(<node><interface name="org.freedesktop.
 // Owns org.freedesktop.FileManager1 on the bus and records every ShowFolders call; its own
 // main loop runs on its own thread.
 class StandInFileManager {
-  public:
+public:
     explicit StandInFileManager(const std::string& address) {
         context_ = g_main_context_new();
         loop_ = g_main_loop_new(context_, FALSE);
@@ -111,7 +111,7 @@ class StandInFileManager {
         return uris_;
     }
 
-  private:
+private:
     static void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*,
                         const gchar* method, GVariant* parameters,
                         GDBusMethodInvocation* invocation, gpointer self_pointer) {
@@ -144,7 +144,7 @@ class StandInFileManager {
 };
 
 class FileManagerBusTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_FALSE(bus_.address().empty()) << "dbus-daemon did not start";
         if (const char* previous = g_getenv("DBUS_SESSION_BUS_ADDRESS")) previous_ = previous;

@@ -21,7 +21,7 @@ struct Launch {
 };
 
 class FakeLauncher final : public ProcessLauncher {
-  public:
+public:
     explicit FakeLauncher(std::vector<Launch>& launches, std::vector<std::string> missing)
         : launches_(launches), missing_(std::move(missing)) {}
     Status start_detached(const std::string& program,
@@ -32,20 +32,20 @@ class FakeLauncher final : public ProcessLauncher {
         return {};
     }
 
-  private:
+private:
     std::vector<Launch>& launches_;
     std::vector<std::string> missing_;
 };
 
 class FakeBus final : public FileManagerBus {
-  public:
+public:
     FakeBus(bool present, std::vector<std::string>& shown) : present_(present), shown_(shown) {}
     bool show_folder(const std::string& folder) override {
         if (present_) shown_.push_back(folder);
         return present_;
     }
 
-  private:
+private:
     bool present_;
     std::vector<std::string>& shown_;
 };

@@ -40,7 +40,7 @@ void touch(const fs::path& path) {
 }
 
 class LibraryFoldersTest : public testing::Test {
-  protected:
+protected:
     test::TempFolder temp_;
     std::string chosen_ = (temp_.path() / "Assets").string();
 };

@@ -25,7 +25,7 @@ struct Session {
 };
 
 class LibraryHostTest : public testing::Test {
-  protected:
+protected:
     Session run(const std::vector<Json>& calls) {
         std::vector<std::string> lines;
         for (const Json& call : calls) lines.push_back(to_compact_text(call));

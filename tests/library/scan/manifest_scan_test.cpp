@@ -56,7 +56,7 @@ struct Recorder {
 };
 
 class ManifestScanTest : public testing::Test {
-  protected:
+protected:
     void add_assets(int count) {
         for (int i = 0; i < count; ++i) {
             const std::string code = "A" + std::to_string(i);

@@ -8,7 +8,7 @@
 namespace wf::test {
 
 class FixedAppPaths final : public AppPaths {
-  public:
+public:
     explicit FixedAppPaths(std::filesystem::path data_dir) : data_dir_(std::move(data_dir)) {}
     static FixedAppPaths unresolvable() { return FixedAppPaths({}); }
 
@@ -21,7 +21,7 @@ class FixedAppPaths final : public AppPaths {
     Result<std::filesystem::path> resource_dir() const override { return missing(); }
     Result<std::filesystem::path> document_dir() const override { return missing(); }
 
-  private:
+private:
     static Result<std::filesystem::path> missing() { return make_error("unknown path"); }
     std::filesystem::path data_dir_;
 };

@@ -27,7 +27,7 @@ using testing::HasSubstr;
 constexpr std::string_view kCatalogue = R"([{"assetCode":"A1","tags":["oak"]}])";
 
 class SnapshotDownloadTest : public testing::Test {
-  public:
+public:
     struct Outcome {
         Status status;
         std::vector<std::string> printed;

@@ -6,9 +6,7 @@ import { webcrypto } from "node:crypto";
 
 const [file, keyHex] = process.argv.slice(2);
 const sealed = Buffer.from(readFileSync(file, "ascii"), "base64");
-const key = await webcrypto.subtle.importKey("raw", Buffer.from(keyHex, "hex"), "AES-GCM", false, [
-  "decrypt",
-]);
+const key = await webcrypto.subtle.importKey("raw", Buffer.from(keyHex, "hex"), "AES-GCM", false, ["decrypt"]);
 const plaintext = await webcrypto.subtle.decrypt(
   { name: "AES-GCM", iv: sealed.subarray(0, 12), tagLength: 128 },
   key,

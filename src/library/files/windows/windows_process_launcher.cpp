@@ -41,7 +41,7 @@ std::string system_error_text(DWORD code) {
 }
 
 class Handle {
-  public:
+public:
     explicit Handle(HANDLE handle) : handle_(handle) {}
     ~Handle() {
         if (handle_) CloseHandle(handle_);
@@ -49,7 +49,7 @@ class Handle {
     Handle(const Handle&) = delete;
     Handle& operator=(const Handle&) = delete;
 
-  private:
+private:
     HANDLE handle_;
 };
 

@@ -9,7 +9,7 @@ namespace wf {
 // CreateProcessW on a program given by its full path, with a command line quoted by the
 // standard rules; the process and thread handles are closed at once.
 class WindowsProcessLauncher final : public ProcessLauncher {
-  public:
+public:
     Status start_detached(const std::string& program,
                           const std::vector<std::string>& arguments) override;
 };
@@ -20,12 +20,12 @@ std::string explorer_program_path();
 
 // Explorer on the folder, as its one argument.
 class ExplorerFolderRevealer final : public FolderRevealer {
-  public:
+public:
     explicit ExplorerFolderRevealer(std::unique_ptr<ProcessLauncher> launcher)
         : launcher_(std::move(launcher)) {}
     Status reveal(const std::string& folder) override;
 
-  private:
+private:
     std::unique_ptr<ProcessLauncher> launcher_;
 };
 

@@ -25,7 +25,7 @@ using ArchiveReader = std::unique_ptr<archive, ArchiveReadFree>;
 
 // Removes the file at `path` unless released: a failed install leaves no partial file behind.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         if (!path_.empty()) ::unlink(path_.c_str());
@@ -35,7 +35,7 @@ class TemporaryFile {
     const fs::path& path() const { return path_; }
     void release() { path_.clear(); }
 
-  private:
+private:
     fs::path path_;
 };
 

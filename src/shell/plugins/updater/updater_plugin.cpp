@@ -91,7 +91,7 @@ struct PendingUpdate {
 };
 
 class UpdaterPlugin final : public CommandPlugin {
-  public:
+public:
     explicit UpdaterPlugin(std::filesystem::path program)
         : CommandPlugin("updater"), program_(std::move(program)) {
         on_task("check",
@@ -121,7 +121,7 @@ class UpdaterPlugin final : public CommandPlugin {
         return {};
     }
 
-  private:
+private:
     Result<updater::UpdateRequestPolicy> policy_for(const UpdaterConfig& config,
                                                     const PluginCall& call) {
         HeaderList headers = WF_TRY(headers_of(call));

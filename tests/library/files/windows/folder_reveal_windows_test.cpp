@@ -23,7 +23,7 @@ std::string utf8(const fs::path& path) {
 }
 
 class FolderRevealWindowsTest : public testing::Test {
-  protected:
+protected:
     FolderRevealWindowsTest() {
         fs::remove_all(root_);
         fs::create_directories(asset_);
