@@ -25,8 +25,8 @@ export function initAnalytics(token: string, debug = true): void {
   if (client) return;
   const { analyticsApiHost } = settings();
   // The client's build without session recording, which this program never turns on.
-  client = import("mixpanel-browser/src/loaders/loader-module-core").then(
-    (module) => {
+  client = import("mixpanel-browser/src/loaders/loader-module-core")
+    .then((module) => {
       // Its type declarations re-export the package's names but not its default export.
       const mixpanel = (module as unknown as { default: Mixpanel }).default;
       mixpanel.init(token, {
@@ -36,13 +36,12 @@ export function initAnalytics(token: string, debug = true): void {
         ...(analyticsApiHost ? { api_host: analyticsApiHost } : {}),
       });
       return mixpanel;
-    },
-    (error: unknown) => {
+    })
+    .catch((error: unknown) => {
       // Analytics never stands in the way of the page: without its client, events stay local.
-      console.warn("The analytics client could not be loaded", error);
+      console.warn("The analytics client could not be started", error);
       return null;
-    },
-  );
+    });
 }
 
 /** True once analytics has started; events sent from then on reach the client when it has loaded. */
