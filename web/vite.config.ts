@@ -20,6 +20,9 @@ export default defineConfig({
     assetsDir: "static",
     // Fonts and images stay separate files; the native shell compresses every file itself.
     assetsInlineLimit: 0,
+    // Pages and the modules loaded on demand share small modules; merging the smallest of the
+    // resulting chunks keeps a route change to one or two requests.
+    rollupOptions: { output: { experimentalMinChunkSize: 16000 } },
   },
   test: {
     environment: "jsdom",

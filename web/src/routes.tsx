@@ -1,33 +1,61 @@
-import type { ReactNode } from "react";
+import { lazy, Suspense, type ComponentType, type ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
-import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
 import { RootLayout } from "@/layout/RootLayout";
-import { AssetsPage } from "@/pages/AssetsPage";
-import { CollectionCategoryPage } from "@/pages/CollectionCategoryPage";
-import { CollectionsPage } from "@/pages/CollectionsPage";
-import { DownloadedPage } from "@/pages/DownloadedPage";
-import { FavoritesPage } from "@/pages/FavoritesPage";
-import { FreePage } from "@/pages/FreePage";
-import { HistoryPage } from "@/pages/HistoryPage";
-import { NewPage } from "@/pages/NewPage";
-import { NotFoundPage, PageError } from "@/pages/PageViews";
-import { RandomAssetsPage } from "@/pages/RandomAssetsPage";
+import { NotFoundPage, PageError, PageLoading } from "@/pages/PageViews";
 import { RoutePlaceholder } from "@/pages/RoutePlaceholder";
-import { SingleCollectionPage } from "@/pages/SingleCollectionPage";
-import { PlaylistPage } from "@/playlists/PlaylistPage";
+
+// Each page is a script of its own, loaded the first time its route shows: the start of the
+// program parses and runs only the frame. A page that cannot be loaded throws to the route's
+// error view like a page that fails.
+function lazyPage<M>(load: () => Promise<M>, name: keyof M): ReactNode {
+  const Page = lazy(() => load().then((module) => ({ default: module[name] as ComponentType })));
+  return (
+    <Suspense fallback={<PageLoading />}>
+      <Page />
+    </Suspense>
+  );
+}
 
 export const PAGE_ROUTES: ReadonlyArray<{ path: string; title: string; page?: ReactNode }> = [
-  { path: "/", title: "New", page: <NewPage /> },
-  { path: "/assets", title: "Assets", page: <AssetsPage /> },
-  { path: "/assets/random", title: "Random Assets", page: <RandomAssetsPage /> },
-  { path: "/collections", title: "Collections", page: <CollectionsPage /> },
-  { path: "/collections/category", title: "Collections", page: <CollectionCategoryPage /> },
-  { path: "/collections/single", title: "Collection", page: <SingleCollectionPage /> },
-  { path: "/downloaded", title: "My Downloads", page: <DownloadedPage /> },
-  { path: "/favorites", title: "My Favorites", page: <FavoritesPage /> },
-  { path: "/free", title: "Free Assets", page: <FreePage /> },
-  { path: "/history", title: "History", page: <HistoryPage /> },
-  { path: "/playlists", title: "My Playlists", page: <PlaylistPage /> },
+  { path: "/", title: "New", page: lazyPage(() => import("@/pages/NewPage"), "NewPage") },
+  { path: "/assets", title: "Assets", page: lazyPage(() => import("@/pages/AssetsPage"), "AssetsPage") },
+  {
+    path: "/assets/random",
+    title: "Random Assets",
+    page: lazyPage(() => import("@/pages/RandomAssetsPage"), "RandomAssetsPage"),
+  },
+  {
+    path: "/collections",
+    title: "Collections",
+    page: lazyPage(() => import("@/pages/CollectionsPage"), "CollectionsPage"),
+  },
+  {
+    path: "/collections/category",
+    title: "Collections",
+    page: lazyPage(() => import("@/pages/CollectionCategoryPage"), "CollectionCategoryPage"),
+  },
+  {
+    path: "/collections/single",
+    title: "Collection",
+    page: lazyPage(() => import("@/pages/SingleCollectionPage"), "SingleCollectionPage"),
+  },
+  {
+    path: "/downloaded",
+    title: "My Downloads",
+    page: lazyPage(() => import("@/pages/DownloadedPage"), "DownloadedPage"),
+  },
+  {
+    path: "/favorites",
+    title: "My Favorites",
+    page: lazyPage(() => import("@/pages/FavoritesPage"), "FavoritesPage"),
+  },
+  { path: "/free", title: "Free Assets", page: lazyPage(() => import("@/pages/FreePage"), "FreePage") },
+  { path: "/history", title: "History", page: lazyPage(() => import("@/pages/HistoryPage"), "HistoryPage") },
+  {
+    path: "/playlists",
+    title: "My Playlists",
+    page: lazyPage(() => import("@/playlists/PlaylistPage"), "PlaylistPage"),
+  },
   { path: "/login", title: "Sign In" },
 ];
 
@@ -47,8 +75,14 @@ export const routes: RouteObject[] = [
             path,
             element: page ?? <RoutePlaceholder title={title} />,
           })),
-          { path: "/login/callback", element: <LoginCallbackPage /> },
-          { path: "/logout/callback", element: <LogoutCallbackPage /> },
+          {
+            path: "/login/callback",
+            element: lazyPage(() => import("@/auth/CallbackPages"), "LoginCallbackPage"),
+          },
+          {
+            path: "/logout/callback",
+            element: lazyPage(() => import("@/auth/CallbackPages"), "LogoutCallbackPage"),
+          },
           { path: "*", element: <NotFoundPage /> },
         ],
       },

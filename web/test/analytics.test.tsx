@@ -3,7 +3,7 @@
 import { render } from "@testing-library/react";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { AnalyticsInit } from "@/analytics/AnalyticsInit";
-import { identifyAnalyticsUser, isAnalyticsReady, trackEvent } from "@/analytics/analytics";
+import { analyticsLoaded, identifyAnalyticsUser, isAnalyticsReady, trackEvent } from "@/analytics/analytics";
 import {
   trackCategoryVisit,
   trackCollectionCategoryVisit,
@@ -118,6 +118,8 @@ describe("the analytics client", () => {
     async () => {
       const view = render(<Init store={{ user: { id: "c1" } }} />);
       expect(isAnalyticsReady()).toBe(true);
+      // The client is a script of its own, loaded when analytics starts.
+      await analyticsLoaded();
       expect(Object.keys(localStorage).some((key) => key.startsWith(`mp_${TOKEN}`))).toBe(true);
       view.rerender(<Init store={{ user: { id: "c1" }, team: { id: "t", name: "Studio" } }} />);
 

@@ -7,7 +7,7 @@ import { validateUser } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
 import { signInCompletionOf } from "./deepLinks";
 import { notifyCritical, SIGN_IN_FAILED, SIGN_IN_START_FAILED } from "./notify";
-import { buildOidcClient, type OidcClient } from "./oidcClient";
+import type { OidcClient } from "./oidcClient";
 import { getAccessToken, getUserId, hasValidTokens, type Authentication } from "./session";
 import {
   readStoredSession,
@@ -68,7 +68,9 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     setSessionView(SIGNED_OUT);
   }, []);
 
-  const newClient = useCallback(() => {
+  // The client (and the token checks it carries) is loaded only when signing in or out.
+  const newClient = useCallback(async () => {
+    const { buildOidcClient } = await import("./oidcClient");
     const client = buildOidcClient();
     setAuthenticator(client);
     return client;
@@ -108,7 +110,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
   const startLogin = useCallback(
     async (state = DEFAULT_STATE) => {
       try {
-        const client = newClient();
+        const client = await newClient();
         if (!client) throw new Error("Start: Authenticator is not initialized");
         const pending = await client.startLogin(state);
         storePendingLogin(pending);
@@ -128,7 +130,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
   const completeLogin = useCallback(
     async (code: string, state: string) => {
       try {
-        const client = newClient();
+        const client = await newClient();
         if (!client) throw new Error("Authenticator is not initialized");
         const pending = takePendingLogin();
         const authn = await client.completeAuthentication(pending, code, state);
@@ -148,7 +150,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
   const startLogout = useCallback(
     async (state = DEFAULT_STATE) => {
       try {
-        const client = newClient();
+        const client = await newClient();
         if (!client) throw new Error("Authenticator is not initialized");
         const { url } = await client.startLogout(state);
         openExternal(url).catch(() => undefined);

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from "react";
+import { useLayoutEffect, useRef } from "react";
 import { listen } from "./core";
 import type { BridgeEvent } from "./types";
 
@@ -6,7 +6,9 @@ import type { BridgeEvent } from "./types";
 export function useEvent<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): void {
   const latest = useRef(handler);
   latest.current = handler;
-  useEffect(() => {
+  // Registered while the tree is committed rather than after the first paint, so the listeners are
+  // asked for as soon as the page has rendered and events sent right after load are not missed.
+  useLayoutEffect(() => {
     let stop: (() => void) | undefined;
     let unmounted = false;
     listen<T>(event, (e) => latest.current(e))

@@ -15,10 +15,12 @@ import type { Asset } from "@/services";
 import { requireContext } from "@/state/requireContext";
 import { randomSubset as drawRandomSubset, type RandomSubsetOptions } from "./randomSubset";
 import type { SnapshotAsset } from "./snapshotAsset";
-import { computeSuggestions, type Suggestion } from "./suggestions";
-import { buildTagIndex, type TagIndex } from "./tagIndex";
+import type { Suggestion } from "./suggestionList";
+import type { TagIndex } from "./tagIndex";
 
 export const SUGGESTION_DELAY_MS = 25;
+
+type SuggestFunction = typeof import("./searchIndex").computeSuggestions;
 
 interface AssetSearchValue {
   setSearchText: (text: string) => void;
@@ -40,26 +42,25 @@ export function AssetSearchProvider({ assets, children }: { assets: SnapshotAsse
   const [suggestions, setSuggestions] = useState<Suggestion[]>(NO_SUGGESTIONS);
   const [indexLoading, setIndexLoading] = useState(true);
   const [randomSubset, setRandomSubset] = useState<Asset[]>([]);
-  const index = useRef<TagIndex | null>(null);
+  const index = useRef<{ built: TagIndex; suggest: SuggestFunction } | null>(null);
   const building = useRef(false);
 
   useEffect(() => {
     if (assets.length === 0 || building.current) return;
     building.current = true;
-    void buildTagIndex(assets).then((built) => {
-      index.current = built;
-      console.log("Tag index initialized");
-      setIndexLoading(false);
-    });
+    import("./searchIndex")
+      .then(async ({ buildTagIndex, computeSuggestions }) => {
+        index.current = { built: await buildTagIndex(assets), suggest: computeSuggestions };
+        console.log("Tag index initialized");
+        setIndexLoading(false);
+      })
+      .catch((error: unknown) => console.error("The tag index could not be built", error));
   }, [assets]);
 
   useEffect(() => {
     if (indexLoading || !index.current) return;
-    const built = index.current;
-    const timer = setTimeout(
-      () => setSuggestions(computeSuggestions(deferredText, built, assetType)),
-      SUGGESTION_DELAY_MS,
-    );
+    const { built, suggest } = index.current;
+    const timer = setTimeout(() => setSuggestions(suggest(deferredText, built, assetType)), SUGGESTION_DELAY_MS);
     return () => clearTimeout(timer);
   }, [deferredText, assetType, assets, indexLoading]);
 

@@ -5,7 +5,7 @@ import { trackSearch } from "@/analytics/events";
 import { useSearchIndexLoading, useSetSearchText, useSuggestions } from "./AssetSearchProvider";
 import { clearTarget, searchTarget, textFromTerm } from "./searchRoute";
 import { SearchInput } from "./SearchInput";
-import { MAX_SUGGESTIONS } from "./suggestions";
+import { MAX_SUGGESTIONS } from "./suggestionList";
 
 export interface SearchBarProps {
   inputRef?: Ref<HTMLInputElement>;

@@ -6,7 +6,7 @@ import { RandomizeButton } from "@/ui/Buttons";
 import { CloseIcon } from "@/ui/icons";
 import { Spinner } from "@/ui/Spinner";
 import { POPULAR_SEARCHES } from "./searchRoute";
-import type { Suggestion } from "./suggestions";
+import type { Suggestion } from "./suggestionList";
 import { SuggestionList, type SuggestionListHandle } from "./SuggestionList";
 
 export const SEARCH_PLACEHOLDER = "Search Materials, Models, HDRIs, and Textures";

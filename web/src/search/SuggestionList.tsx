@@ -1,6 +1,6 @@
 import { forwardRef, useImperativeHandle, useRef, type KeyboardEvent } from "react";
 import { SearchIcon } from "@/ui/browseIcons";
-import type { Suggestion } from "./suggestions";
+import type { Suggestion } from "./suggestionList";
 
 export interface SuggestionListHandle {
   focusFirstItem: () => void;

@@ -2,11 +2,9 @@
 import { searchTags, type TagHit } from "./tagMatcher";
 import { someAssetHasAll, type TagIndex } from "./tagIndex";
 
-export interface Suggestion {
-  text: string;
-}
+import { MAX_SUGGESTIONS, type Suggestion } from "./suggestionList";
 
-export const MAX_SUGGESTIONS = 6;
+export { MAX_SUGGESTIONS, type Suggestion };
 /** Combinations grow as 3^words; beyond this many words no tag set can be suggested in time. */
 export const MAX_WORDS = 8;
 
