@@ -55,23 +55,26 @@ Status write_all(int fd, std::string_view bytes) {
 
 namespace {
 
-// Reads to the end, or until more than `max_bytes` have come.
-Result<std::string> read_to_end(int fd, size_t max_bytes) {
+// Reads to the end, or until more than `max_bytes` have come, straight into the result. Room for
+// `expected_size` (0: unknown) and one byte more lets a file of that size end in two reads: its
+// bytes, then the read that finds the end.
+Result<std::string> read_to_end(int fd, size_t expected_size, size_t max_bytes) {
+    constexpr size_t kMinimumRoom = 65536;
     std::string bytes;
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && info.st_size > 0)
-        bytes.reserve(std::min(static_cast<size_t>(info.st_size), max_bytes));
-    char buffer[65536];
+    bytes.resize(expected_size > 0 ? std::min(expected_size, max_bytes) + 1 : kMinimumRoom);
+    size_t used = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (count == 0) break;
         if (count < 0) {
             if (errno == EINTR) continue;
             return make_error(last_os_error_text());
         }
-        bytes.append(buffer, static_cast<size_t>(count));
-        if (bytes.size() > max_bytes) return make_error(os_error_text(EFBIG));
+        used += static_cast<size_t>(count);
+        if (used > max_bytes) return make_error(os_error_text(EFBIG));
     }
+    bytes.resize(used);
     return bytes;
 }
 
@@ -80,7 +83,10 @@ Result<std::string> read_to_end(int fd, size_t max_bytes) {
 Result<std::string> read_whole_file(const std::filesystem::path& path) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!file.valid()) return make_error(last_os_error_text());
-    return read_to_end(file.get(), std::numeric_limits<size_t>::max());
+    struct stat info {};
+    const size_t expected_size =
+        ::fstat(file.get(), &info) == 0 && info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0;
+    return read_to_end(file.get(), expected_size, std::numeric_limits<size_t>::max());
 }
 
 Result<std::string> read_small_regular_file(const std::filesystem::path& path, size_t max_bytes) {
@@ -93,7 +99,7 @@ Result<std::string> read_small_regular_file(const std::filesystem::path& path, s
     if (S_ISDIR(info.st_mode)) return make_error(os_error_text(EISDIR));
     if (!S_ISREG(info.st_mode)) return make_error("not a regular file");
     if (static_cast<uint64_t>(info.st_size) > max_bytes) return make_error(os_error_text(EFBIG));
-    return read_to_end(file.get(), max_bytes);
+    return read_to_end(file.get(), static_cast<size_t>(info.st_size), max_bytes);
 }
 
 Status write_then_rename(const std::filesystem::path& temporary,

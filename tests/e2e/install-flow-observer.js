@@ -1,4 +1,4 @@
-// Observer of the install flow test (WRENFOLD_TEST_SCRIPT, preceded by "const FLOW_RUN = N;"):
+// Observer of the install flow test (WRENFOLD_TEST_SCRIPT, after page-wait.js and "const FLOW_RUN = N;"):
 // acts as the user would and reports each reached state as a console line "FLOW <what>". Where
 // the test itself must act (a screenshot, the folder dialog, releasing the download, a drag), the
 // observer says so and waits for the test's go-ahead: a file flow-<name> in the app data folder.
@@ -17,7 +17,6 @@
     if (buttonNamed("Sign In")) return "signed-out";
     return null;
   };
-  const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
   // Painted with every running transition (dialog fades, the progress ring's sweep) finished.
   const settled = async () => {
     await painted();
@@ -41,25 +40,6 @@
     const box = element.getBoundingClientRect();
     return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`;
   };
-
-  // Resolves with the first truthy value of `test`, checked after every change of the page.
-  const until = (test) =>
-    new Promise((resolve) => {
-      const check = () => {
-        const value = test();
-        if (!value) return;
-        observer.disconnect();
-        resolve(value);
-      };
-      const observer = new MutationObserver(check);
-      observer.observe(document.documentElement, {
-        subtree: true,
-        childList: true,
-        characterData: true,
-        attributes: true,
-      });
-      check();
-    });
 
   // The test's go-ahead: a file it writes into the app data folder.
   const goAhead = async (name) => {

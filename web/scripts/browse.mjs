@@ -7,21 +7,8 @@
 import { createCipheriv, randomBytes } from "node:crypto";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { chromium } from "playwright-core";
-import { startFakeServices } from "../../tools/fake-services/server.js";
-import { serveOut } from "./serve-out.mjs";
+import { artifacts, reachOnlyTheRun, runInBrowser, webDir } from "./browser-run.mjs";
 import { installStandInBridge, START_ANSWERS } from "./stand-in-bridge.mjs";
-
-const webDir = resolve(import.meta.dirname, "..");
-const artifacts = resolve(webDir, "../tests/artifacts");
-const BUILT_SERVICE_ORIGIN = "http://127.0.0.1:8765";
-const DEADLINE_MS = 120_000;
-
-const failures = [];
-const check = (ok, text) => {
-  console.log(`${ok ? "ok" : "FAILED"} - ${text}`);
-  if (!ok) failures.push(text);
-};
 
 function dataKey() {
   const own = resolve(webDir, "../config/build-settings.env");
@@ -40,20 +27,7 @@ function encryptedSnapshot(json) {
   return Buffer.concat([nonce, sealed]).toString("base64");
 }
 
-const site = await serveOut(resolve(webDir, "out"));
-const services = await startFakeServices({ quiet: true });
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  timeout: 30_000,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-sync", "--no-first-run"],
-});
-const deadline = setTimeout(() => {
-  console.error("browse: deadline passed");
-  process.exit(1);
-}, DEADLINE_MS);
-
-try {
+await runInBrowser("browse", 120_000, async ({ site, services, browser, check }) => {
   const demoSnapshot = (await (await fetch(`${services.url}/files/snapshot.json`)).text()).toString();
   const now = Date.now();
   const session = JSON.stringify({
@@ -87,15 +61,7 @@ try {
       download_asset_snapshot: ["snapshot_ready", "/home/tester/.local/share/com.quorvane.wrenfold/snapshot.dat"],
     },
   });
-  await page.route("**/*", async (route) => {
-    const url = route.request().url();
-    if (url.startsWith(site.url)) return route.continue();
-    if (url.startsWith(BUILT_SERVICE_ORIGIN)) {
-      const response = await route.fetch({ url: services.url + url.slice(BUILT_SERVICE_ORIGIN.length) });
-      return route.fulfill({ response, headers: { ...response.headers(), "access-control-allow-origin": "*" } });
-    }
-    return route.abort();
-  });
+  await reachOnlyTheRun(page, site, services);
   mkdirSync(artifacts, { recursive: true });
 
   await page.goto(`${site.url}/`);
@@ -149,14 +115,4 @@ try {
   check(true, "a collection page shows its header");
 
   check(pageErrors.length === 0, `no uncaught page errors ${pageErrors.join("; ")}`);
-} catch (error) {
-  check(false, `browse run: ${error instanceof Error ? error.message : String(error)}`);
-} finally {
-  clearTimeout(deadline);
-  await browser.close();
-  await services.close();
-  await site.close();
-}
-
-console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
-process.exit(failures.length ? 1 : 0);
+});

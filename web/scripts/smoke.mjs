@@ -4,43 +4,10 @@
 // in-process fake-services instance.
 import { mkdirSync } from "node:fs";
 import { resolve } from "node:path";
-import { chromium } from "playwright-core";
-import { startFakeServices } from "../../tools/fake-services/server.js";
-import { serveOut } from "./serve-out.mjs";
+import { artifacts, reachOnlyTheRun, runInBrowser } from "./browser-run.mjs";
 import { installStandInBridge, START_ANSWERS } from "./stand-in-bridge.mjs";
 
-const webDir = resolve(import.meta.dirname, "..");
-const artifacts = resolve(webDir, "../tests/artifacts");
-const BUILT_SERVICE_ORIGIN = "http://127.0.0.1:8765";
-const DEADLINE_MS = 90_000;
-
-const failures = [];
-const check = (ok, text) => {
-  console.log(`${ok ? "ok" : "FAILED"} - ${text}`);
-  if (!ok) failures.push(text);
-};
-
-const site = await serveOut(resolve(webDir, "out"));
-const services = await startFakeServices({ quiet: true });
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
-  headless: true,
-  timeout: 30_000,
-  args: [
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--no-first-run",
-  ],
-});
-const deadline = setTimeout(() => {
-  console.error("smoke: deadline passed");
-  process.exit(1);
-}, DEADLINE_MS);
-
-try {
+await runInBrowser("smoke", 90_000, async ({ site, services, browser, check }) => {
   // The built program never runs on fake data: without the shell's bridge it shows the error.
   const bare = await browser.newPage();
   const bareRequests = [];
@@ -62,17 +29,7 @@ try {
   await page.addInitScript(installStandInBridge, { answers: START_ANSWERS });
   const pageErrors = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
-  // Only the local site and the fake services are reachable; the bundle's service base points at
-  // the port `make run` uses, so those requests are answered by this run's own instance.
-  await page.route("**/*", async (route) => {
-    const url = route.request().url();
-    if (url.startsWith(site.url)) return route.continue();
-    if (url.startsWith(BUILT_SERVICE_ORIGIN)) {
-      const response = await route.fetch({ url: services.url + url.slice(BUILT_SERVICE_ORIGIN.length) });
-      return route.fulfill({ response, headers: { ...response.headers(), "access-control-allow-origin": "*" } });
-    }
-    return route.abort();
-  });
+  await reachOnlyTheRun(page, site, services);
 
   const categoriesAnswered = page.waitForResponse((r) => r.url().includes("/asset-management-api/v1/categories"), {
     timeout: 20_000,
@@ -112,14 +69,4 @@ try {
   check(landed === "/?loginComplete=1", `the start page file opens the "/" route (${landed})`);
 
   check(pageErrors.length === 0, `no uncaught page errors ${pageErrors.join("; ")}`);
-} catch (error) {
-  check(false, `smoke run: ${error instanceof Error ? error.message : String(error)}`);
-} finally {
-  clearTimeout(deadline);
-  await browser.close();
-  await services.close();
-  await site.close();
-}
-
-console.log(`${failures.length ? 0 : 1} passed, ${failures.length ? 1 : 0} failed`);
-process.exit(failures.length ? 1 : 0);
+});

@@ -4,7 +4,7 @@ import { useSearchParams } from "react-router";
 import useSWR from "swr";
 import { findExportItem, queueItemId, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
 import { AssetListView } from "@/grids/AssetListView";
-import { keyQuery, usePageList } from "@/grids/pageList";
+import { keyQuery, usePageList, type QueryRecord } from "@/grids/pageList";
 import { fetchDownloadHistory, userDownloadsApiPath, type Asset, type DownloadHistoryEntry } from "@/services";
 import { entryAsset, matchesListQuery, sortAssets, withoutRepeats } from "./assetOrder";
 import { PageError, PageLoading } from "./PageViews";
@@ -55,14 +55,7 @@ function DownloadsList({
   token: string;
 }) {
   const { state: queues } = useDownloadQueue();
-  const { items, grow, isLoading } = usePageList<DownloadHistoryEntry>({
-    prefix: userDownloadsApiPath,
-    query,
-    pageSize: Number(query.size) || 32,
-    firstPage,
-    initialCount: 5,
-    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
-  });
+  const { items, grow, isLoading } = useDownloadHistoryPages({ firstPage, query, userId, token });
   const assets = useMemo(
     () =>
       sortAssets(
@@ -76,4 +69,29 @@ function DownloadsList({
   );
   if (isLoading) return <PageLoading />;
   return <AssetListView assets={assets} query={query} noResults={DOWNLOADS_EMPTY} onIntersect={grow} />;
+}
+
+/** The user's download history page by page, as the downloads and history pages list it. */
+export function useDownloadHistoryPages({
+  firstPage,
+  query,
+  userId,
+  token,
+  everyPageAgain = false,
+}: {
+  firstPage: DownloadHistoryEntry[];
+  query: QueryRecord;
+  userId: string;
+  token: string;
+  everyPageAgain?: boolean;
+}) {
+  return usePageList<DownloadHistoryEntry>({
+    prefix: userDownloadsApiPath,
+    query,
+    pageSize: Number(query.size) || 32,
+    firstPage,
+    initialCount: 5,
+    everyPageAgain,
+    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
+  });
 }

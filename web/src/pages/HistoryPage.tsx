@@ -2,9 +2,8 @@
 import { useEffect, useMemo, useState } from "react";
 import { useSearchParams } from "react-router";
 import { AssetListView } from "@/grids/AssetListView";
-import { keyQuery, usePageList } from "@/grids/pageList";
-import { fetchDownloadHistory, userDownloadsApiPath, type DownloadHistoryEntry } from "@/services";
-import { DOWNLOADS_EMPTY, historyAssets } from "./DownloadedPage";
+import { fetchDownloadHistory, type DownloadHistoryEntry } from "@/services";
+import { DOWNLOADS_EMPTY, historyAssets, useDownloadHistoryPages } from "./DownloadedPage";
 import { PageLoading } from "./PageViews";
 import { historyQuery } from "./routeQueries";
 import { useSignedInPage } from "./useSignedInPage";
@@ -45,15 +44,7 @@ function HistoryList({
   userId: string;
   token: string;
 }) {
-  const { items, grow, isLoading } = usePageList<DownloadHistoryEntry>({
-    prefix: userDownloadsApiPath,
-    query,
-    pageSize: Number(query.size) || 32,
-    firstPage,
-    initialCount: 5,
-    everyPageAgain: true,
-    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
-  });
+  const { items, grow, isLoading } = useDownloadHistoryPages({ firstPage, query, userId, token, everyPageAgain: true });
   const assets = useMemo(
     () => historyAssets(items, String(query.assetType), String(query.searchTerm), false),
     [items, query],
