@@ -157,6 +157,37 @@ describe("PlaylistProvider", () => {
     expect(requestsTo("GET", /\/playlists$/)).toHaveLength(0);
   });
 
+  it("a rename answered while a create's list is on its way keeps both the new playlist and the new name", async () => {
+    const old = await api.create({ name: "Old" });
+    const view = await loaded();
+    const realFetch = globalThis.fetch;
+    let releaseList!: () => void;
+    const held = new Promise<void>((resolve) => (releaseList = resolve));
+    let listFetched!: () => void;
+    const listOnItsWay = new Promise<void>((resolve) => (listFetched = resolve));
+    vi.spyOn(globalThis, "fetch").mockImplementation(async (...args) => {
+      const response = await realFetch(...args);
+      const init = args[1];
+      if ((init?.method ?? "GET") === "GET" && String(args[0]).endsWith(`/${user}/playlists`)) {
+        // This list was read before the rename below was stored.
+        listFetched();
+        await held;
+      }
+      return response;
+    });
+    let created!: Promise<void>;
+    act(() => {
+      created = view.probe.current.handleCreatePlaylist("Fresh");
+    });
+    await listOnItsWay;
+    await act(() => view.probe.current.handleRenamePlaylist("New", old));
+    await act(async () => {
+      releaseList();
+      await created;
+    });
+    expect(names(view.probe).sort()).toEqual(["Fresh", "New"]);
+  });
+
   it("deleting the open playlist replaces the route by / and forgets it as last used", async () => {
     const record = await api.create({ name: "Gone" });
     const view = await loaded({ route: `/playlists?id=${record.id}` });
