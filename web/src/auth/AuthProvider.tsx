@@ -55,15 +55,19 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
   const [isAuthProcessing, setIsAuthProcessing] = useState(true);
   // Listeners and stored-session writes need the session of now, not of their render.
   const current = useRef<Authentication | null>(null);
+  // Counts every change of the session, so a slow check can tell that a newer session came in.
+  const changes = useRef(0);
   const checkStarted = useRef(false);
 
   const setSession = useCallback((authn: Authentication) => {
+    changes.current++;
     current.current = authn;
     setSessionView({ authn, userId: getUserId(authn), accessToken: getAccessToken(authn) });
   }, []);
 
   const clearSession = useCallback(() => {
     removeStoredSession();
+    changes.current++;
     current.current = null;
     setSessionView(SIGNED_OUT);
   }, []);
@@ -83,6 +87,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
       console.log("Processing...", pathname);
       try {
         if (current.current || CALLBACK_ROUTES.includes(pathname)) return;
+        const startedAt = changes.current;
         let stored: Authentication | null = null;
         try {
           stored = await readStoredSession();
@@ -93,7 +98,9 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
           console.log("session exists");
           const userId = getUserId(stored);
           const token = getAccessToken(stored);
-          if (userId && token && (await validateUser(userId, token))) {
+          const valid = userId && token && (await validateUser(userId, token));
+          // A sign-in or sign-out that finished meanwhile is newer than the stored session.
+          if (valid && changes.current === startedAt) {
             console.log("valid session");
             console.log("userId", userId);
             setSession(stored);

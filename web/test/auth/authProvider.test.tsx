@@ -303,6 +303,32 @@ describe("the stored session at start", () => {
     await waitFor(() => expect(app.state()).toBe("out"));
   });
 
+  it("keeps a sign-in that completes while the stored session is being checked", async () => {
+    const OLD = "user-from-before";
+    localStorage.setItem("zqvsession", storedText(session({ idToken: { sub: OLD, exp: Date.now() / 1000 + 3600 } })));
+    const stubbed = globalThis.fetch;
+    let releaseCheck!: () => void;
+    const held = new Promise<void>((resolve) => (releaseCheck = resolve));
+    let checkAsked!: () => void;
+    const checking = new Promise<void>((resolve) => (checkAsked = resolve));
+    vi.stubGlobal("fetch", async (input: RequestInfo | URL, init?: RequestInit) => {
+      if (String(input).endsWith(`/customers/${OLD}`)) {
+        checkAsked();
+        await held;
+      }
+      return stubbed(input, init);
+    });
+    const app = start();
+    await checking;
+    await waitForListeners();
+    await beginSignIn();
+    act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+    await waitFor(() => expect(latest.userId).toBe(USER));
+    releaseCheck();
+    await waitFor(() => expect(latest.isAuthProcessing).toBe(false));
+    expect(app.state()).toBe(`in:${USER}`);
+  });
+
   it("skips the check on the callback routes", async () => {
     localStorage.setItem("zqvsession", storedText(session()));
     start("/logout/callback");
