@@ -3,6 +3,7 @@ import { act, render, waitFor } from "@testing-library/react";
 import useSWR from "swr";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
+import { playlistPageKey } from "@/playlists/playlistAssets";
 import { usePlaylists } from "@/playlists/PlaylistProvider";
 import { flattenPlaylists } from "@/playlists/tree";
 import { fetchPlaylist } from "@/services";
@@ -205,7 +206,8 @@ describe("PlaylistProvider", () => {
     const id = String(record.id);
     let shown: string[] = [];
     function Page() {
-      const { data } = useSWR(["playlist", id, { page: 0 }], () => fetchPlaylist(user, id, TOKEN, { resolved: true }));
+      const key = playlistPageKey(user, { id, assetType: "", sort: "", size: "48" });
+      const { data } = useSWR(key, () => fetchPlaylist(user, id, TOKEN, { resolved: true }));
       shown = (data?.assets ?? []).map((item) => String(item.asset?.id));
       return null;
     }
