@@ -2,6 +2,7 @@
 // the session kept encrypted in web storage, restored at start and re-checked on demand.
 import { createContext, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
+import { useSWRConfig } from "swr";
 import { openExternal, useEvent } from "@/platform";
 import { validateUser } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
@@ -71,6 +72,19 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     current.current = null;
     setSessionView(SIGNED_OUT);
   }, []);
+
+  // Signing out leaves nothing of the user in the request cache, and no answer still on its way
+  // lands there later. It runs once the screens have let go of the user's keys, so that emptying
+  // the cache asks only for what a signed-out screen shows.
+  const { unload: emptyRequestCache } = useSWRConfig();
+  const wasSignedIn = useRef(false);
+  useEffect(() => {
+    if (session.authn) wasSignedIn.current = true;
+    else if (wasSignedIn.current) {
+      wasSignedIn.current = false;
+      emptyRequestCache();
+    }
+  }, [session.authn, emptyRequestCache]);
 
   // The client (and the token checks it carries) is loaded only when signing in or out.
   const newClient = useCallback(async () => {

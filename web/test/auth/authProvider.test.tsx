@@ -1,12 +1,14 @@
 // AuthProvider on the platform fake: sign-in through an opened URL, the stored session at start,
 // sign-out, session checks and the callback routes.
 import { act, screen, waitFor } from "@testing-library/react";
+import useSWR, { SWRConfig } from "swr";
 import { AuthProvider, useAuth, type AuthValue } from "@/auth/AuthProvider";
 import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
 import { signInCompletionOf } from "@/auth/deepLinks";
 import { sessionJson, type Authentication } from "@/auth/session";
 import { hexToBytes } from "@/auth/sessionKey";
 import { overrideSettings } from "@/config/settings";
+import { UserFamily, userKey } from "@/services/cacheKeys";
 import { fakeBridge } from "@/platform";
 import { renderAt } from "../render";
 import {
@@ -360,6 +362,35 @@ describe("signing out and session checks", () => {
     expect(app.state()).toBe("out");
     expect(app.where()).toBe("/");
     expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it("signing out leaves nothing of the user in the request cache, not even an answer still on its way", async () => {
+    const cache = new Map();
+    let answerLate!: (value: string[]) => void;
+    const late = new Promise<string[]>((resolve) => (answerLate = resolve));
+    function UserData() {
+      const { userId, accessToken } = useAuth();
+      useSWR(userId ? userKey(UserFamily.favourites, userId, accessToken, "") : null, async () => ["favourite"]);
+      useSWR(userId ? userKey(UserFamily.favouritesMap, userId, accessToken) : null, () => late);
+      return <Probe />;
+    }
+    localStorage.setItem("zqvsession", storedText(session()));
+    // The program's request cache sits around the provider.
+    renderAt(
+      <SWRConfig value={{ provider: () => cache }}>
+        <AuthProvider>
+          <UserData />
+        </AuthProvider>
+      </SWRConfig>,
+      "/assets",
+    );
+    const state = () => screen.getByTestId("auth").textContent;
+    await waitFor(() => expect(state()).toBe(`in:${USER}`));
+    await waitFor(() => expect(JSON.stringify([...cache.values()])).toContain("favourite"));
+    await act(() => latest.startLogout());
+    await act(async () => answerLate(["late"]));
+    expect(state()).toBe("out");
+    expect(JSON.stringify([...cache.keys(), ...cache.values()])).not.toMatch(new RegExp(`${USER}|favourite|late`));
   });
 
   it("signs out on the menu's user-sign-out only while signed in", async () => {
