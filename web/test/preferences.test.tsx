@@ -271,6 +271,16 @@ describe("dialogs", () => {
     expect(emittedOf("save-preferences")).toEqual([]);
   });
 
+  it("first run whose load failed closes on Get Started without saving", async () => {
+    fakeBridge().fail("load_user_preferences", "unreadable");
+    render(<InitialSetupDialog />);
+    await waitFor(() => expect(fakeBridge().listenerCount("open-initial-setup")).toBe(1));
+    act(() => fakeBridge().fire("open-initial-setup"));
+    await userEvent.click(await screen.findByRole("button", { name: "Get Started" }));
+    await waitFor(() => expect(screen.queryByText("Welcome to Quorvane Wrenfold")).toBeNull());
+    expect(emittedOf("save-preferences")).toEqual([]);
+  });
+
   it("first run preselects Cinema4D, cannot be dismissed, and saves on Get Started", async () => {
     fakeBridge().answer("load_user_preferences", EMPTY);
     render(<InitialSetupDialog />);
