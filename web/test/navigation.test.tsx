@@ -292,6 +292,21 @@ describe("NavigationProvider with the sidebar panels", () => {
     expect(screen.getByRole("link", { name: "Wood" })).not.toHaveAttribute("aria-current");
   });
 
+  it("search results leave no panel highlighted and no category selected", async () => {
+    renderAt(
+      <NavigationProvider metadata={{ categories }}>
+        <CatalogPanels only="categories" />
+        <Link to="/assets?searchTerm=oak&assetType=MATERIAL">search</Link>
+      </NavigationProvider>,
+      "/assets?categoryPathPrefix=Materials_Wood",
+    );
+    await userEvent.click(screen.getByRole("button", { name: "Asset Type" }));
+    expect(screen.getByRole("link", { name: "Wood" })).toHaveAttribute("aria-current", "page");
+    await userEvent.click(screen.getByRole("link", { name: "search" }));
+    expect(screen.getByRole("button", { name: "Asset Type" })).not.toHaveClass("text-gray-0");
+    expect(document.querySelector('[aria-current="page"]')).toBeNull();
+  });
+
   it("makes the Industry panel active for an industry prefix on /assets", () => {
     tree("/assets?categoryPathPrefix=industry_auto");
     expect(screen.getByTestId("flags")).toHaveTextContent("false/true/industry_auto");

@@ -53,7 +53,7 @@ export function SidebarRail({ flyout, onFlyout, hasIndustry, hasStyle, top }: Ra
       <RailButton
         name="Asset Type"
         icon={<LayersIcon />}
-        active={path.startsWith("/assets") && !industryRoute && !styleRoute}
+        active={path.startsWith("/assets") && prefix !== "" && !industryRoute && !styleRoute}
         onClick={() => toggle("categories")}
       />
       <RailButton

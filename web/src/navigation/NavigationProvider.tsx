@@ -81,10 +81,10 @@ export function NavigationProvider({
     setCurrentPath(currentPathFor(location.pathname, prefix));
   }, [location.pathname, prefix]);
 
+  // The selected category follows the route: a route without one (search results) selects none.
   useEffect(() => {
-    if (!prefix) return;
-    setExpansions(expansionsFor(prefix));
-    setSelected(prefix);
+    setSelected(prefix || null);
+    if (prefix) setExpansions(expansionsFor(prefix));
   }, [prefix]);
 
   const categories = metadata.categories;

@@ -74,12 +74,16 @@ export function panelTree(
   return panel.postProcess ? panel.postProcess(tree) : tree;
 }
 
-/** The path that counts as current: an industry or style prefix points at its panel. */
+/**
+ * The path that counts as current: an industry or style prefix points at its panel; an asset list
+ * without a category (search results, random assets) belongs to no panel.
+ */
 export function currentPathFor(routePath: string, categoryPathPrefix: string): string {
   const prefix = categoryPathPrefix.toLowerCase();
   for (const panel of NAVIGATION_PANELS) {
     if (panel.pathPrefixMatch && prefix.startsWith(panel.pathPrefixMatch)) return panel.path;
   }
+  if (routePath.startsWith("/assets") && prefix === "") return "";
   return routePath;
 }
 

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { openDialog } from "@/platform";
 import { openInBrowser, sitePage } from "@/frame/externalPages";
 import { SecondaryButton } from "@/ui/Buttons";
-import { FolderIcon } from "@/ui/icons";
+import { ChevronDownIcon, FolderIcon } from "@/ui/icons";
 import { TruncatedText } from "@/ui/TruncatedText";
 import { DCC_OPTIONS, type Option } from "@/vocabulary";
 
@@ -55,8 +55,11 @@ export function FolderField({ path, onChange }: { path: string | undefined; onCh
   );
 }
 
+// Drawn by the page, not the toolkit: a native light box under the dark theme's light text reads
+// as disabled. Its list takes the dark colours too.
 const SELECT =
-  "h-9 w-full rounded-md border border-gray-800 bg-gray-950 px-2 text-body-sm text-gray-100 focus:border-blue-500 focus:outline-none";
+  "h-9 w-full appearance-none rounded-md border border-gray-800 bg-gray-950 pr-8 pl-2 text-body-sm text-gray-100 [color-scheme:dark] focus:border-blue-500 focus:outline-none";
+const OPTION = "bg-gray-950 text-gray-100";
 
 export function OptionSelect({
   id,
@@ -70,13 +73,16 @@ export function OptionSelect({
   onChange: (value: string) => void;
 }) {
   return (
-    <select id={id} className={SELECT} value={value ?? ""} onChange={(event) => onChange(event.target.value)}>
-      {options.map((option) => (
-        <option key={option.value} value={option.value}>
-          {option.label}
-        </option>
-      ))}
-    </select>
+    <div className="relative">
+      <select id={id} className={SELECT} value={value ?? ""} onChange={(event) => onChange(event.target.value)}>
+        {options.map((option) => (
+          <option key={option.value} value={option.value} className={OPTION}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+      <ChevronDownIcon className="pointer-events-none absolute top-1/2 right-2 -translate-y-1/2 text-gray-300" />
+    </div>
   );
 }
 

@@ -192,12 +192,13 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
             <span className="rounded bg-blue-600 px-2 py-0.5 text-label-sm text-white">{badge.text}</span>
           </div>
         )}
+        {/* The details button keeps its place while hidden, so the heart never moves under the pointer. */}
         <div className="absolute inset-x-0 top-0 flex items-start justify-between p-1">
           {width >= 120 ? (
             <button
               type="button"
               aria-label="Details"
-              className="hidden rounded-md bg-black/40 p-[7px] text-white group-hover:block"
+              className="invisible rounded-md bg-black/40 p-[7px] text-white group-hover:visible"
               onClick={(event) => {
                 event.stopPropagation();
                 setDetailsAsset(asset);
