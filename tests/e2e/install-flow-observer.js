@@ -41,6 +41,14 @@
     return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`;
   };
 
+  // The element's box and colour, and when it entered the page (before the frames that draw it),
+  // for the test to find it on the screen (check_painted).
+  const reportDrawn = async (what, element, inset, box) => {
+    const enteredAt = Date.now();
+    await painted();
+    log(`${what} ${paintedBox(element, inset, box)} at ${enteredAt}`);
+  };
+
   // The test's go-ahead: a file it writes into the app data folder.
   const goAhead = async (name) => {
     log(`waiting ${name}`);
@@ -100,6 +108,7 @@
   const firstRun = async () => {
     await until(() => textOf(document.querySelector('[role="dialog"] h2')) === "Welcome to Quorvane Wrenfold");
     const dialog = document.querySelector('[role="dialog"]');
+    await reportDrawn("first-run-box", dialog.firstElementChild);
     log(`first-run dcc=${dialog.querySelector("#dcc").value} renderer=${dialog.querySelector("#renderer").value}`);
     await readyForPicture();
     await goAhead("first-run-shot");
@@ -148,6 +157,26 @@
     await goAhead("installed-shot");
   };
 
+  // After a restart the grid replaces "Loading...": a tile's plain part, under its picture.
+  const gridShown = async () => {
+    const tile = await until(() => document.querySelector("[data-asset-tile]"));
+    const box = tile.getBoundingClientRect();
+    const pictureBottom = tile.querySelector("img").getBoundingClientRect().bottom;
+    const plain = { left: box.left, top: pictureBottom, width: box.width, height: box.bottom - pictureBottom };
+    await reportDrawn("grid-box", tile, 4, plain);
+    await goAhead("grid-painted");
+  };
+
+  // The native menu's "Settings" (activated by the test, with no input event) opens its dialog.
+  const settingsFromMenu = async () => {
+    log("menu-ready");
+    const dialog = await until(() => document.querySelector('[role="dialog"][aria-label="Settings"]'));
+    await reportDrawn("settings-box", dialog.firstElementChild);
+    await goAhead("settings-painted");
+    buttonNamed("Close", dialog).click();
+    await until(() => !document.querySelector('[role="dialog"]'));
+  };
+
   const connectAndSend = async () => {
     const name = localStorage.getItem(MODEL_KEY);
     const tile = await until(() => (faceOf(tileNamed(name)) === "installed" ? tileNamed(name) : null));
@@ -182,6 +211,8 @@
       await firstRun();
       await download();
     } else {
+      await gridShown();
+      await settingsFromMenu();
       await connectAndSend();
     }
     log(`run ${FLOW_RUN} done`);
