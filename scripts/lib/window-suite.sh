@@ -7,11 +7,12 @@
 #   pass / fail MESSAGE                count a result by hand
 #   wait_for_output FILE TEXT [PID]    bounded wait (60 s) until FILE holds TEXT or PID ended
 #   wait_for_count FILE TEXT COUNT     bounded wait (60 s) until FILE holds TEXT COUNT times
-#   check_painted NAME FILE WHAT       waits for the observer's line "WHAT <box> at <epoch ms>"
-#                                      (<box> from paintedBox in tests/e2e/page-wait.js, the time
-#                                      the element entered the page); counts a pass when the window
-#                                      shows the element's colour in that box within 1 s of it.
-#                                      Call it before the line can come: it reads at once.
+#   check_painted NAME FILE WHAT [CMD…] runs CMD (the action, if any) and waits for the observer's
+#                                      line "WHAT <box> at <epoch ms>" (<box> from paintedBox in
+#                                      tests/e2e/page-wait.js, the time the element entered the
+#                                      page); counts a pass when the window showed the element's
+#                                      colour in that box within 1 s of it. Call it before the line
+#                                      can come: the window is pictured from then on.
 #   check_picture NAME FILE WHAT PNG   that box of a screenshot of the window shows that colour
 #   finish_suite NAME                  prints the totals; the suite's status
 window_suite_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -60,12 +61,14 @@ wait_for_count() {
 }
 
 check_painted() {
-  local result
-  if result=$("$build/tests/e2e/x11-box-colour" --follow "$2" "$3" --within 1000); then
-    pass
-  else
-    fail "$1: $result"
-  fi
+  local name=$1 file=$2 what=$3 result watcher
+  shift 3
+  result=$(mktemp)
+  "$build/tests/e2e/x11-box-colour" --follow "$file" "$what" --within 1000 >"$result" 2>&1 &
+  watcher=$!
+  [ $# -eq 0 ] || "$@" || fail "$name: $* failed"
+  if wait "$watcher"; then pass; else fail "$name: $(cat "$result")"; fi
+  rm -f "$result"
 }
 
 check_picture() {

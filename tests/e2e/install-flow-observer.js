@@ -41,12 +41,11 @@
     return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`;
   };
 
-  // The element's box and colour, and when it entered the page (before the frames that draw it),
-  // for the test to find it on the screen (check_painted).
-  const reportDrawn = async (what, element, inset, box) => {
-    const enteredAt = Date.now();
-    await painted();
-    log(`${what} ${paintedBox(element, inset, box)} at ${enteredAt}`);
+  // The element's box and colour as soon as it entered the page (before any frame draws it), for
+  // the test to find it on the screen (check_painted). A dialog's box is then still scaled down
+  // a little by its opening transition: inside its final box.
+  const reportDrawn = (what, element, inset, box) => {
+    log(`${what} ${paintedBox(element, inset, box)} at ${Date.now()}`);
   };
 
   // The test's go-ahead: a file it writes into the app data folder.
@@ -108,7 +107,7 @@
   const firstRun = async () => {
     await until(() => textOf(document.querySelector('[role="dialog"] h2')) === "Welcome to Quorvane Wrenfold");
     const dialog = document.querySelector('[role="dialog"]');
-    await reportDrawn("first-run-box", dialog.firstElementChild);
+    reportDrawn("first-run-box", dialog.firstElementChild);
     log(`first-run dcc=${dialog.querySelector("#dcc").value} renderer=${dialog.querySelector("#renderer").value}`);
     await readyForPicture();
     await goAhead("first-run-shot");
@@ -163,7 +162,7 @@
     const box = tile.getBoundingClientRect();
     const pictureBottom = tile.querySelector("img").getBoundingClientRect().bottom;
     const plain = { left: box.left, top: pictureBottom, width: box.width, height: box.bottom - pictureBottom };
-    await reportDrawn("grid-box", tile, 4, plain);
+    reportDrawn("grid-box", tile, 4, plain);
     await goAhead("grid-painted");
   };
 
@@ -171,7 +170,7 @@
   const settingsFromMenu = async () => {
     log("menu-ready");
     const dialog = await until(() => document.querySelector('[role="dialog"][aria-label="Settings"]'));
-    await reportDrawn("settings-box", dialog.firstElementChild);
+    reportDrawn("settings-box", dialog.firstElementChild);
     await goAhead("settings-painted");
     buttonNamed("Close", dialog).click();
     await until(() => !document.querySelector('[role="dialog"]'));

@@ -3,9 +3,9 @@
 // x11-box-colour --follow <file> <what> --within <ms>
 //   waits (60 s at most) for the line "<what> <x> <y> <w> <h> page <W>x<H> colour #rrggbb at
 //   <epoch ms>" in a program's output (an element the page shows: where, and when it entered the
-//   page), then reads that box of the visible window "Quorvane Wrenfold" again and again until the
-//   colour covers most of it; succeeds when a read that shows it ended within <ms> of that time.
-//   Started before the page shows the element, it reads the window as soon as the line is written.
+//   page); succeeds when a picture of the visible window "Quorvane Wrenfold" taken within <ms> of
+//   that time shows the colour over most of the box. Started before the page shows the element,
+//   it pictures the window all along, so the line may reach it late.
 // For the window suites under Xvfb, which check what was painted where the page reports it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -67,22 +68,18 @@ struct Report {
     double at_ms = 0;
 };
 
-// The first line of `file` that holds "<what> <report>", once it is there (60 s at most).
-std::optional<Report> follow(const char* file, const std::string& what) {
+// The line "<what> <report>" of `file`, if it is there yet.
+std::optional<Report> find_report(const char* file, const std::string& what) {
     const std::string pattern = what + " %d %d %d %d page %*dx%d colour #%6x at %lf";
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < give_up) {
-        std::ifstream in(file);
-        std::string line;
-        while (std::getline(in, line)) {
-            const size_t at = line.find(what + " ");
-            if (at == std::string::npos) continue;
-            Report r;
-            if (std::sscanf(line.c_str() + at, pattern.c_str(), &r.x, &r.y, &r.width, &r.height,
-                            &r.page_height, &r.rgb, &r.at_ms) == 7)
-                return r;
-        }
-        std::this_thread::sleep_for(milliseconds(10));
+    std::ifstream in(file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t at = line.find(what + " ");
+        if (at == std::string::npos) continue;
+        Report r;
+        if (std::sscanf(line.c_str() + at, pattern.c_str(), &r.x, &r.y, &r.width, &r.height,
+                        &r.page_height, &r.rgb, &r.at_ms) == 7)
+            return r;
     }
     return std::nullopt;
 }
@@ -136,46 +133,99 @@ int colour_of_picture(const std::string& path, int x, int y, int width, int heig
     return print_colour(part);
 }
 
-int watch_until_painted(const Report& report, double within_ms) {
-    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    const Window id = find_window(display, "Quorvane Wrenfold");
-    GdkWindow* window =
-        id ? gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), id) : nullptr;
-    if (!window) {
-        std::printf("no visible window \"Quorvane Wrenfold\"\n");
-        return 1;
+// Pictures of the window, each a quarter of its size (every fourth pixel: colours stay exact),
+// taken all along, so that the verdict does not depend on when the line reached this tool.
+class WindowRecorder {
+public:
+    static constexpr int kStep = 4;
+    struct Shot {
+        double at_ms;  // when the read ended
+        GdkPixbuf* pixels;
+    };
+    ~WindowRecorder() {
+        for (Shot& shot : shots_) g_object_unref(shot.pixels);
+        if (window_) g_object_unref(window_);
     }
-    // The page fills the bottom of the window, under its menu bar.
-    const int y = gdk_window_get_height(window) - report.page_height + report.y;
-    const double deadline = report.at_ms + within_ms;
-    BoxColour last;
-    double first_read = 0;
-    for (;;) {
-        GdkPixbuf* pixels =
-            gdk_pixbuf_get_from_window(window, report.x, y, report.width, report.height);
-        const double read_at = now_ms();
-        if (first_read == 0) first_read = read_at;
-        if (pixels) {
-            last = most_common_colour(pixels);
-            g_object_unref(pixels);
+    void record() {
+        if (!window_) {
+            Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+            if (const Window id = find_window(display, "Quorvane Wrenfold"))
+                window_ = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), id);
+            if (!window_) return;
         }
-        if (pixels && close_to(last.rgb, report.rgb)) {
-            g_object_unref(window);
-            if (read_at <= deadline) {
-                std::printf("painted within %.0f ms\n", read_at - report.at_ms);
-                return 0;
-            }
-            // A first read past the deadline proves nothing either way: say so.
-            std::printf("painted only %.0f ms after (first read after %.0f ms)\n",
-                        read_at - report.at_ms, first_read - report.at_ms);
+        const int width = gdk_window_get_width(window_), height = gdk_window_get_height(window_);
+        GdkPixbuf* whole = gdk_pixbuf_get_from_window(window_, 0, 0, width, height);
+        const double at = now_ms();
+        if (!whole) return;
+        GdkPixbuf* small =
+            width >= kStep && height >= kStep
+                ? gdk_pixbuf_scale_simple(whole, width / kStep, height / kStep, GDK_INTERP_NEAREST)
+                : nullptr;
+        g_object_unref(whole);
+        if (!small) return;
+        shots_.push_back({at, small});
+        // Only the last seconds can matter.
+        while (shots_.size() > 1 && shots_.front().at_ms < at - 5000) {
+            g_object_unref(shots_.front().pixels);
+            shots_.pop_front();
+        }
+    }
+    const std::deque<Shot>& shots() const { return shots_; }
+
+private:
+    GdkWindow* window_ = nullptr;
+    std::deque<Shot> shots_;
+};
+
+std::optional<BoxColour> colour_in(const WindowRecorder::Shot& shot, const Report& report) {
+    const int step = WindowRecorder::kStep;
+    const int shot_width = gdk_pixbuf_get_width(shot.pixels);
+    const int shot_height = gdk_pixbuf_get_height(shot.pixels);
+    // The page fills the bottom of the window, under its menu bar.
+    const int x = report.x / step;
+    const int y = shot_height - report.page_height / step + report.y / step;
+    const int width = report.width / step, height = report.height / step;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > shot_width ||
+        y + height > shot_height)
+        return std::nullopt;
+    GdkPixbuf* part = gdk_pixbuf_new_subpixbuf(shot.pixels, x, y, width, height);
+    const BoxColour colour = most_common_colour(part);
+    g_object_unref(part);
+    return colour;
+}
+
+int watch_until_painted(const char* file, const std::string& what, double within_ms) {
+    WindowRecorder recorder;
+    std::optional<Report> report;
+    const double give_up = now_ms() + 60000;
+    while (!(report = find_report(file, what))) {
+        if (now_ms() > give_up) {
+            std::printf("no line \"%s <box>\" in 60 s\n", what.c_str());
             return 1;
         }
-        if (read_at > deadline) break;
-        std::this_thread::sleep_for(milliseconds(20));
+        recorder.record();
+        std::this_thread::sleep_for(milliseconds(30));
     }
-    g_object_unref(window);
-    std::printf("not painted within %.0f ms: #%06x covers %ld%% where #%06x was drawn\n",
-                within_ms, last.rgb, last.share, report.rgb);
+    const double deadline = report->at_ms + within_ms;
+    while (now_ms() <= deadline) {
+        recorder.record();
+        std::this_thread::sleep_for(milliseconds(30));
+    }
+    std::optional<BoxColour> last;
+    for (const WindowRecorder::Shot& shot : recorder.shots()) {
+        if (shot.at_ms < report->at_ms || shot.at_ms > deadline) continue;
+        last = colour_in(shot, *report);
+        if (last && close_to(last->rgb, report->rgb)) {
+            std::printf("painted within %.0f ms\n", shot.at_ms - report->at_ms);
+            return 0;
+        }
+    }
+    if (!last) {
+        std::printf("no picture of the window within %.0f ms\n", within_ms);
+        return 1;
+    }
+    std::printf("not painted within %.0f ms: #%06x covers %ld%% where #%06x was drawn\n", within_ms,
+                last->rgb, last->share, report->rgb);
     return 1;
 }
 
@@ -189,17 +239,13 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 6 && std::strcmp(argv[1], "--follow") == 0 && std::strcmp(argv[4], "--within") == 0) {
+    if (argc == 6 && std::strcmp(argv[1], "--follow") == 0 &&
+        std::strcmp(argv[4], "--within") == 0) {
         if (!gdk_init_check(&argc, &argv)) {
             std::fprintf(stderr, "x11-box-colour: cannot open the display\n");
             return 1;
         }
-        const std::optional<Report> report = follow(argv[2], argv[3]);
-        if (!report) {
-            std::printf("no line \"%s <box>\" in 60 s\n", argv[3]);
-            return 1;
-        }
-        return watch_until_painted(*report, std::atof(argv[5]));
+        return watch_until_painted(argv[2], argv[3], std::atof(argv[5]));
     }
     const std::string picture = argc == 6 ? argv[1] : "";
     if (picture.size() <= 4 || picture.compare(picture.size() - 4, 4, ".png") != 0) return usage();

@@ -15,7 +15,8 @@ TEST(GraphicsDevices, OnlyMesasSoftwareDeviceMeansSoftwareOnly) {
         {{}, GraphicsDevices::Unknown},
         {{kMesaSoftware}, GraphicsDevices::SoftwareOnly},
         {{kMesaSoftware, kMesaSoftware}, GraphicsDevices::SoftwareOnly},
-        {{"EGL_EXT_device_drm_render_node EGL_MESA_device_software"}, GraphicsDevices::SoftwareOnly},
+        {{"EGL_EXT_device_drm_render_node EGL_MESA_device_software"},
+         GraphicsDevices::SoftwareOnly},
         {{kMesaSoftware, kGpu}, GraphicsDevices::Hardware},
         {{kGpu}, GraphicsDevices::Hardware},
         // Only the whole extension name counts.
