@@ -7,6 +7,13 @@
 #   pass / fail MESSAGE                count a result by hand
 #   wait_for_output FILE TEXT [PID]    bounded wait (60 s) until FILE holds TEXT or PID ended
 #   wait_for_count FILE TEXT COUNT     bounded wait (60 s) until FILE holds TEXT COUNT times
+#   check_painted NAME FILE WHAT [CMD…] runs CMD (the action, if any) and waits for the observer's
+#                                      line "WHAT <box> at <epoch ms>" (<box> from paintedBox in
+#                                      tests/e2e/page-wait.js, the time the element entered the
+#                                      page); counts a pass when the window showed the element's
+#                                      colour in that box within 1 s of it. Call it before the line
+#                                      can come: the window is pictured from then on.
+#   check_picture NAME FILE WHAT PNG   that box of a screenshot of the window shows that colour
 #   finish_suite NAME                  prints the totals; the suite's status
 window_suite_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -51,6 +58,27 @@ wait_for_count() {
   local file=$1 text=$2 count=$3
   timeout 60 bash -c '[ "$(grep -c -m"$4" -F -- "$3" < <(tail -n +1 -f --pid="$1" "$2"))" -ge "$4" ]' \
     _ "$$" "$file" "$text" "$count"
+}
+
+check_painted() {
+  local name=$1 file=$2 what=$3 result watcher
+  shift 3
+  result=$(mktemp)
+  "$build/tests/e2e/x11-box-colour" --follow "$file" "$what" --within 1000 >"$result" 2>&1 &
+  watcher=$!
+  [ $# -eq 0 ] || "$@" || fail "$name: $* failed"
+  if wait "$watcher"; then pass; else fail "$name: $(cat "$result")"; fi
+  rm -f "$result"
+}
+
+check_picture() {
+  local x y width height page colour shown
+  read -r x y width height page colour < <(sed -n "s/^.*$3 \([0-9]*\) \([0-9]*\) \([0-9]*\) \([0-9]*\) page [0-9]*x\([0-9]*\) colour \(#[0-9a-f]*\) .*/\1 \2 \3 \4 \5 \6/p" "$2" | head -1)
+  [ -n "$colour" ] || { fail "$1: the page reported no box"; return; }
+  # The page fills the bottom of the picture, under the window's menu bar.
+  y=$(($(file -b "$4" | sed -n 's/.*x \([0-9]*\),.*/\1/p') - page + y))
+  shown=$("$build/tests/e2e/x11-box-colour" "$4" "$x" "$y" "$width" "$height")
+  [ "${shown%% *}" = "$colour" ] && pass || fail "$1: $colour expected, the picture shows $shown"
 }
 
 finish_suite() {

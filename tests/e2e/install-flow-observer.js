@@ -41,6 +41,13 @@
     return `${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`;
   };
 
+  // The element's box and colour as soon as it entered the page (before any frame draws it), for
+  // the test to find it on the screen (check_painted). A dialog's box is then still scaled down
+  // a little by its opening transition: inside its final box.
+  const reportDrawn = (what, element, inset, box) => {
+    log(`${what} ${paintedBox(element, inset, box)} at ${Date.now()}`);
+  };
+
   // The test's go-ahead: a file it writes into the app data folder.
   const goAhead = async (name) => {
     log(`waiting ${name}`);
@@ -100,6 +107,7 @@
   const firstRun = async () => {
     await until(() => textOf(document.querySelector('[role="dialog"] h2')) === "Welcome to Quorvane Wrenfold");
     const dialog = document.querySelector('[role="dialog"]');
+    reportDrawn("first-run-box", dialog.firstElementChild);
     log(`first-run dcc=${dialog.querySelector("#dcc").value} renderer=${dialog.querySelector("#renderer").value}`);
     await readyForPicture();
     await goAhead("first-run-shot");
@@ -148,6 +156,26 @@
     await goAhead("installed-shot");
   };
 
+  // After a restart the grid replaces "Loading...": a tile's plain part, under its picture.
+  const gridShown = async () => {
+    const tile = await until(() => document.querySelector("[data-asset-tile]"));
+    const box = tile.getBoundingClientRect();
+    const pictureBottom = tile.querySelector("img").getBoundingClientRect().bottom;
+    const plain = { left: box.left, top: pictureBottom, width: box.width, height: box.bottom - pictureBottom };
+    reportDrawn("grid-box", tile, 4, plain);
+    await goAhead("grid-painted");
+  };
+
+  // The native menu's "Settings" (activated by the test, with no input event) opens its dialog.
+  const settingsFromMenu = async () => {
+    log("menu-ready");
+    const dialog = await until(() => document.querySelector('[role="dialog"][aria-label="Settings"]'));
+    reportDrawn("settings-box", dialog.firstElementChild);
+    await goAhead("settings-painted");
+    buttonNamed("Close", dialog).click();
+    await until(() => !document.querySelector('[role="dialog"]'));
+  };
+
   const connectAndSend = async () => {
     const name = localStorage.getItem(MODEL_KEY);
     const tile = await until(() => (faceOf(tileNamed(name)) === "installed" ? tileNamed(name) : null));
@@ -182,6 +210,8 @@
       await firstRun();
       await download();
     } else {
+      await gridShown();
+      await settingsFromMenu();
       await connectAndSend();
     }
     log(`run ${FLOW_RUN} done`);

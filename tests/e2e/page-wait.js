@@ -23,3 +23,15 @@ const until = (test) =>
 
 /** Resolves after the next two frames, so what changed has been painted. */
 const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+
+/**
+ * "<x> <y> <w> <h> page <W>x<H> colour #rrggbb": where `element` (or `box`, a part of it) is in the
+ * page, less `inset` on each side (past borders and corners), and the background colour it paints
+ * there, for the suite to look for on the screen (check_painted in scripts/lib/window-suite.sh).
+ */
+const paintedBox = (element, inset = 24, box = element.getBoundingClientRect()) => {
+  const [r, g, b] = getComputedStyle(element).backgroundColor.match(/\d+/g).map(Number);
+  const hex = `#${((1 << 24) | (r << 16) | (g << 8) | b).toString(16).slice(1)}`;
+  const at = (value) => Math.round(value);
+  return `${at(box.left + inset)} ${at(box.top + inset)} ${at(box.width - 2 * inset)} ${at(box.height - 2 * inset)} page ${window.innerWidth}x${window.innerHeight} colour ${hex}`;
+};

@@ -8,6 +8,7 @@
 #include "common/console_line.h"
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/gtk/graphics_devices.h"
 #include "shell/page_call.h"
 
 namespace wf {
@@ -121,6 +122,11 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
                                                                 options.console_to_stdout);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // Composited frames drawn by software OpenGL reach the window late (graphics_devices.h).
+    static const GraphicsDevices devices = detect_graphics_devices();
+    if (devices == GraphicsDevices::SoftwareOnly)
+        webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(),
                                          "user-content-manager", content_.get(), "settings",
