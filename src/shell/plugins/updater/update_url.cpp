@@ -47,6 +47,23 @@ Result<std::string> origin_of(std::string_view text) {
     return lower(*scheme) + "://" + lower(*host) + ":" + *port;
 }
 
+Result<std::string> file_name_of(std::string_view text) {
+    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    if (!url) return make_error("out of memory");
+    const std::string owned(text);
+    if (curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK)
+        return make_error("not a valid URL: " + owned);
+    const std::string path = WF_TRY(url_part(url.get(), CURLUPART_PATH));
+    const std::string segment = path.substr(path.find_last_of('/') + 1);
+    if (segment.empty()) return make_error("the URL names no file: " + owned);
+    // Decoded after splitting, so that an encoded "/" stays inside the name.
+    int length = 0;
+    CurlText decoded(
+        curl_easy_unescape(nullptr, segment.c_str(), static_cast<int>(segment.size()), &length));
+    if (!decoded) return make_error("out of memory");
+    return std::string(decoded.get(), static_cast<size_t>(length));
+}
+
 bool is_https_url(std::string_view url) {
     Result<std::string> origin = origin_of(url);
     return origin && origin->starts_with("https://");
