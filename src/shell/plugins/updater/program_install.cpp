@@ -155,8 +155,4 @@ void remove_install_leftovers(const fs::path& program) {
     ::unlink(staged_update_of(program).c_str());
 }
 
-Status install_with_windows_installer(const fs::path&) {
-    return make_error("The Windows installer modes are not available on this platform");
-}
-
 }  // namespace wf::updater

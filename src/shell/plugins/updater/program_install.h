@@ -1,5 +1,6 @@
 #pragma once
-// Installing a verified package on Linux: the package is a .tar.gz holding the program itself
+// Installing a verified package on Linux (Windows runs the maker's installer instead:
+// windows_installer.h): the package is a .tar.gz holding the program itself
 // (one executable; the front end is embedded in it). The new program is written beside the
 // running one and renamed over it, so that the program file is always whole; the old one stays
 // as "<program>.backup" until the new one has started.
@@ -27,9 +28,5 @@ std::filesystem::path staged_update_of(const std::filesystem::path& program);
 // Called once the (new) program runs: the backup is no longer needed, and a "<program>.update"
 // left by an install that was killed halfway goes too.
 void remove_install_leftovers(const std::filesystem::path& program);
-
-// The Windows installer modes ("passive", "basicUi", "quiet") run an installer program; this
-// build has none and says so.
-Status install_with_windows_installer(const std::filesystem::path& package);
 
 }  // namespace wf::updater

@@ -14,6 +14,9 @@
 #include "shell/plugins/updater/update_download.h"
 #include "shell/plugins/updater/update_transfer.h"
 #include "shell/plugins/updater/update_url.h"
+#ifdef _WIN32
+#include "shell/plugins/updater/windows_installer.h"
+#endif
 
 namespace wf {
 namespace {
