@@ -46,6 +46,15 @@ TEST(HostProtocol, ReadsACallAsTheWindowDoes) {
     }
 }
 
+TEST(HostProtocol, RefusesALineNestedTooDeep) {
+    const std::string deep(1'000'000, '[');
+    const host::ParsedLine parsed = host::parse_request_line(
+        R"({"id":1,"cmd":"emit","args":)" + deep + std::string(deep.size(), ']') + "}");
+    EXPECT_FALSE(parsed.request);
+    EXPECT_EQ(parsed.error_line,
+              (OrderedJson{{"id", nullptr}, {"ok", false}, {"error", too_deep_text()}}));
+}
+
 TEST(HostProtocol, EveryOpenCallIsAnsweredOnceAndUncounted) {
     std::vector<std::string> lines;
     int wakes = 0;

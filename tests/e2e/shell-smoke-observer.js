@@ -47,20 +47,36 @@
       log(`fs-scope ${String(error).startsWith("forbidden path: ")}`);
     }
 
-    // A frame of another origin reaches the message handler but not the bridge: refused.
-    const framed = new Promise((resolve) => {
-      window.addEventListener("message", (event) => resolve(event.data), { once: true });
-    });
-    const frame = document.createElement("iframe");
-    frame.src = `data:text/html,<script>
-      window.webkit.messageHandlers.wrenfold
-        .postMessage(JSON.stringify({ cmd: 'get_version', args: {} }))
-        .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
-    </script>`;
-    document.body.appendChild(frame);
-    const reply = await framed;
+    // A frame of another origin reaches the message handler but not the bridge: refused, also
+    // when its arguments nest a million levels deep (checked before they are read).
+    const postFromFrame = async (messageExpression) => {
+      const framed = new Promise((resolve) => {
+        window.addEventListener("message", (event) => resolve(event.data), { once: true });
+      });
+      const frame = document.createElement("iframe");
+      frame.src = `data:text/html,<script>
+        window.webkit.messageHandlers.wrenfold
+          .postMessage(${messageExpression})
+          .then((reply) => parent.postMessage(reply, '*'), (error) => parent.postMessage(String(error), '*'));
+      </script>`;
+      document.body.appendChild(frame);
+      const reply = await framed;
+      frame.remove();
+      return reply;
+    };
+    const reply = await postFromFrame("JSON.stringify({ cmd: 'get_version', args: {} })");
     log(`foreign-frame ok=${reply.ok} error=${reply.error}`);
-    frame.remove();
+    const deep = await postFromFrame("'{\"cmd\":\"get_version\",\"args\":' + '['.repeat(1e6) + ']'.repeat(1e6) + '}'");
+    log(`foreign-frame-deep ok=${deep.ok} error=${deep.error}`);
+    // The app's own page gets the nesting bound's answer.
+    let nested = [];
+    for (let level = 0; level < 200; ++level) nested = [nested];
+    try {
+      await bridge.invoke("plugin:event|emit", { event: "wrenfold-test:deep", payload: nested });
+      log("deep-call allowed");
+    } catch (error) {
+      log(`deep-call ${error}`);
+    }
 
     const previous = localStorage.getItem("wrenfold-smoke-runs");
     log(`storage-before ${previous}`);

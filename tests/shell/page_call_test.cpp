@@ -64,6 +64,60 @@ TEST(PageCall, ReadsEveryFormOneWay) {
     }
 }
 
+std::string nested_arrays(size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+TEST(PageCall, RefusesCallsNestedTooDeepWithoutBuildingThem) {
+    // The call's object is one level; its arguments add the rest.
+    const std::string allowed = nested_arrays(kMaxCallNesting - 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"cmd":"emit","token":"t","args":)" + allowed + "}",
+         "emit args " + allowed + " token t"},
+        {R"({"cmd":"emit","token":"t","args":)" + nested_arrays(kMaxCallNesting) + "}",
+         "emit args {} token t refused: " + too_deep_text()},
+        // Deep enough to exhaust the stack of anything that recurses per level.
+        {R"({"args":)" + nested_arrays(1'000'000) + R"(,"token":"t","cmd":"emit"})",
+         "emit args {} token t refused: " + too_deep_text()},
+        {R"({"cmd":"emit","args":{"a":)" + nested_arrays(1'000'000) + "}}",
+         "emit args {} refused: " + too_deep_text()},
+        {nested_arrays(1'000'000), "not a call"},
+        {"[" + nested_arrays(1'000'000), "not a call"},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(described(parse_page_message(text)), expected) << text.substr(0, 60);
+}
+
+TEST(PageCall, TheHeadNamesTheSenderAsTheWholeReadingDoes) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> name, token;
+        bool too_deep = false;
+    };
+    const Case cases[] = {
+        {R"({"token":"t","cmd":"get_version","args":{"cmd":"inner","token":"x"}})", "get_version",
+         "t"},
+        {R"({"cmd":"a","cmd":"b","token":"t","token":7})", "b", std::nullopt},
+        {R"({"cmd":"a","cmd":[1]})", std::nullopt, std::nullopt},
+        {R"(["cmd","a"])", std::nullopt, std::nullopt},
+        {R"({"cmd":"a","args":)" + nested_arrays(1'000'000) + "}", "a", std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+        const std::optional<PageCallHead> head = read_page_call_head(c.text);
+        ASSERT_TRUE(head) << c.text.substr(0, 60);
+        EXPECT_EQ(head->name, c.name) << c.text.substr(0, 60);
+        EXPECT_EQ(head->token, c.token) << c.text.substr(0, 60);
+        EXPECT_EQ(head->too_deep, c.too_deep) << c.text.substr(0, 60);
+        const std::optional<PageMessage> whole = parse_page_message(c.text);
+        EXPECT_EQ(whole ? std::optional(whole->call.name) : std::nullopt, c.name);
+        if (whole) {
+            EXPECT_EQ(whole->token, c.token);
+        }
+    }
+    EXPECT_FALSE(read_page_call_head("{\"cmd\":"));
+    EXPECT_FALSE(read_page_call_head("not json"));
+}
+
 TEST(BridgeToken, RetriesOnlyInterruptions) {
     // Two interruptions, then the bytes in pieces: a token of 32 hex digits.
     int calls = 0;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "support/temp_folder.h"
 #include "updater/test_signing.h"
@@ -29,6 +31,10 @@ TEST(Minisign, VerifiesFilesAndRefusesEveryTampering) {
     std::ofstream(path, std::ios::binary) << package;
     std::string flipped_package = package;
     flipped_package[4] ^= 0x40;
+    // Read in several pieces by the streamed digest; a change in the last piece must count.
+    const std::string large(3 * 1024 * 1024 + 17, 'L');
+    std::string flipped_large = large;
+    flipped_large[large.size() - 3] ^= 1;
 
     struct Case {
         const char* name;
@@ -44,6 +50,9 @@ TEST(Minisign, VerifiesFilesAndRefusesEveryTampering) {
         {"flipped package byte (Ed)", key.sign(package, false), flipped_package,
          "the update package does not match its signature"},
         {"truncated package", key.sign(package, true), package.substr(0, 10),
+         "the update package does not match its signature"},
+        {"ED over a file of several pieces", key.sign(large, true), large, ""},
+        {"flipped byte in the last piece (ED)", key.sign(large, true), flipped_large,
          "the update package does not match its signature"},
         {"flipped trusted comment",
          flip_byte_in_signature_file(key.sign(package, true), "\ntrusted comment: "), package,
@@ -109,6 +118,66 @@ TEST(Minisign, RefusesMalformedKeysAndSignatures) {
     Result<MinisignSignature> parsed = parse_signature(base64(unknown));
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error_text(), "the update signature uses an unknown algorithm");
+}
+
+// The signature file of `key.sign(...)` with its untrusted comment line replaced.
+std::string with_untrusted_comment(const std::string& setting, const std::string& line) {
+    std::string file = *decode_base64(setting);
+    file.replace(0, file.find('\n'), line);
+    return base64(file);
+}
+
+TEST(Minisign, RefusesCommentLinesLongerThanMinisignAllows) {
+    const TestKey key = TestKey::generate(0x44);
+    const std::string signed_data = key.sign("data", true);
+    const std::string longest =
+        "untrusted comment: " + std::string(kMaxUntrustedCommentLine - 19, 'c');
+    EXPECT_TRUE(parse_signature(with_untrusted_comment(signed_data, longest)).ok());
+    for (size_t length : {longest.size() + 1, size_t{10000}}) {
+        Result<MinisignSignature> parsed = parse_signature(with_untrusted_comment(
+            signed_data, "untrusted comment: " + std::string(length - 19, 'c')));
+        ASSERT_FALSE(parsed.ok()) << length;
+        EXPECT_EQ(parsed.error_text(), "the untrusted comment of the update signature is too long");
+    }
+    Result<MinisignPublicKey> long_key = parse_public_key(with_untrusted_comment(
+        key.public_key_setting(), "untrusted comment: " + std::string(10000, 'c')));
+    ASSERT_FALSE(long_key.ok());
+    EXPECT_EQ(long_key.error_text(), "the untrusted comment of the update public key is too long");
+
+    const std::string trusted_line_room = std::string(kMaxTrustedCommentLine - 17, 't');
+    EXPECT_TRUE(parse_signature(key.sign("data", true, trusted_line_room)).ok());
+    Result<MinisignSignature> long_trusted =
+        parse_signature(key.sign("data", true, trusted_line_room + "t"));
+    ASSERT_FALSE(long_trusted.ok());
+    EXPECT_EQ(long_trusted.error_text(), "the trusted comment of the update signature is too long");
+}
+
+TEST(Minisign, ReadsTheSignedFileNameFromTheTrustedComment) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"timestamp:1700000000\tfile:wrenfold-1.4.0-linux-x86_64.tar.gz\thashed",
+         "wrenfold-1.4.0-linux-x86_64.tar.gz"},
+        {"timestamp:1700000000\tfile:a b.tar.gz", "a b.tar.gz"},
+        {"file:first\tfile:second", "first"},
+        {"timestamp:1700000000", std::nullopt},
+        {"signed by the release team; file:x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [comment, name] : cases) EXPECT_EQ(signed_file_name(comment), name) << comment;
+}
+
+TEST(Minisign, RefusesALegacySignedFileTooLargeToReadWhole) {
+    wf::test::TempFolder folder;
+    const TestKey key = TestKey::generate(0x55);
+    const std::filesystem::path path = folder / "package.tar.gz";
+    std::ofstream(path, std::ios::binary) << "x";
+    // Sparse: no disk space and no time spent on the size.
+    std::filesystem::resize_file(path, kMaxLegacySignedFile + 1);
+    Status verified = verify_file(*parse_public_key(key.public_key_setting()),
+                                  *parse_signature(key.sign("x", false)), path);
+    ASSERT_FALSE(verified.ok());
+    EXPECT_EQ(verified.error_text(),
+              "the update package is larger than the 128 MiB that a legacy (\"Ed\") signature may "
+              "cover");
 }
 
 TEST(Minisign, DecodesStandardBase64Strictly) {

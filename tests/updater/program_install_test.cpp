@@ -10,11 +10,14 @@
 #include <iterator>
 
 #include "support/temp_folder.h"
+#include "updater/test_programs.h"
 
 namespace wf::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using test::elf_program;
+using test::pe_program;
 using ::testing::HasSubstr;
 
 struct Entry {
@@ -54,20 +57,25 @@ TEST(ProgramInstall, ReplacesTheProgramWholeAndKeepsABackup) {
     std::ofstream(program) << "old program";
     fs::permissions(program, fs::perms::owner_all);
     const fs::path package = folder.path() / "update.tar.gz";
-    write_package(package,
-                  {{"bin", "", AE_IFDIR | 0755}, {"bin/wrenfold", "#!/bin/sh\necho new\n"}});
+    // Larger than the header that is held back for the check, so both parts of the copy count.
+    const std::string new_program = elf_program(std::string(200000, 'n'));
+    write_package(package, {{"bin", "", AE_IFDIR | 0755}, {"bin/wrenfold", new_program}});
 
     Status installed = install_program(package, program);
     ASSERT_TRUE(installed.ok()) << installed.error_text();
-    EXPECT_EQ(contents(program), "#!/bin/sh\necho new\n");
+    EXPECT_EQ(contents(program), new_program);
     EXPECT_EQ(contents(backup_of(program)), "old program");
     struct stat info {};
     ASSERT_EQ(::stat(program.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0755u);
     EXPECT_FALSE(fs::exists(folder.path() / "wrenfold.update"));
 
-    remove_backup(program);
+    // The next start removes the backup, and what an install killed halfway left.
+    std::ofstream(staged_update_of(program)) << "partial";
+    remove_install_leftovers(program);
     EXPECT_FALSE(fs::exists(backup_of(program)));
+    EXPECT_FALSE(fs::exists(staged_update_of(program)));
+    EXPECT_EQ(contents(program), new_program);
 }
 
 TEST(ProgramInstall, LeavesTheProgramAloneForABadPackage) {
@@ -80,10 +88,20 @@ TEST(ProgramInstall, LeavesTheProgramAloneForABadPackage) {
         const char* error;
     };
     const Case cases[] = {
-        {"two files", {{"a", "1"}, {"b", "2"}}, "exactly one program file"},
+        {"two files",
+         {{"a", elf_program("1")}, {"b", elf_program("2")}},
+         "exactly one program file"},
         {"no file", {{"dir", "", AE_IFDIR | 0755}}, "exactly one program file"},
         {"a link", {{"wrenfold", "", AE_IFLNK | 0777}}, "exactly one program file"},
-        {"not executable", {{"wrenfold", "data", AE_IFREG | 0644}}, "not executable"},
+        {"not executable", {{"wrenfold", elf_program("x"), AE_IFREG | 0644}}, "not executable"},
+        {"empty", {{"wrenfold", ""}}, "the update's program is empty"},
+        {"a script", {{"wrenfold", "#!/bin/sh\necho new\n"}}, "not a program for this machine"},
+        {"another processor's",
+         {{"wrenfold", elf_program("x", this_machine().machine == 62 ? 183 : 62)}},
+         "not a program for this machine"},
+        {"a Windows program",
+         {{"wrenfold", pe_program("x", 0x8664)}},
+         "not a program for this machine"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,14 +114,60 @@ TEST(ProgramInstall, LeavesTheProgramAloneForABadPackage) {
         EXPECT_FALSE(fs::exists(folder.path() / "wrenfold.update"));
     }
 
+    // Larger than the limit: refused by the size the entry declares, and by the bytes copied
+    // when a sparse entry declares holes that expand to them.
+    write_package(package, {{"wrenfold", elf_program(std::string(100000, 'x'))}});
+    Status too_large = install_program(package, program, 64 * 1024);
+    ASSERT_FALSE(too_large.ok());
+    EXPECT_EQ(too_large.error_text(), "the update's program is larger than 65536 bytes");
+    EXPECT_EQ(contents(program), "old program");
+    EXPECT_FALSE(fs::exists(folder.path() / "wrenfold.update"));
+
     // A package cut short.
-    write_package(package, {{"wrenfold", std::string(200000, 'x')}});
+    write_package(package, {{"wrenfold", elf_program(std::string(200000, 'x'))}});
     const std::string whole = contents(package);
     std::ofstream(package, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 2);
     Status truncated = install_program(package, program);
     ASSERT_FALSE(truncated.ok());
     EXPECT_EQ(contents(program), "old program");
     EXPECT_FALSE(fs::exists(folder.path() / "wrenfold.update"));
+}
+
+TEST(ProgramHeader, KnowsProgramsOfThisMachineFromTheirFirstBytes) {
+    const MachineKind linux_x86_64{ExecutableFormat::elf, 62};
+    const MachineKind windows_x86_64{ExecutableFormat::pe, 0x8664};
+    std::string big_endian = elf_program("x", 62);
+    big_endian[5] = 2;
+    std::string thirty_two_bit = elf_program("x", 62);
+    thirty_two_bit[4] = 1;
+    std::string pe_offset_outside = pe_program("", 0x8664);
+    test::put_little_endian(pe_offset_outside, 0x3c, 0x7fffffff, 4);
+    struct Case {
+        const char* name;
+        std::string head;
+        MachineKind kind;
+        bool runs;
+    };
+    const Case cases[] = {
+        {"ELF executable", elf_program("x", 62, 2), linux_x86_64, true},
+        {"ELF position-independent", elf_program("x", 62, 3), linux_x86_64, true},
+        {"ELF object file", elf_program("x", 62, 1), linux_x86_64, false},
+        {"ELF of another processor", elf_program("x", 183), linux_x86_64, false},
+        {"ELF big-endian", big_endian, linux_x86_64, false},
+        {"ELF 32-bit", thirty_two_bit, linux_x86_64, false},
+        {"ELF cut short", elf_program("").substr(0, 40), linux_x86_64, false},
+        {"PE on Linux", pe_program("x", 0x8664), linux_x86_64, false},
+        {"PE executable", pe_program("x", 0x8664), windows_x86_64, true},
+        {"PE DLL", pe_program("x", 0x8664, 0x2022), windows_x86_64, false},
+        {"PE not an image", pe_program("x", 0x8664, 0x0020), windows_x86_64, false},
+        {"PE of another processor", pe_program("x", 0x014c), windows_x86_64, false},
+        {"PE header offset outside", pe_offset_outside, windows_x86_64, false},
+        {"ELF on Windows", elf_program("x", 62), windows_x86_64, false},
+        {"nothing", "", windows_x86_64, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(check_program_header(c.head, c.kind).ok(), c.runs) << c.name;
+    }
 }
 
 }  // namespace

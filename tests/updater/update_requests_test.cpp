@@ -151,5 +151,107 @@ TEST(UpdateDownload, KeepsOnlyVerifiedPackages) {
     }
 }
 
+TEST(UpdateDownload, RefusesAPackageLargerThanTheLimitWhileItDownloads) {
+    HttpsTestServer host;
+    wf::test::TempFolder folder;
+    const test::TestKey key = test::TestKey::generate(7);
+    const std::string package(300 * 1024, 'p');
+    host.server().Get("/sized.tar.gz", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(package, "application/gzip");
+    });
+    // Without a length: the limit holds on the bytes as they come.
+    host.server().Get(
+        "/streamed.tar.gz", [&](const httplib::Request&, httplib::Response& response) {
+            response.set_chunked_content_provider(
+                "application/gzip", [&](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= package.size()) {
+                        sink.done();
+                        return true;
+                    }
+                    return sink.write(package.data() + offset,
+                                      std::min<size_t>(16384, package.size() - offset));
+                });
+        });
+    const std::filesystem::path updates = folder.path() / "updates";
+    for (const char* path : {"/sized.tar.gz", "/streamed.tar.gz"}) {
+        SCOPED_TRACE(path);
+        Release release;
+        release.version = "1.6.0";
+        release.url = host.url(path);
+        release.signature = key.sign(package, true);
+        Result<std::filesystem::path> refused =
+            download_verified_package(release, *parse_public_key(key.public_key_setting()),
+                                      policy_for(host), updates, {}, 256 * 1024);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error_text(),
+                  "Failed to download the update: the package is larger than 262144 bytes");
+        EXPECT_TRUE(std::filesystem::is_empty(updates)) << "a refused package was left behind";
+    }
+}
+
+TEST(UpdateDownload, TakesOnlyTheFileTheSignatureNames) {
+    HttpsTestServer host;
+    wf::test::TempFolder folder;
+    const test::TestKey key = test::TestKey::generate(7);
+    const std::string package = "package bytes";
+    host.server().Get(R"(/stable/(.+))", [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(package, "application/gzip");
+    });
+    const std::filesystem::path updates = folder.path() / "updates";
+    struct Case {
+        const char* path;
+        const char* trusted_comment;
+        const char* error;  // empty: taken
+    };
+    const Case cases[] = {
+        {"/stable/wrenfold-9.9.9-linux-x86_64.tar.gz",
+         "timestamp:1700000000\tfile:wrenfold-9.9.9-linux-x86_64.tar.gz\thashed", ""},
+        {"/stable/wrenfold%209.tar.gz?token=1", "timestamp:1\tfile:wrenfold 9.tar.gz", ""},
+        // A signer may write no file name.
+        {"/stable/wrenfold-9.9.9-linux-x86_64.tar.gz", "timestamp:1700000000", ""},
+        // The package of an older release offered as a new one.
+        {"/stable/wrenfold-9.9.9-linux-x86_64.tar.gz",
+         "timestamp:1700000000\tfile:wrenfold-1.4.0-linux-x86_64.tar.gz\thashed",
+         "The update's signature is for wrenfold-1.4.0-linux-x86_64.tar.gz, not for "
+         "wrenfold-9.9.9-linux-x86_64.tar.gz"},
+        {"/stable/wrenfold-9.9.9-linux-x86_64.tar.gz", "timestamp:1\tfile:",
+         "The update's signature is for , not for wrenfold-9.9.9-linux-x86_64.tar.gz"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Release release;
+        release.version = "9.9.9";
+        release.url = host.url(c.path);
+        release.signature = key.sign(package, true, c.trusted_comment);
+        Result<std::filesystem::path> kept = download_verified_package(
+            release, *parse_public_key(key.public_key_setting()), policy_for(host), updates, {});
+        if (*c.error == '\0') {
+            EXPECT_TRUE(kept.ok()) << kept.error_text();
+            if (kept.ok()) std::filesystem::remove(*kept);
+        } else {
+            ASSERT_FALSE(kept.ok());
+            EXPECT_EQ(kept.error_text(), c.error);
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(updates));
+    }
+}
+
+TEST(UpdateUrl, NamesThePackageFileByThePathsLastSegment) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://host/stable/wrenfold-1.6.0-linux-x86_64.tar.gz",
+         "wrenfold-1.6.0-linux-x86_64.tar.gz"},
+        {"https://host/a/b.tar.gz?file=c.tar.gz#d", "b.tar.gz"},
+        {"https://host/a/b%20c.tar.gz", "b c.tar.gz"},
+        {"https://host/a/b%2Fc.tar.gz", "b/c.tar.gz"},
+    };
+    for (const auto& [url, name] : cases) {
+        Result<std::string> found = file_name_of(url);
+        ASSERT_TRUE(found.ok()) << url;
+        EXPECT_EQ(*found, name);
+    }
+    EXPECT_FALSE(file_name_of("https://host/stable/").ok());
+    EXPECT_FALSE(file_name_of("https://host").ok());
+}
+
 }  // namespace
 }  // namespace wf::updater

@@ -16,6 +16,7 @@
 #include "shell/headless/headless_shell.h"
 #include "shell/test_paths.h"
 #include "updater/https_test_server.h"
+#include "updater/test_programs.h"
 #include "updater/test_signing.h"
 
 namespace wf {
@@ -53,6 +54,8 @@ protected:
         program = temp.path() / "bin/wrenfold";
         fs::create_directories(program.parent_path());
         std::ofstream(program) << "old program";
+        // What an install killed halfway left; the start removes it.
+        std::ofstream(program.string() + ".update") << "partial";
         shell = std::make_unique<HeadlessShell>(
             std::make_unique<test::FolderPaths>(temp.path()),
             [](std::string_view, const Json&) -> Status { return {}; });
@@ -87,7 +90,8 @@ protected:
 
 TEST_F(UpdaterPluginTest, ChecksDownloadsAndInstallsByResourceId) {
     const updater::test::TestKey key = updater::test::TestKey::generate(9);
-    const std::string package = single_file_package("#!/bin/sh\necho new\n");
+    const std::string new_program = updater::test::elf_program("new");
+    const std::string package = single_file_package(new_program);
     const std::string manifest =
         R"({"version":"1.6.0","notes":"Faster","pub_date":"2026-01-02T00:00:00Z",)"
         R"("platforms":{")" +
@@ -104,6 +108,7 @@ TEST_F(UpdaterPluginTest, ChecksDownloadsAndInstallsByResourceId) {
                             response.set_content(package, "application/gzip");
                         });
     start(key.public_key_setting());
+    EXPECT_FALSE(fs::exists(program.string() + ".update"));
 
     CallOutcome early = call("plugin:updater|install", {{"rid", 1}});
     EXPECT_FALSE(early.ok);
@@ -129,7 +134,7 @@ TEST_F(UpdaterPluginTest, ChecksDownloadsAndInstallsByResourceId) {
     CallOutcome installed = call("plugin:updater|install", {{"rid", rid}});
     ASSERT_TRUE(installed.ok) << installed.value.dump();
     std::ifstream in(program, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "#!/bin/sh\necho new\n");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), new_program);
     EXPECT_EQ(server.authorizations(),
               (std::vector<std::string>{"Basic dXBkYXRlcw==", "Basic dXBkYXRlcw=="}));
 }

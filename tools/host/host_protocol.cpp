@@ -6,6 +6,12 @@ namespace wf::host {
 
 ParsedLine parse_request_line(const std::string& line) {
     ParsedLine parsed;
+    // Values nested too deep are refused before they are built: copies of them would recurse.
+    if (const std::optional<PageCallHead> head = read_page_call_head(line);
+        head && head->too_deep) {
+        parsed.error_line = {{"id", nullptr}, {"ok", false}, {"error", too_deep_text()}};
+        return parsed;
+    }
     Json message = Json::parse(line, nullptr, false);
     if (message.is_discarded() || !message.is_object()) {
         parsed.error_line = {

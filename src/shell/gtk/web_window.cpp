@@ -320,14 +320,19 @@ void WebWindow::handle_message(JSCValue* message, const Responder& responder) {
     const std::string text = raw ? raw : "";
     g_free(raw);
 
-    std::optional<PageMessage> parsed = parse_page_message(text);
-    if (!parsed) return responder.reject(refusal_text("unknown"));
+    const std::optional<PageCallHead> head = read_page_call_head(text);
+    if (!head || !head->name) return responder.reject(refusal_text("unknown"));
 
     // Only the bridge of this window's own top-level app page knows the token; frames and
-    // foreign pages do not, and the page shown must be the app's.
+    // foreign pages do not, and the page shown must be the app's. Both are checked on the head
+    // alone, before anything a sender could make costly by the size or shape of its arguments.
     const gchar* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
-    if (!uri || !is_app_uri(uri) || parsed->token != bridge_token_)
-        return responder.reject(refusal_text(parsed->call.name));
+    if (!uri || !is_app_uri(uri) || head->token != bridge_token_)
+        return responder.reject(refusal_text(*head->name));
+
+    std::optional<PageMessage> parsed = parse_page_message(text);
+    if (!parsed || parsed->token != bridge_token_)
+        return responder.reject(refusal_text(*head->name));
     if (parsed->refusal) return responder.reject(*parsed->refusal);
 
     CommandCall command_call = std::move(parsed->call);

@@ -2,43 +2,11 @@
 
 #include <windows.h>
 
+#include "common/windows_text.h"
 #include "library/files/windows_command_line.h"
 
 namespace wf {
 namespace {
-
-std::wstring to_wide(const std::string& text) {
-    if (text.empty()) return {};
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(),
-                        length);
-    return wide;
-}
-
-std::string to_utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                           nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), length,
-                        nullptr, nullptr);
-    return text;
-}
-
-std::string system_error_text(DWORD code) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring message = length ? std::wstring(buffer, length) : L"Unknown error";
-    if (buffer) LocalFree(buffer);
-    while (!message.empty() &&
-           (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
-    return to_utf8(message) + " (os error " + std::to_string(code) + ")";
-}
 
 class Handle {
 public:
@@ -64,7 +32,7 @@ Status WindowsProcessLauncher::start_detached(const std::string& program,
     PROCESS_INFORMATION process{};
     if (!CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0,
                         nullptr, nullptr, &startup, &process))
-        return make_error(system_error_text(GetLastError()));
+        return make_error(windows_error_text(GetLastError()));
     // Nothing waits for the process: close both handles now.
     Handle process_handle(process.hProcess);
     Handle thread_handle(process.hThread);

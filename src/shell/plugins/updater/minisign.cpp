@@ -1,15 +1,20 @@
 #include "shell/plugins/updater/minisign.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
 
 #include "common/file_io.h"
+#include "common/os_error.h"
+#include "common/posix_handles.h"
 
 namespace wf::updater {
 namespace {
@@ -63,14 +68,28 @@ Status verify_ed25519(const MinisignPublicKey& key, std::span<const uint8_t> sig
     return {};
 }
 
-Result<std::array<uint8_t, 64>> blake2b512(std::span<const uint8_t> bytes) {
+// The BLAKE2b-512 digest of the file, read in pieces: memory stays the same for any size.
+Result<std::array<uint8_t, 64>> blake2b512_of_file(const std::filesystem::path& path) {
     EvpMd md(EVP_MD_fetch(nullptr, "BLAKE2B-512", nullptr));
     EvpMdCtx context(EVP_MD_CTX_new());
+    if (!md || !context || EVP_DigestInit_ex(context.get(), md.get(), nullptr) != 1)
+        return make_error("could not compute the BLAKE2b digest");
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.valid())
+        return make_error("could not read the update package: " + last_os_error_text());
+    std::vector<uint8_t> buffer(1 << 20);
+    while (true) {
+        const ssize_t read = ::read(file.get(), buffer.data(), buffer.size());
+        if (read < 0 && errno == EINTR) continue;
+        if (read < 0)
+            return make_error("could not read the update package: " + last_os_error_text());
+        if (read == 0) break;
+        if (EVP_DigestUpdate(context.get(), buffer.data(), static_cast<size_t>(read)) != 1)
+            return make_error("could not compute the BLAKE2b digest");
+    }
     std::array<uint8_t, 64> digest{};
     unsigned int length = 0;
-    if (!md || !context || EVP_DigestInit_ex(context.get(), md.get(), nullptr) != 1 ||
-        EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()) != 1 ||
-        EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 || length != digest.size())
+    if (EVP_DigestFinal_ex(context.get(), digest.data(), &length) != 1 || length != digest.size())
         return make_error("could not compute the BLAKE2b digest");
     return digest;
 }
@@ -104,6 +123,8 @@ Result<MinisignPublicKey> parse_public_key(std::string_view base64_of_key_file) 
     if (!file) return malformed();
     const std::vector<std::string_view> lines = lines_of(*file);
     if (lines.size() < 2 || !lines[0].starts_with(kUntrustedPrefix)) return malformed();
+    if (lines[0].size() > kMaxUntrustedCommentLine)
+        return make_error("the untrusted comment of the update public key is too long");
     Result<std::string> key = decode_base64(lines[1]);
     if (!key || key->size() != 2 + 8 + 32 || !key->starts_with("Ed")) return malformed();
     MinisignPublicKey parsed;
@@ -120,6 +141,10 @@ Result<MinisignSignature> parse_signature(std::string_view base64_of_signature_f
     if (lines.size() < 4 || !lines[0].starts_with(kUntrustedPrefix) ||
         !lines[2].starts_with(kTrustedPrefix))
         return malformed();
+    if (lines[0].size() > kMaxUntrustedCommentLine)
+        return make_error("the untrusted comment of the update signature is too long");
+    if (lines[2].size() > kMaxTrustedCommentLine)
+        return make_error("the trusted comment of the update signature is too long");
     Result<std::string> signature = decode_base64(lines[1]);
     Result<std::string> global = decode_base64(lines[3]);
     if (!signature || signature->size() != 2 + 8 + 64 || !global || global->size() != 64)
@@ -141,14 +166,21 @@ Status verify_file(const MinisignPublicKey& key, const MinisignSignature& signat
                    const std::filesystem::path& file) {
     if (signature.key_id != key.key_id)
         return make_error("the update was signed with another key than the configured one");
-    Result<std::string> content = read_whole_file(file);
-    if (!content) return make_error("could not read the update package: " + content.error_text());
 
     Status signed_content;
     if (signature.prehashed) {
-        std::array<uint8_t, 64> digest = WF_TRY(blake2b512(bytes_of(*content)));
+        std::array<uint8_t, 64> digest = WF_TRY(blake2b512_of_file(file));
         signed_content = verify_ed25519(key, signature.signature, digest);
     } else {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(file, error);
+        if (!error && size > kMaxLegacySignedFile)
+            return make_error("the update package is larger than the " +
+                              std::to_string(kMaxLegacySignedFile >> 20) +
+                              " MiB that a legacy (\"Ed\") signature may cover");
+        Result<std::string> content = read_small_regular_file(file, kMaxLegacySignedFile);
+        if (!content)
+            return make_error("could not read the update package: " + content.error_text());
         signed_content = verify_ed25519(key, signature.signature, bytes_of(*content));
     }
     if (!signed_content) return make_error("the update package does not match its signature");
@@ -158,6 +190,18 @@ Status verify_file(const MinisignPublicKey& key, const MinisignSignature& signat
     if (!verify_ed25519(key, signature.global_signature, bytes_of(global_message)))
         return make_error("the trusted comment of the update signature does not match");
     return {};
+}
+
+std::optional<std::string> signed_file_name(std::string_view trusted_comment) {
+    constexpr std::string_view kFilePrefix = "file:";
+    for (std::string_view rest = trusted_comment; !rest.empty();) {
+        const size_t tab = rest.find('\t');
+        const std::string_view field = rest.substr(0, tab);
+        if (field.starts_with(kFilePrefix)) return std::string(field.substr(kFilePrefix.size()));
+        if (tab == std::string_view::npos) break;
+        rest.remove_prefix(tab + 1);
+    }
+    return std::nullopt;
 }
 
 }  // namespace wf::updater

@@ -13,6 +13,8 @@
 #include "common/file_io.h"
 #include "common/os_error.h"
 #include "common/posix_handles.h"
+#include "shell/plugins/updater/program_header.h"
+#include "shell/plugins/updater/size_text.h"
 
 namespace wf::updater {
 namespace fs = std::filesystem;
@@ -44,22 +46,40 @@ std::string archive_text(archive* handle) {
     return text ? text : "unknown archive error";
 }
 
-// Copies the data of the current entry into `fd`.
-Status copy_entry(archive* handle, int fd) {
+Status too_large(uint64_t size_limit) {
+    return make_error("the update's program is larger than " + size_text(size_limit));
+}
+
+// Copies the data of the current entry into `fd`: no more than `size_limit` bytes, and only
+// once its first bytes show a program for this machine.
+Status copy_program(archive* handle, int fd, uint64_t size_limit) {
+    std::string head;  // the beginning, held back until it is checked
+    bool checked = false;
     std::vector<char> buffer(64 * 1024);
+    uint64_t copied = 0;
     while (true) {
         const la_ssize_t read = archive_read_data(handle, buffer.data(), buffer.size());
         if (read < 0) return make_error("the update package is damaged: " + archive_text(handle));
-        if (read == 0) return {};
-        if (Status written =
-                write_all(fd, std::string_view(buffer.data(), static_cast<size_t>(read)));
-            !written)
-            return written;
+        const bool end = read == 0;
+        const std::string_view chunk(buffer.data(), static_cast<size_t>(read));
+        copied += chunk.size();
+        if (copied > size_limit) return too_large(size_limit);
+        if (!checked) {
+            head.append(chunk);
+            if (head.size() < kProgramHeaderBytes && !end) continue;
+            if (head.empty()) return make_error("the update's program is empty");
+            WF_TRY(check_program_header(head, this_machine()));
+            WF_TRY(write_all(fd, head));
+            checked = true;
+        } else {
+            WF_TRY(write_all(fd, chunk));
+        }
+        if (end) return {};
     }
 }
 
 // Writes the package's one executable into `target` (a new file).
-Status extract_program(const fs::path& package, const fs::path& target) {
+Status extract_program(const fs::path& package, const fs::path& target, uint64_t size_limit) {
     ArchiveReader reader(archive_read_new());
     if (!reader) return make_error("out of memory");
     archive_read_support_filter_gzip(reader.get());
@@ -83,7 +103,12 @@ Status extract_program(const fs::path& package, const fs::path& target) {
             return make_error("the update package must hold exactly one program file");
         if ((archive_entry_perm(entry) & 0111) == 0)
             return make_error("the update package's file is not executable");
-        WF_TRY(copy_entry(reader.get(), out.get()));
+        // The size the entry declares (a sparse entry's included) is refused before any of it
+        // is written; the copy holds to the limit whatever the header says.
+        if (archive_entry_size_is_set(entry) &&
+            static_cast<uint64_t>(archive_entry_size(entry)) > size_limit)
+            return too_large(size_limit);
+        WF_TRY(copy_program(reader.get(), out.get(), size_limit));
     }
     if (programs != 1) return make_error("the update package must hold exactly one program file");
     if (::fchmod(out.get(), 0755) != 0 || ::fsync(out.get()) != 0)
@@ -97,11 +122,15 @@ fs::path backup_of(const fs::path& program) {
     return fs::path(program.string() + ".backup");
 }
 
-Status install_program(const fs::path& package, const fs::path& program) {
-    const fs::path staged = fs::path(program.string() + ".update");
+fs::path staged_update_of(const fs::path& program) {
+    return fs::path(program.string() + ".update");
+}
+
+Status install_program(const fs::path& package, const fs::path& program, uint64_t size_limit) {
+    const fs::path staged = staged_update_of(program);
     ::unlink(staged.c_str());
     TemporaryFile staging(staged);
-    WF_TRY(extract_program(package, staged));
+    WF_TRY(extract_program(package, staged, size_limit));
 
     // The old program stays reachable as the backup; a hard link keeps the running file intact.
     const fs::path backup = backup_of(program);
@@ -121,12 +150,9 @@ Status install_program(const fs::path& package, const fs::path& program) {
     return {};
 }
 
-void remove_backup(const fs::path& program) {
+void remove_install_leftovers(const fs::path& program) {
     ::unlink(backup_of(program).c_str());
-}
-
-Status install_with_windows_installer(const fs::path&) {
-    return make_error("The Windows installer modes are not available on this platform");
+    ::unlink(staged_update_of(program).c_str());
 }
 
 }  // namespace wf::updater

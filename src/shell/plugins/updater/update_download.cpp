@@ -10,10 +10,19 @@
 #include "common/file_io.h"
 #include "common/os_error.h"
 #include "common/posix_handles.h"
+#include "shell/plugins/updater/size_text.h"
+#include "shell/plugins/updater/update_url.h"
 
 namespace wf::updater {
 namespace fs = std::filesystem;
 namespace {
+
+// The kept package: the program in a .tar.gz, or on Windows the installer itself.
+#ifdef _WIN32
+constexpr const char* kPackageExtension = "-setup.exe";
+#else
+constexpr const char* kPackageExtension = ".tar.gz";
+#endif
 
 // Progress goes out in steps of this many bytes, not per network chunk.
 constexpr uint64_t kProgressStep = 256 * 1024;
@@ -29,8 +38,11 @@ std::string safe_file_part(const std::string& version) {
 
 Result<fs::path> download_verified_package(const Release& release, const MinisignPublicKey& key,
                                            const UpdateRequestPolicy& policy,
-                                           const fs::path& folder, const ProgressSink& progress) {
+                                           const fs::path& folder, const ProgressSink& progress,
+                                           uint64_t size_limit) {
     MinisignSignature signature = WF_TRY(parse_signature(release.signature));
+    Result<std::string> file_name = file_name_of(release.url);
+    if (!file_name) return make_error("The update's address names no file: " + release.url);
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) return make_error("Failed to create the update folder: " + os_error_text(error));
@@ -52,10 +64,16 @@ Result<fs::path> download_verified_package(const Release& release, const Minisig
 
     net::HttpClient client;
     uint64_t unreported = 0;
+    uint64_t received_bytes = 0;
+    bool too_large = false;
     Status written;
     Result<net::ResponseHead> head = fetch_for_update(
         client, release.url, policy,
         [&](const net::ResponseHead& received) {
+            if (received.content_length && *received.content_length > size_limit) {
+                too_large = true;
+                return false;
+            }
             if (progress) {
                 OrderedJson length = received.content_length ? OrderedJson(*received.content_length)
                                                              : OrderedJson(nullptr);
@@ -64,6 +82,11 @@ Result<fs::path> download_verified_package(const Release& release, const Minisig
             return true;
         },
         [&](std::string_view chunk) {
+            received_bytes += chunk.size();
+            if (received_bytes > size_limit) {
+                too_large = true;
+                return false;
+            }
             written = write_all(file.get(), chunk);
             if (!written) return false;
             unreported += chunk.size();
@@ -73,6 +96,9 @@ Result<fs::path> download_verified_package(const Release& release, const Minisig
             }
             return true;
         });
+    if (too_large)
+        return make_error("Failed to download the update: the package is larger than " +
+                          size_text(size_limit));
     if (!written) return make_error("Failed to write the update file: " + written.error_text());
     if (!head) return make_error("Failed to download the update: " + head.error_text());
     if (::fsync(file.get()) != 0)
@@ -82,8 +108,13 @@ Result<fs::path> download_verified_package(const Release& release, const Minisig
 
     if (Status verified = verify_file(key, signature, temporary); !verified)
         return make_error("The update's signature could not be verified: " + verified.error_text());
+    if (std::optional<std::string> signed_name = signed_file_name(signature.trusted_comment);
+        signed_name && *signed_name != *file_name)
+        return make_error("The update's signature is for " + *signed_name + ", not for " +
+                          *file_name);
 
-    const fs::path package = folder / ("wrenfold-" + safe_file_part(release.version) + ".tar.gz");
+    const fs::path package =
+        folder / ("wrenfold-" + safe_file_part(release.version) + kPackageExtension);
     if (::rename(temporary.c_str(), package.c_str()) != 0)
         return make_error("Failed to keep the update file: " + last_os_error_text());
     cleanup.keep = true;

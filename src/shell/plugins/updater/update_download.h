@@ -18,10 +18,18 @@ namespace wf::updater {
 // {"event":"Progress","data":{"chunkLength":n}}, {"event":"Finished"}. May be empty.
 using ProgressSink = std::function<void(OrderedJson message)>;
 
+// No release comes near this size; a larger package is refused while it downloads, before it
+// can fill the cache folder.
+inline constexpr uint64_t kMaxPackageSize = 512ull << 20;
+
+// Where the signature's trusted comment names a file ("file:<name>", as `minisign -S` writes
+// it), that must be the package's own file (the last segment of its URL), so that a package
+// signed for one release cannot be offered as another. A comment that names no file is taken.
 Result<std::filesystem::path> download_verified_package(const Release& release,
                                                         const MinisignPublicKey& key,
                                                         const UpdateRequestPolicy& policy,
                                                         const std::filesystem::path& folder,
-                                                        const ProgressSink& progress);
+                                                        const ProgressSink& progress,
+                                                        uint64_t size_limit = kMaxPackageSize);
 
 }  // namespace wf::updater

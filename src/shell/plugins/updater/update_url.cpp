@@ -31,20 +31,41 @@ Result<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
     return std::string(text.get());
 }
 
+using CurlUrl = std::unique_ptr<CURLU, CurlUrlFree>;
+
+// Only absolute URLs with a known scheme; no guessing of a missing one.
+Result<CurlUrl> parsed_url(const std::string& text) {
+    CurlUrl url(curl_url());
+    if (!url) return make_error("out of memory");
+    if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
+        return make_error("not a valid URL: " + text);
+    return url;
+}
+
 }  // namespace
 
 Result<std::string> origin_of(std::string_view text) {
-    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
-    if (!url) return make_error("out of memory");
     const std::string owned(text);
-    // Only absolute URLs with a known scheme; no guessing of a missing one.
-    if (curl_url_set(url.get(), CURLUPART_URL, owned.c_str(), 0) != CURLUE_OK)
-        return make_error("not a valid URL: " + owned);
+    CurlUrl url = WF_TRY(parsed_url(owned));
     Result<std::string> scheme = url_part(url.get(), CURLUPART_SCHEME);
     Result<std::string> host = url_part(url.get(), CURLUPART_HOST);
     Result<std::string> port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
     if (!scheme || !host || !port) return make_error("not a valid URL: " + owned);
     return lower(*scheme) + "://" + lower(*host) + ":" + *port;
+}
+
+Result<std::string> file_name_of(std::string_view text) {
+    const std::string owned(text);
+    CurlUrl url = WF_TRY(parsed_url(owned));
+    const std::string path = WF_TRY(url_part(url.get(), CURLUPART_PATH));
+    const std::string segment = path.substr(path.find_last_of('/') + 1);
+    if (segment.empty()) return make_error("the URL names no file: " + owned);
+    // Decoded after splitting, so that an encoded "/" stays inside the name.
+    int length = 0;
+    CurlText decoded(
+        curl_easy_unescape(nullptr, segment.c_str(), static_cast<int>(segment.size()), &length));
+    if (!decoded) return make_error("out of memory");
+    return std::string(decoded.get(), static_cast<size_t>(length));
 }
 
 bool is_https_url(std::string_view url) {

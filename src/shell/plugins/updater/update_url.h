@@ -15,6 +15,10 @@ bool is_https_url(std::string_view url);
 // not parse.
 Result<std::string> origin_of(std::string_view url);
 
+// The last segment of the URL's path, decoded ("wrenfold-1.6.0-linux-x86_64.tar.gz" of
+// "https://host/stable/wrenfold-1.6.0-linux-x86_64.tar.gz?x=1"); an error when it has none.
+Result<std::string> file_name_of(std::string_view url);
+
 struct RequestTarget {
     std::string url;
     bool send_headers = false;

@@ -14,6 +14,9 @@
 #include "shell/plugins/updater/update_download.h"
 #include "shell/plugins/updater/update_transfer.h"
 #include "shell/plugins/updater/update_url.h"
+#ifdef _WIN32
+#include "shell/plugins/updater/windows_installer.h"
+#endif
 
 namespace wf {
 namespace {
@@ -115,9 +118,10 @@ public:
                 });
     }
 
-    // The new program has started: the previous one's backup can go.
+    // The new program has started: the previous one's backup, and whatever a killed install
+    // left, can go.
     Status start(Application&) override {
-        if (!program_.empty()) updater::remove_backup(program_);
+        if (!program_.empty()) updater::remove_install_leftovers(program_);
         return {};
     }
 
@@ -211,7 +215,11 @@ private:
         }
         if (package.empty()) return make_error("the update has not been downloaded");
 #ifdef _WIN32
-        return updater::install_with_windows_installer(package);
+        // The installer replaces the program's files once it has ended.
+        return updater::install_with_windows_installer(
+            package, config_of(app).install_mode, [&app](const updater::ProcessHandle&) {
+                app.main_thread().dispatch([&app] { app.backend().quit(0); });
+            });
 #else
         (void)app;
         if (program_.empty()) return make_error("the running program's file is unknown");
