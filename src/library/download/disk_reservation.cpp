@@ -29,8 +29,9 @@ namespace {
 class Ledger {
 public:
     static Ledger& instance() {
-        static Ledger ledger;
-        return ledger;
+        // Never destroyed: a transfer may still end on a worker thread while the process exits.
+        static Ledger* const ledger = new Ledger;
+        return *ledger;
     }
 
     std::unique_ptr<DiskReservation::Claim> reserve(int fd, uint64_t size) {
