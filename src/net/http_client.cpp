@@ -146,6 +146,8 @@ Status set_options(CURL* curl, const HttpRequest& request, const CurlHeaderList&
         set(curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
                              static_cast<long>(request.low_speed_time.count())));
     }
+    if (request.receive_buffer_size > 0)
+        set(curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, request.receive_buffer_size));
     set(curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, write_body));
     set(curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer));
     set(curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, read_header));

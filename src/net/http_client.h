@@ -31,6 +31,9 @@ struct HttpRequest {
     // low_speed_time (both must be set).
     long low_speed_bytes = 0;
     std::chrono::seconds low_speed_time{0};
+    // Bytes read from the connection at once; 0 = the client's default (16 KiB). The body
+    // callback still gets pieces of at most 16 KiB.
+    long receive_buffer_size = 0;
 };
 
 // The stall guard of the library's downloads: a transfer that brings less than one byte per

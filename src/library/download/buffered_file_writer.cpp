@@ -1,7 +1,6 @@
 #include "library/download/buffered_file_writer.h"
 
 #include <fcntl.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,19 +21,14 @@ BufferedFileWriter::~BufferedFileWriter() {
     if (!file_.valid()) return;
     (void)flush();
     // A transfer that ended short gives back the room reserved past what it wrote.
-    if (written_ < reserved_) (void)::ftruncate(file_.get(), static_cast<off_t>(written_));
+    if (reservation_ && written_ < reservation_->size())
+        (void)::ftruncate(file_.get(), static_cast<off_t>(written_));
 }
 
 void BufferedFileWriter::reserve(uint64_t size) {
     // Reserved in one piece, the file is laid out whole on the disk at once, which writes it
-    // out faster. Only a hint, and never more than half the free room, so that a declared length
-    // alone cannot fill the disk.
-    struct statvfs disk {};
-    if (size == 0 || ::fstatvfs(file_.get(), &disk) != 0) return;
-    const uint64_t free_bytes = static_cast<uint64_t>(disk.f_bavail) * disk.f_frsize;
-    if (size > free_bytes / 2) return;
-    if (::fallocate(file_.get(), FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size)) == 0)
-        reserved_ = size;
+    // out faster.
+    reservation_ = DiskReservation::reserve(file_.get(), size);
 }
 
 Status BufferedFileWriter::write(std::string_view chunk) {
@@ -70,6 +64,7 @@ Status BufferedFileWriter::write_through(std::string_view bytes) {
         bytes.remove_prefix(static_cast<size_t>(written));
         written_ += static_cast<uint64_t>(written);
     }
+    if (reservation_) reservation_->filled_to(written_);
     start_writeback();
     return {};
 }

@@ -8,11 +8,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/posix_handles.h"
 #include "common/result.h"
+#include "library/download/disk_reservation.h"
 
 namespace wf {
 
@@ -27,8 +29,9 @@ public:
     BufferedFileWriter& operator=(BufferedFileWriter&&) noexcept = default;
     ~BufferedFileWriter();
 
-    // Reserves `size` bytes on the disk without changing the file's length; the part not written
-    // by the end is given back.
+    // Reserves `size` bytes on the disk without changing the file's length, within what all
+    // transfers together may hold (DiskReservation); the part not written by the end is given
+    // back.
     void reserve(uint64_t size);
     Status write(std::string_view chunk);
     Status flush();
@@ -45,7 +48,7 @@ private:
     FileDescriptor file_;
     uint64_t written_ = 0;
     uint64_t writeback_started_ = 0;
-    uint64_t reserved_ = 0;
+    std::optional<DiskReservation> reservation_;
     std::array<char, kBufferSize> buffer_{};
     size_t buffered_ = 0;
 };

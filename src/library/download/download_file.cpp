@@ -38,6 +38,10 @@ Status create_parent_folder(const std::string& file_path) {
 // their own failure text here, since the client only says that they stopped the transfer.
 class BodyTransfer {
 public:
+    // Archives run to hundreds of megabytes: reading the connection a megabyte at a time takes
+    // a fraction of the system calls (and of the polls between them).
+    static constexpr long kReceiveBufferSize = 1024 * 1024;
+
     BodyTransfer(const DownloadRequest& request, const AppHandle& app,
                  const DownloadOptions& options)
         : request_(request), app_(app), options_(options) {}
@@ -49,6 +53,7 @@ public:
         http.connect_timeout = options_.connect_timeout;
         http.low_speed_bytes = 1;
         http.low_speed_time = options_.stall_time;
+        http.receive_buffer_size = kReceiveBufferSize;
 
         net::HttpClient client;
         Result<net::ResponseHead> done = client.get(
