@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/os_error.h"
+#include "library/archive/data_spans.h"
 #include "library/archive/entry_path.h"
 #include "library/archive/extraction_pool.h"
 #include "library/archive/output_tree.h"
@@ -53,10 +54,13 @@ Result<OutputTree::OpenedFile> open_file_entry(OutputTree& tree,
 // entries to the pool; the first entry that fails here ends the walk with its error.
 Status walk_entries(ZipArchive& archive, OutputTree& tree, const std::string& destination,
                     ExtractionPool& pool, std::vector<AssetContent>& contents) {
+    DataSpans spans;
     const uint64_t count = archive.entry_count();
     for (uint64_t index = 0; index < count; ++index) {
         Result<ZipEntry> entry = archive.entry(index);
         if (!entry) return entry.error();
+        const std::optional<DataSpan> span = archive.data_span(index, entry->data);
+        if (!span || !spans.claim(*span)) return Error{std::string(kCannotExtractText)};
         const std::optional<std::vector<std::string>> components =
             contained_entry_components(entry->name);
         if (!components) return Error{std::string(kCannotExtractText)};

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/posix_handles.h"
 #include "common/result.h"
@@ -45,6 +47,12 @@ struct ZipEntryData {
     uint64_t compressed_size = 0;
 };
 
+// [begin, end) in the archive file.
+struct DataSpan {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+};
+
 struct ZipEntry {
     // UTF-8: CP437 names converted, as the ZIP standard says, and the bad bytes of names
     // flagged UTF-8 replaced with U+FFFD.
@@ -70,16 +78,26 @@ public:
     // `data.compressed_size` bytes; false when the entry cannot be read so. Nothing is checked:
     // the caller decodes and checks them, and falls back to entry() for the reader's own errors.
     bool read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer);
+    // The bytes of the file the entry takes, its local header and stored data; none when its
+    // local header cannot be found.
+    std::optional<DataSpan> data_span(uint64_t index, const ZipEntryData& data) const;
 
 private:
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
-    ZipArchive(zip_t* archive, std::set<uint64_t> raw_name_entries)
-        : archive_(archive), raw_name_entries_(std::move(raw_name_entries)) {}
+    ZipArchive(zip_t* archive, int file, std::set<uint64_t> raw_name_entries,
+               std::vector<std::optional<uint64_t>> local_header_offsets)
+        : archive_(archive),
+          file_(file),
+          raw_name_entries_(std::move(raw_name_entries)),
+          local_header_offsets_(std::move(local_header_offsets)) {}
     std::unique_ptr<zip_t, Discard> archive_;
+    int file_;  // owned by archive_'s source
     // Entries whose names were flagged UTF-8 without being so: decoded here, not by libzip.
     std::set<uint64_t> raw_name_entries_;
+    // By entry index, as the central directory gives them.
+    std::vector<std::optional<uint64_t>> local_header_offsets_;
 };
 
 }  // namespace wf
