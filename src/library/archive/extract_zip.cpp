@@ -65,6 +65,7 @@ std::optional<EntryFailure> walk_entries(ZipArchive& archive, OutputTree& tree,
             if (!entry) return entry.error();
             const std::optional<DataSpan> span = archive.data_span(index, entry->data);
             if (!span || !spans.claim(*span)) return Error{std::string(kCannotExtractText)};
+            entry->data.data_offset = span->data_begin;
             const std::optional<std::vector<std::string>> components =
                 contained_entry_components(entry->name);
             if (!components) return Error{std::string(kCannotExtractText)};

@@ -25,6 +25,16 @@ constexpr size_t kQueuedPerWorker = 4;
 // handing one to another thread costs more than writing it.
 constexpr uint64_t kHandOverFrom = 256 * 1024;
 
+// Decoding costs mostly by the coded symbols, so per stored byte. Stored entries and entries
+// compressed by less than a tenth (deflate and Zstandard keep such data in raw blocks, decoded as
+// a copy) cost about a copy; entries of more than twenty times their stored size are mostly long
+// matches, decoded at memory speed. Others (and bzip2 always) are worth other cores.
+bool is_cheap_to_decode(const ZipEntryData& data) {
+    if (data.method == ZIP_CM_STORE) return true;
+    if (data.method == ZIP_CM_BZIP2) return false;
+    return data.compressed_size / 9 >= data.size / 10 || data.compressed_size <= data.size / 20;
+}
+
 }  // namespace
 
 ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers,
@@ -62,15 +72,16 @@ bool ExtractionPool::has_room(uint64_t reserve) const {
 }
 
 bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
-    // Stored entries stream: read, checked and written piece by piece while in the cache, they
-    // go out faster than through a buffer of their whole size.
-    const bool whole = data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
+    // Entries cheap to decode stream on the caller's thread: read, checked and written piece by
+    // piece while in the cache, they go out faster than through a buffer of their whole size or
+    // another thread, and use no other core.
+    const bool whole = !is_cheap_to_decode(data) && whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
 
     // Without a thread to hand it to, a job runs on the caller's thread.
-    const bool hand_over =
-        data.size >= kHandOverFrom && (!threads_.empty() || (max_workers_ > 0 && start_worker()));
+    const bool hand_over = whole && data.size >= kHandOverFrom &&
+                           (!threads_.empty() || (max_workers_ > 0 && start_worker()));
 
     std::unique_lock lock(mutex_);
     if (!job.file.created) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -198,7 +199,7 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
         state->input.resize(ZSTD_DStreamInSize());
         state->expected_crc = stat.crc;
     }
-    ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size};
+    ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size, 0};
     constexpr zip_uint64_t kSizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
     // Unknown sizes are too large to hold: such an entry is only ever streamed.
     if ((stat.valid & kSizes) != kSizes) data.size = data.compressed_size = UINT64_MAX;
@@ -209,6 +210,17 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
 }
 
 bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer) {
+    if (data.data_offset != 0) {
+        uint64_t done = 0;
+        while (done < data.compressed_size) {
+            const ssize_t count = ::pread(file_, buffer + done, data.compressed_size - done,
+                                          static_cast<off_t>(data.data_offset + done));
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return false;
+            done += static_cast<uint64_t>(count);
+        }
+        return true;
+    }
     // The stored bytes as they are: the local header is read and skipped, nothing decoded.
     const ZipFilePtr file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
     if (!file) return false;
@@ -229,7 +241,8 @@ std::optional<DataSpan> ZipArchive::data_span(uint64_t index, const ZipEntryData
     // Saturating: the sizes are the archive's claims.
     const uint64_t length =
         data.compressed_size > UINT64_MAX - *header ? UINT64_MAX : *header + data.compressed_size;
-    return DataSpan{begin, length > UINT64_MAX - begin ? UINT64_MAX : begin + length};
+    return DataSpan{begin, length > UINT64_MAX - begin ? UINT64_MAX : begin + length,
+                    begin + *header};
 }
 
 }  // namespace wf

@@ -36,6 +36,14 @@ std::string mixed_content(size_t size) {
     return data;
 }
 
+// Incompressible, as pictures already compressed are: deflate and Zstandard store it raw.
+std::string random_bytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(random());
+    return data;
+}
+
 class ExtractZip : public ::testing::Test {
 protected:
     Result<std::vector<AssetContent>> extract(const std::vector<ZipFixtureEntry>& entries) {
@@ -50,18 +58,26 @@ protected:
 };
 
 TEST_F(ExtractZip, EveryMethodRoundTripsItsBytes) {
+    // Entries of every kind of cost: decoded whole on other threads, or streamed (raw blocks,
+    // long matches) on the walking one.
     const std::string large = mixed_content(3 * 1024 * 1024 + 17);
+    const std::string photo = random_bytes(1024 * 1024 + 5, 11);
+    const std::string rows(2 * 1024 * 1024 + 3, 'r');
     for (ZipMethod method :
          {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Zstd}) {
         SCOPED_TRACE(static_cast<int>(method));
         auto result = extract({{.name = "empty.bin", .data = "", .method = method},
                                {.name = "notes.txt", .data = "plain text\n", .method = method},
-                               {.name = "maps/large.bin", .data = large, .method = method}});
+                               {.name = "maps/large.bin", .data = large, .method = method},
+                               {.name = "maps/photo.png", .data = photo, .method = method},
+                               {.name = "maps/rows.tga", .data = rows, .method = method}});
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(read_file(at("empty.bin")), "");
         EXPECT_EQ(read_file(at("notes.txt")), "plain text\n");
         EXPECT_EQ(read_file(at("maps/large.bin")), large);
-        EXPECT_EQ(result->size(), 3u);
+        EXPECT_EQ(read_file(at("maps/photo.png")), photo);
+        EXPECT_EQ(read_file(at("maps/rows.tga")), rows);
+        EXPECT_EQ(result->size(), 5u);
     }
 }
 
@@ -153,7 +169,16 @@ struct FailingEntry {
 
 TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
     const std::string data = mixed_content(200000);
+    const std::string raw = random_bytes(300000, 5);
     const std::vector<FailingEntry> cases{
+        {"deflate crc, raw blocks",
+         {.name = "bad.bin", .data = raw, .method = ZipMethod::Deflate, .wrong_crc = true},
+         "CRC error",
+         true},
+        {"zstd crc, raw blocks",
+         {.name = "bad.bin", .data = raw, .method = ZipMethod::Zstd, .wrong_crc = true},
+         "CRC error",
+         true},
         {"deflate crc",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true},
          "CRC error",
@@ -209,7 +234,7 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
         EXPECT_EQ(result.error_text(), failing.error);
         EXPECT_EQ(read_file(at("first.txt")), "kept");
         if (failing.bad_data)
-            EXPECT_EQ(read_file(at("bad.bin")), data);
+            EXPECT_EQ(read_file(at("bad.bin")), failing.entry.data);
         else
             EXPECT_FALSE(fs::exists(at("bad.bin")));
         EXPECT_FALSE(fs::exists(at("after.txt")));
