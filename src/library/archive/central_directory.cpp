@@ -1,10 +1,9 @@
 #include "library/archive/central_directory.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
+
+#include "library/archive/read_at.h"
 
 namespace wf {
 namespace {
@@ -28,14 +27,7 @@ constexpr uint64_t kMaxDirectorySize = uint64_t{64} << 20;
 
 std::optional<std::string> read_exactly(int fd, uint64_t offset, uint64_t length) {
     std::string bytes(static_cast<size_t>(length), '\0');
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                      static_cast<off_t>(offset + done));
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0) return std::nullopt;
-        done += static_cast<size_t>(count);
-    }
+    if (!read_at(fd, bytes.data(), length, offset)) return std::nullopt;
     return bytes;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/file_io.h"
+#include "library/archive/read_at.h"
 
 namespace wf {
 namespace {

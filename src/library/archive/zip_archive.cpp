@@ -15,6 +15,7 @@
 #include "library/archive/central_directory.h"
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
+#include "library/archive/read_at.h"
 
 namespace wf {
 namespace {
@@ -210,17 +211,8 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
 }
 
 bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer) {
-    if (data.data_offset != 0) {
-        uint64_t done = 0;
-        while (done < data.compressed_size) {
-            const ssize_t count = ::pread(file_, buffer + done, data.compressed_size - done,
-                                          static_cast<off_t>(data.data_offset + done));
-            if (count < 0 && errno == EINTR) continue;
-            if (count <= 0) return false;
-            done += static_cast<uint64_t>(count);
-        }
-        return true;
-    }
+    if (data.data_offset != 0)
+        return read_at(file_, buffer, data.compressed_size, data.data_offset);
     // The stored bytes as they are: the local header is read and skipped, nothing decoded.
     const ZipFilePtr file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
     if (!file) return false;
