@@ -26,13 +26,14 @@ constexpr size_t kQueuedPerWorker = 4;
 constexpr uint64_t kHandOverFrom = 256 * 1024;
 
 // Decoding costs mostly by the coded symbols, so per stored byte. Stored entries and entries
-// compressed by less than a tenth (deflate and Zstandard keep such data in raw blocks, decoded as
-// a copy) cost about a copy; entries of more than twenty times their stored size are mostly long
-// matches, decoded at memory speed. Others (and bzip2 always) are worth other cores.
+// that did not compress (deflate and Zstandard keep such data in raw blocks, decoded as a copy)
+// cost about a copy; entries of more than twenty times their stored size are mostly long matches,
+// decoded at memory speed. Others (and bzip2 always) are worth other cores.
 bool is_cheap_to_decode(const ZipEntryData& data) {
     if (data.method == ZIP_CM_STORE) return true;
     if (data.method == ZIP_CM_BZIP2) return false;
-    return data.compressed_size / 9 >= data.size / 10 || data.compressed_size <= data.size / 20;
+    return data.compressed_size >= data.size - data.size / 32 ||
+           data.compressed_size <= data.size / 20;
 }
 
 }  // namespace
