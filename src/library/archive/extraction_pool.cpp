@@ -73,10 +73,13 @@ bool ExtractionPool::has_room(uint64_t reserve) const {
 }
 
 bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
-    // Entries cheap to decode stream on the caller's thread: read, checked and written piece by
-    // piece while in the cache, they go out faster than through a buffer of their whole size or
-    // another thread, and use no other core.
-    const bool whole = !is_cheap_to_decode(data) && whole_decode_bytes(data) <= kWholeEntryLimit;
+    // Large entries cheap to decode stream on the caller's thread: read, checked and written
+    // piece by piece while in the cache, they go out faster than through a buffer of their whole
+    // size or another thread, and use no other core. Small ones fit the cache whole, and one call
+    // decodes them with fewer instructions than a stream.
+    const bool whole = data.method != ZIP_CM_STORE &&
+                       (data.size < kHandOverFrom || !is_cheap_to_decode(data)) &&
+                       whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
 
