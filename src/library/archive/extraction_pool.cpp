@@ -73,18 +73,20 @@ bool ExtractionPool::has_room(uint64_t reserve) const {
 }
 
 bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
-    // Large entries cheap to decode stream on the caller's thread: read, checked and written
-    // piece by piece while in the cache, they go out faster than through a buffer of their whole
-    // size or another thread, and use no other core. Small ones fit the cache whole, and one call
-    // decodes them with fewer instructions than a stream.
+    // Entries stream through a thread's two cached buffers (entry_stream.h): decoded whole into
+    // buffers of their size, they cost fresh pages and copies out of the cache, which on these
+    // machines outweigh the faster one-call inflate. Small entries fit the cache whole, and one
+    // call decodes them with fewer instructions; bzip2 has no stream here. Entries worth another
+    // core go to the threads; those cheap to decode stay on the caller's.
+    const bool cheap = is_cheap_to_decode(data);
     const bool whole = data.method != ZIP_CM_STORE &&
-                       (data.size < kHandOverFrom || !is_cheap_to_decode(data)) &&
+                       (data.size < kHandOverFrom || data.method == ZIP_CM_BZIP2) &&
                        whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
 
     // Without a thread to hand it to, a job runs on the caller's thread.
-    const bool hand_over = whole && data.size >= kHandOverFrom &&
+    const bool hand_over = !cheap && data.size >= kHandOverFrom &&
                            (!threads_.empty() || (max_workers_ > 0 && start_worker()));
 
     std::unique_lock lock(mutex_);
