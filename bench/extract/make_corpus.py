@@ -4,7 +4,10 @@
   textures-{deflate,bzip2,zstd,stored}.zip  40 texture-like entries, about 500 MiB in all, a
       quarter of them random bytes (packed GPU textures); the others rows of smooth gradients
       with noise in the low bits (raw texel data), which compress about as real textures do;
-  small.zip  2,000 small files (about 41 MB, deflate) in nested folders.
+  small.zip  2,000 small files (about 41 MB, deflate) in nested folders;
+  pictures-{deflate,zstd}.zip  what asset archives mostly hold: 12 already-compressed pictures
+      (16 MiB of random bytes each, which deflate stores) and 4 meshes as OBJ text (8 MiB each);
+  smooth.zip  12 entries of smooth rows (8 MiB each, cheap to inflate) and 4 random ones, deflate.
 
 The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
 method 93 through the zstd tool), entries compressed on every core.
@@ -25,6 +28,12 @@ TEXTURE_SIZE = 500 * 2**20 // TEXTURE_ENTRIES
 SMALL_FILES = 2000
 SMALL_TOTAL = 41_000_000
 METHODS = {"stored": 0, "deflate": 8, "bzip2": 12, "zstd": 93}
+PICTURES = 12
+PICTURE_SIZE = 16 * 2**20
+MESHES = 4
+MESH_SIZE = 8 * 2**20
+SMOOTH_ENTRIES = 16
+SMOOTH_SIZE = 8 * 2**20
 
 
 def texture_bytes(index):
@@ -57,6 +66,35 @@ def small_files():
         text = "".join(words).encode()
         files.append((name, (text * (size // len(text) + 1))[:size - 64] + rng.randbytes(64)))
     return files
+
+
+def picture_bytes(index):
+    return random.Random(SEED * 2000 + index).randbytes(PICTURE_SIZE)
+
+
+def mesh_bytes(index):
+    rng = random.Random(SEED * 3000 + index)
+    lines = []
+    size = 0
+    while size < MESH_SIZE:
+        if rng.random() < 0.6:
+            line = f"v {rng.uniform(-50, 50):.6f} {rng.uniform(-50, 50):.6f} {rng.uniform(0, 90):.6f}\n"
+        elif rng.random() < 0.5:
+            line = f"vt {rng.random():.6f} {rng.random():.6f}\n"
+        else:
+            a = rng.randint(1, 200000)
+            line = f"f {a}/{a}/{a} {a + 1}/{a + 1}/{a + 1} {a + 2}/{a + 2}/{a + 2}\n"
+        lines.append(line)
+        size += len(line)
+    return "".join(lines).encode()[:MESH_SIZE]
+
+
+def smooth_bytes(index):
+    if index % 4 == 3:
+        return random.Random(SEED * 4000 + index).randbytes(SMOOTH_SIZE)
+    # Rows of slowly changing texels: long matches, inflated at memory speed.
+    row = bytes((x // 64 + index) & 0xFF for x in range(4096 * 4))
+    return (row * (SMOOTH_SIZE // len(row) + 1))[:SMOOTH_SIZE]
 
 
 def compress(job):
@@ -105,6 +143,16 @@ def main():
         for label, method in METHODS.items():
             write_zip(os.path.join(folder, f"textures-{label}.zip"), textures, method, pool)
         write_zip(os.path.join(folder, "small.zip"), small_files(), 8, pool)
+        pictures = [(f"pictures/photo_{i:02d}.png", data)
+                    for i, data in enumerate(pool.map(picture_bytes, range(PICTURES)))]
+        meshes = [(f"meshes/mesh_{i:02d}.obj", data)
+                  for i, data in enumerate(pool.map(mesh_bytes, range(MESHES)))]
+        for label in ("deflate", "zstd"):
+            write_zip(os.path.join(folder, f"pictures-{label}.zip"), pictures + meshes,
+                      METHODS[label], pool)
+        smooth = [(f"rows/row_{i:02d}.tga", data)
+                  for i, data in enumerate(pool.map(smooth_bytes, range(SMOOTH_ENTRIES)))]
+        write_zip(os.path.join(folder, "smooth.zip"), smooth, 8, pool)
     print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
 
 

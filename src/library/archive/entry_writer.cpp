@@ -30,6 +30,10 @@ Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffe
         if (std::optional<std::string_view> bytes =
                 decode_whole_entry(archive, job.index, job.data, buffers))
             return write_all(fd, *bytes);
+    } else if (buffers.stream().write(archive.file(), job.data, fd)) {
+        return {};
+    } else if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        return Error{last_os_error_text()};
     }
     Result<ZipEntry> entry = archive.entry(job.index);
     if (!entry) return entry.error();

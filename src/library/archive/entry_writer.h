@@ -1,7 +1,8 @@
 #pragma once
 // Writes one file entry's bytes into its opened target: decoded whole when the memory for that
-// was set aside, else (and whenever the whole decode finds anything amiss) through the streaming
-// reader, so that errors and partly written files are the reader's own.
+// was set aside, else streamed straight from the archive file (entry_stream.h); whenever either
+// finds anything amiss, through the streaming reader, so that errors and partly written files are
+// the reader's own.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +22,7 @@ struct EntryJob {
     uint64_t index = 0;
     ZipEntryData data;
     OutputTree::OpenedFile file;  // closed once written
-    bool whole = false;           // decode in memory (its bytes were reserved)
+    bool whole = false;           // decode in memory (its bytes were reserved), else stream
 };
 
 // `archive` and `buffers` are the calling thread's own.

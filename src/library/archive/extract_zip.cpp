@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/os_error.h"
+#include "library/archive/data_spans.h"
 #include "library/archive/entry_path.h"
 #include "library/archive/extraction_pool.h"
 #include "library/archive/output_tree.h"
@@ -31,7 +32,7 @@ Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& co
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
-    Result<FileDescriptor> folder = OutputTree::make_folder(*parent_folder, components.back());
+    Result<FileDescriptor> folder = tree.make_folder(*parent_folder, components);
     if (!folder) return folder.error();
     return {};
 }
@@ -44,35 +45,43 @@ Result<OutputTree::OpenedFile> open_file_entry(OutputTree& tree,
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
     if (!parent_folder) return Error{std::string(kCannotExtractText)};
-    Result<OutputTree::OpenedFile> file = OutputTree::open_file(*parent_folder, components.back());
+    Result<OutputTree::OpenedFile> file = tree.open_file(*parent_folder, components);
     if (!file) return Error{std::string(kCannotExtractText)};
     return file;
 }
 
 // Checks, makes and opens every entry's target in central-directory order and hands the file
-// entries to the pool; the first entry that fails here ends the walk with its error.
-Status walk_entries(ZipArchive& archive, OutputTree& tree, const std::string& destination,
-                    ExtractionPool& pool, std::vector<AssetContent>& contents) {
+// entries to the pool; the first entry that fails here ends the walk with its error and index.
+std::optional<EntryFailure> walk_entries(ZipArchive& archive, OutputTree& tree,
+                                         const std::string& destination, ExtractionPool& pool,
+                                         std::vector<AssetContent>& contents) {
+    DataSpans spans;
     const uint64_t count = archive.entry_count();
-    for (uint64_t index = 0; index < count; ++index) {
-        Result<ZipEntry> entry = archive.entry(index);
-        if (!entry) return entry.error();
-        const std::optional<std::vector<std::string>> components =
-            contained_entry_components(entry->name);
-        if (!components) return Error{std::string(kCannotExtractText)};
-        if (is_folder_entry_name(entry->name)) {
-            WF_TRY(extract_folder_entry(tree, *components));
-            continue;
-        }
-        Result<OutputTree::OpenedFile> file = open_file_entry(tree, *components);
-        if (!file) return file.error();
-        std::string target = join_target_path(destination, *components);
-        std::string extension = file_extension_of(target);
-        contents.push_back(AssetContent{std::move(target), std::move(extension)});
-        // A failed earlier entry is the one reported; nothing after it needs starting.
-        if (!pool.submit(index, entry->data, std::move(file).value())) return {};
+    bool pool_failed = false;
+    for (uint64_t index = 0; index < count && !pool_failed; ++index) {
+        tree.begin_entry(index);
+        const Status walked = [&]() -> Status {
+            Result<ZipEntry> entry = archive.entry(index);
+            if (!entry) return entry.error();
+            const std::optional<DataSpan> span = archive.data_span(index, entry->data);
+            if (!span || !spans.claim(*span)) return Error{std::string(kCannotExtractText)};
+            entry->data.data_offset = span->data_begin;
+            const std::optional<std::vector<std::string>> components =
+                contained_entry_components(entry->name);
+            if (!components) return Error{std::string(kCannotExtractText)};
+            if (is_folder_entry_name(entry->name)) return extract_folder_entry(tree, *components);
+            Result<OutputTree::OpenedFile> file = open_file_entry(tree, *components);
+            if (!file) return file.error();
+            std::string target = join_target_path(destination, *components);
+            std::string extension = file_extension_of(target);
+            contents.push_back(AssetContent{std::move(target), std::move(extension)});
+            // A failed earlier entry is the one reported; nothing after it needs starting.
+            pool_failed = !pool.submit(index, entry->data, std::move(file).value());
+            return {};
+        }();
+        if (!walked) return EntryFailure{index, walked.error()};
     }
-    return {};
+    return std::nullopt;
 }
 
 }  // namespace
@@ -90,10 +99,16 @@ Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
     OutputTree tree(destination);
     std::vector<AssetContent> contents;
     ExtractionPool pool(shared.get(), *archive, worker_count(archive->entry_count()));
-    const Status walked = walk_entries(*archive, tree, destination, pool, contents);
+    const std::optional<EntryFailure> walk_failure =
+        walk_entries(*archive, tree, destination, pool, contents);
     // Entries written by the pool come before any entry the walk stopped at.
-    if (std::optional<Error> failed = pool.finish()) return *failed;
-    if (!walked) return walked.error();
+    std::optional<EntryFailure> failure = pool.finish();
+    if (!failure) failure = walk_failure;
+    if (failure) {
+        // Entry by entry, nothing after the failing entry would have been touched.
+        tree.remove_created_after(failure->index);
+        return failure->error;
+    }
     return contents;
 }
 

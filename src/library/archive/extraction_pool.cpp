@@ -1,6 +1,7 @@
 #include "library/archive/extraction_pool.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -24,10 +25,25 @@ constexpr size_t kQueuedPerWorker = 4;
 // handing one to another thread costs more than writing it.
 constexpr uint64_t kHandOverFrom = 256 * 1024;
 
+// Decoding costs mostly by the coded symbols, so per stored byte. Stored entries and entries
+// that did not compress (deflate and Zstandard keep such data in raw blocks, decoded as a copy)
+// cost about a copy; entries of more than twenty times their stored size are mostly long matches,
+// decoded at memory speed. Others (and bzip2 always) are worth other cores.
+bool is_cheap_to_decode(const ZipEntryData& data) {
+    if (data.method == ZIP_CM_STORE) return true;
+    if (data.method == ZIP_CM_BZIP2) return false;
+    return data.compressed_size >= data.size - data.size / 32 ||
+           data.compressed_size <= data.size / 20;
+}
+
 }  // namespace
 
-ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers)
-    : archive_file_(archive_file), caller_archive_(caller_archive), max_workers_(workers) {
+ExtractionPool::ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers,
+                               EntryRunner runner)
+    : archive_file_(archive_file),
+      caller_archive_(caller_archive),
+      max_workers_(workers),
+      runner_(std::move(runner)) {
     max_pending_ = workers * kQueuedPerWorker;
 }
 
@@ -51,31 +67,44 @@ ExtractionPool::~ExtractionPool() {
     finish();
 }
 
-bool ExtractionPool::has_room(const EntryJob& job, uint64_t reserve) const {
+bool ExtractionPool::has_room(uint64_t reserve) const {
     if (pending_ == 0) return true;
-    return pending_ < max_pending_ && reserved_ + reserve <= kMemoryBudget &&
-           files_in_flight_.count({job.file.device, job.file.inode}) == 0;
+    return pending_ < max_pending_ && reserved_ + reserve <= kMemoryBudget;
 }
 
 bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file) {
-    // Stored entries stream: read, checked and written piece by piece while in the cache, they
-    // go out faster than through a buffer of their whole size.
-    const bool whole = data.method != ZIP_CM_STORE && whole_decode_bytes(data) <= kWholeEntryLimit;
+    // Entries stream through a thread's two cached buffers (entry_stream.h): decoded whole into
+    // buffers of their size, they cost fresh pages and copies out of the cache, which on these
+    // machines outweigh the faster one-call inflate. Small entries fit the cache whole, and one
+    // call decodes them with fewer instructions; bzip2 has no stream here. Entries worth another
+    // core go to the threads; those cheap to decode stay on the caller's.
+    const bool cheap = is_cheap_to_decode(data);
+    const bool whole = data.method != ZIP_CM_STORE &&
+                       (data.size < kHandOverFrom || data.method == ZIP_CM_BZIP2) &&
+                       whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
-    const FileId id{job.file.device, job.file.inode};
     const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
 
     // Without a thread to hand it to, a job runs on the caller's thread.
-    const bool hand_over =
-        data.size >= kHandOverFrom && (!threads_.empty() || (max_workers_ > 0 && start_worker()));
+    const bool hand_over = !cheap && data.size >= kHandOverFrom &&
+                           (!threads_.empty() || (max_workers_ > 0 && start_worker()));
 
     std::unique_lock lock(mutex_);
-    // Found empty when opened, it may have been written since by an earlier entry of the name.
-    if (!files_seen_.insert(id).second) job.file.empty = false;
-    if (!hand_over) {
+    if (!job.file.created) {
+        if (pending_ > 0 && waiting_observer_) {
+            lock.unlock();
+            waiting_observer_(index);
+            lock.lock();
+        }
         caller_waiting_ = true;
-        room_ready_.wait(lock, [&] { return failure_ || files_in_flight_.count(id) == 0; });
+        room_ready_.wait(lock, [&] { return failure_ || pending_ == 0; });
         caller_waiting_ = false;
+        if (failure_) return false;
+        // Found empty when opened, it may have been written since by an earlier entry.
+        struct stat info {};
+        job.file.empty = ::fstat(job.file.fd.get(), &info) == 0 && info.st_size == 0;
+    }
+    if (!hand_over) {
         if (failure_) return false;
         lock.unlock();
         run(caller_archive_, job, caller_buffers_);
@@ -83,12 +112,11 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree
         return !failure_;
     }
     caller_waiting_ = true;
-    room_ready_.wait(lock, [&] { return failure_ || has_room(job, reserve); });
+    room_ready_.wait(lock, [&] { return failure_ || has_room(reserve); });
     caller_waiting_ = false;
     if (failure_) return false;
     ++pending_;
     reserved_ += reserve;
-    files_in_flight_.insert(id);
     queue_.emplace_back(std::move(job), reserve);
     // Threads are added while jobs wait for one: no thread per core for a few large entries.
     const bool add_worker = queue_.size() > idle_workers_ && threads_.size() < max_workers_;
@@ -99,7 +127,7 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree
     return true;
 }
 
-std::optional<Error> ExtractionPool::finish() {
+std::optional<EntryFailure> ExtractionPool::finish() {
     {
         std::unique_lock lock(mutex_);
         caller_waiting_ = true;
@@ -110,19 +138,19 @@ std::optional<Error> ExtractionPool::finish() {
     work_ready_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
-    if (!failure_) return std::nullopt;
-    return failure_->second;
+    return failure_;
 }
 
 void ExtractionPool::record_failure(uint64_t index, Error error) {
     std::lock_guard lock(mutex_);
-    if (!failure_ || index < failure_->first) failure_.emplace(index, std::move(error));
+    if (!failure_ || index < failure_->index)
+        failure_.emplace(EntryFailure{index, std::move(error)});
 }
 
 void ExtractionPool::run(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
     // Nothing may leave a worker thread as an exception; memory running out is an entry's error.
     try {
-        if (Status written = write_entry(archive, job, buffers); !written)
+        if (Status written = runner_(archive, job, buffers); !written)
             record_failure(job.index, written.error());
     } catch (const std::exception&) {
         record_failure(job.index, Error{os_error_text(ENOMEM)});
@@ -141,17 +169,15 @@ void ExtractionPool::work(ZipArchive& archive) {
         auto [job, reserve] = std::move(queue_.front());
         queue_.pop_front();
         // After a failure only the entries before it still count.
-        const bool needed = !failure_ || job.index < failure_->first;
+        const bool needed = !failure_ || job.index < failure_->index;
         lock.unlock();
 
         if (needed) run(archive, job, buffers);
 
-        const FileId id{job.file.device, job.file.inode};
         job.file.fd.reset();  // closed before the next job on this file may start
         lock.lock();
         --pending_;
         reserved_ -= reserve;
-        files_in_flight_.erase(id);
         const bool wake = caller_waiting_;
         lock.unlock();
         if (wake) room_ready_.notify_one();

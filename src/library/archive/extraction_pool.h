@@ -1,17 +1,19 @@
 #pragma once
 // Writes the file entries of one extraction on a bounded set of threads. Jobs are queued in
 // central-directory order; a job waits for room (a bounded number of open targets and of memory
-// for entries decoded whole) and for any earlier job writing the same file, so that the later
-// entry's bytes are the ones that remain. The failure reported is that of the lowest entry index:
-// the one the extraction would have stopped at entry by entry.
+// for entries decoded whole). A job whose target this entry did not create (a file that was
+// there, or an earlier entry's) starts only once every earlier job has succeeded: its old bytes
+// must stay when an earlier entry fails, and a repeated name ends with the later entry's bytes.
+// The failure reported is that of the lowest entry index: the one the extraction would have
+// stopped at entry by entry.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,12 +25,21 @@
 
 namespace wf {
 
+// Writes one job's bytes; tests put their own in to order the jobs.
+using EntryRunner = std::function<Status(ZipArchive&, const EntryJob&, EntryBuffers&)>;
+
+struct EntryFailure {
+    uint64_t index = 0;
+    Error error;
+};
+
 class ExtractionPool {
 public:
     // Up to `workers` threads, started as jobs wait for them, each reading through a reader of
     // its own opened on a duplicate of `archive_file` (a reader is not thread-safe). Jobs that no
     // thread takes run at once on the caller's thread with `caller_archive`.
-    ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers);
+    ExtractionPool(int archive_file, ZipArchive& caller_archive, unsigned workers,
+                   EntryRunner runner = write_entry);
     ~ExtractionPool();
     ExtractionPool(const ExtractionPool&) = delete;
     ExtractionPool& operator=(const ExtractionPool&) = delete;
@@ -39,36 +50,41 @@ public:
     bool submit(uint64_t index, const ZipEntryData& data, OutputTree::OpenedFile file);
 
     // Waits for every queued job and stops the threads; the lowest-index failure, if any.
-    std::optional<Error> finish();
+    std::optional<EntryFailure> finish();
+
+    // Called on the caller's thread when a job starts to wait for the earlier ones (tests).
+    void on_waiting_for_earlier_jobs(std::function<void(uint64_t index)> observer) {
+        waiting_observer_ = std::move(observer);
+    }
 
 private:
-    using FileId = std::pair<dev_t, ino_t>;
-
     bool start_worker();
     void work(ZipArchive& archive);
     void run(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers);
     void record_failure(uint64_t index, Error error);
-    bool has_room(const EntryJob& job, uint64_t reserve) const;
+    bool has_room(uint64_t reserve) const;
 
+    // Set before the first job, then read-only: shared without the lock.
     int archive_file_;
     ZipArchive& caller_archive_;
-    EntryBuffers caller_buffers_;
+    EntryBuffers caller_buffers_;  // the caller's thread only
     unsigned max_workers_;
     size_t max_pending_ = 0;
+    EntryRunner runner_;
+    std::function<void(uint64_t)> waiting_observer_;
 
     std::mutex mutex_;
     std::condition_variable work_ready_;
     std::condition_variable room_ready_;
-    std::deque<std::pair<EntryJob, uint64_t>> queue_;  // with its reserved bytes
-    size_t pending_ = 0;                               // queued or running
-    size_t idle_workers_ = 0;
-    uint64_t reserved_ = 0;
-    std::set<FileId> files_in_flight_;
-    std::set<FileId> files_seen_;
-    std::optional<std::pair<uint64_t, Error>> failure_;
-    bool stopping_ = false;
-    bool caller_waiting_ = false;  // on room_ready_ (only the caller waits there)
-    std::vector<std::thread> threads_;
+    std::deque<std::pair<EntryJob, uint64_t>> queue_;  // guarded by mutex_; with reserved bytes
+    size_t pending_ = 0;                               // guarded by mutex_; queued or running
+    size_t idle_workers_ = 0;                          // guarded by mutex_
+    uint64_t reserved_ = 0;                            // guarded by mutex_
+    std::optional<EntryFailure> failure_;              // guarded by mutex_
+    bool stopping_ = false;                            // guarded by mutex_
+    // Guarded by mutex_: the caller waits on room_ready_ (only the caller waits there).
+    bool caller_waiting_ = false;
+    std::vector<std::thread> threads_;  // the caller's thread only
 };
 
 }  // namespace wf

@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+#include "library/archive/central_directory.h"
+
 namespace wf {
 
 struct FlaggedNameRepairs {
@@ -18,8 +20,7 @@ struct FlaggedNameRepairs {
     std::set<uint64_t> entries;
 };
 
-// Reads the end record and the central directory of the archive in `fd` (`size` bytes long).
-// An archive that cannot be read this way gets no repairs: libzip then reports it as it is.
-FlaggedNameRepairs find_invalid_flagged_names(int fd, uint64_t size);
+// An archive whose directory cannot be read apart gets no repairs: libzip then reports it as it is.
+FlaggedNameRepairs find_invalid_flagged_names(const std::vector<CentralRecord>& directory);
 
 }  // namespace wf

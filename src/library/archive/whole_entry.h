@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
 
 namespace wf {
@@ -26,6 +27,7 @@ public:
     char* decoded(uint64_t size) { return grow(decoded_, decoded_capacity_, size); }
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
+    EntryStream& stream() { return stream_; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -33,6 +35,7 @@ private:
     std::unique_ptr<char[]> decoded_;
     uint64_t stored_capacity_ = 0;
     uint64_t decoded_capacity_ = 0;
+    EntryStream stream_;
 };
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`.

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <zstd.h>
 
@@ -11,8 +12,10 @@
 
 #include "common/os_error.h"
 #include "common/utf8.h"
+#include "library/archive/central_directory.h"
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
+#include "library/archive/read_at.h"
 
 namespace wf {
 namespace {
@@ -68,9 +71,12 @@ struct ZipEntryReader::State {
     bool input_ended = false;
     bool frame_open = false;
     uLong crc = crc32(0, nullptr, 0);
-    uint64_t produced = 0;
     uint32_t expected_crc = 0;
+    // Every method stops at the declared size: data longer (or shorter) than declared is an
+    // error, and what lies beyond is never handed out.
+    bool size_known = false;
     uint64_t expected_size = 0;
+    uint64_t produced = 0;
 
     Result<size_t> read_libzip(char* buffer, size_t capacity) {
         const zip_int64_t count = zip_fread(file.get(), buffer, capacity);
@@ -95,14 +101,12 @@ struct ZipEntryReader::State {
             if (output.pos > 0) {
                 crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer),
                             static_cast<uInt>(output.pos));
-                produced += output.pos;
                 return output.pos;
             }
             if (input_ended && input_view.pos == input_view.size) break;
         }
         // A frame cut short leaves the decoder waiting for more.
         if (frame_open) return Error{reader_error_text(ZIP_ER_COMPRESSED_DATA)};
-        if (produced != expected_size) return Error{reader_error_text(ZIP_ER_INCONS)};
         if (crc != expected_crc) return Error{reader_error_text(ZIP_ER_CRC)};
         return size_t{0};
     }
@@ -116,8 +120,20 @@ ZipEntryReader::~ZipEntryReader() = default;
 Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
     // zip_fread and crc32 take narrower counts than size_t.
     capacity = std::min<size_t>(capacity, 1u << 30);
-    return state_->zstd ? state_->read_zstd(buffer, capacity)
-                        : state_->read_libzip(buffer, capacity);
+    State& state = *state_;
+    if (state.size_known) {
+        // At the declared end one byte more is asked for: any shows data longer than declared.
+        const uint64_t left = state.expected_size - state.produced;
+        capacity = static_cast<size_t>(std::min<uint64_t>(capacity, left == 0 ? 1 : left));
+    }
+    Result<size_t> count =
+        state.zstd ? state.read_zstd(buffer, capacity) : state.read_libzip(buffer, capacity);
+    if (!count || !state.size_known) return count;
+    const bool longer = *count > 0 && state.produced == state.expected_size;
+    const bool shorter = *count == 0 && state.produced != state.expected_size;
+    if (longer || shorter) return Error{reader_error_text(ZIP_ER_INCONS)};
+    state.produced += *count;
+    return count;
 }
 
 Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
@@ -126,8 +142,15 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     if (::fstat(file.get(), &info) == 0 && info.st_size == 0)
         return Error{reader_error_text(ZIP_ER_NOZIP)};
 
+    const int fd = file.get();
+    const std::optional<std::vector<CentralRecord>> directory =
+        read_central_directory(fd, static_cast<uint64_t>(info.st_size));
     FlaggedNameRepairs repairs =
-        find_invalid_flagged_names(file.get(), static_cast<uint64_t>(info.st_size));
+        directory ? find_invalid_flagged_names(*directory) : FlaggedNameRepairs{};
+    std::vector<std::optional<uint64_t>> local_header_offsets;
+    if (directory)
+        for (const CentralRecord& record : *directory)
+            local_header_offsets.push_back(record.local_header_offset);
     Result<zip_source_t*> source =
         make_pread_source(std::move(file), std::move(repairs.cleared_flag_bytes));
     if (!source) return source.error();
@@ -141,7 +164,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         return Error{std::move(text)};
     }
     zip_error_fini(&error);
-    return ZipArchive(archive, std::move(repairs.entries));
+    return ZipArchive(archive, fd, std::move(repairs.entries), std::move(local_header_offsets));
 }
 
 uint64_t ZipArchive::entry_count() const {
@@ -176,17 +199,20 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
         ZSTD_initDStream(state->zstd.get());
         state->input.resize(ZSTD_DStreamInSize());
         state->expected_crc = stat.crc;
-        state->expected_size = stat.size;
     }
-    ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size};
+    ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size, 0};
     constexpr zip_uint64_t kSizes = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
     // Unknown sizes are too large to hold: such an entry is only ever streamed.
     if ((stat.valid & kSizes) != kSizes) data.size = data.compressed_size = UINT64_MAX;
+    state->size_known = (stat.valid & ZIP_STAT_SIZE) != 0;
+    state->expected_size = stat.size;
     return ZipEntry{raw_name ? to_valid_utf8(name) : std::string(name), data,
                     ZipEntryReader(std::move(state))};
 }
 
 bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer) {
+    if (data.data_offset != 0)
+        return read_at(file_, buffer, data.compressed_size, data.data_offset);
     // The stored bytes as they are: the local header is read and skipped, nothing decoded.
     const ZipFilePtr file(zip_fopen_index(archive_.get(), index, ZIP_FL_COMPRESSED));
     if (!file) return false;
@@ -197,6 +223,18 @@ bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, cha
         done += static_cast<uint64_t>(count);
     }
     return true;
+}
+
+std::optional<DataSpan> ZipArchive::data_span(uint64_t index, const ZipEntryData& data) const {
+    if (index >= local_header_offsets_.size() || !local_header_offsets_[index]) return std::nullopt;
+    const uint64_t begin = *local_header_offsets_[index];
+    const std::optional<uint64_t> header = local_header_length(file_, begin);
+    if (!header) return std::nullopt;
+    // Saturating: the sizes are the archive's claims.
+    const uint64_t length =
+        data.compressed_size > UINT64_MAX - *header ? UINT64_MAX : *header + data.compressed_size;
+    return DataSpan{begin, length > UINT64_MAX - begin ? UINT64_MAX : begin + length,
+                    begin + *header};
 }
 
 }  // namespace wf

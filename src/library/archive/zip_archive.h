@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/posix_handles.h"
 #include "common/result.h"
@@ -43,6 +45,15 @@ struct ZipEntryData {
     uint32_t crc = 0;
     uint64_t size = 0;
     uint64_t compressed_size = 0;
+    // Where the stored bytes begin in the file, past the local header; 0 until found (data_span).
+    uint64_t data_offset = 0;
+};
+
+// [begin, end) in the archive file.
+struct DataSpan {
+    uint64_t begin = 0;
+    uint64_t end = 0;
+    uint64_t data_begin = 0;  // past the local header
 };
 
 struct ZipEntry {
@@ -63,23 +74,36 @@ public:
     ZipArchive& operator=(ZipArchive&&) noexcept = default;
 
     uint64_t entry_count() const;
+    // The archive's open file, for reading entry data straight from it.
+    int file() const { return file_; }
     // Reads the entry's local header and opens its data; fails for damaged headers, encrypted
     // entries and unsupported methods.
     Result<ZipEntry> entry(uint64_t index);
     // Reads an entry's stored (compressed) bytes whole into `buffer`, which holds at least
-    // `data.compressed_size` bytes; false when the entry cannot be read so. Nothing is checked:
+    // `data.compressed_size` bytes (straight from the file once `data.data_offset` is known);
+    // false when the entry cannot be read so. Nothing is checked:
     // the caller decodes and checks them, and falls back to entry() for the reader's own errors.
     bool read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer);
+    // The bytes of the file the entry takes, its local header and stored data; none when its
+    // local header cannot be found.
+    std::optional<DataSpan> data_span(uint64_t index, const ZipEntryData& data) const;
 
 private:
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
-    ZipArchive(zip_t* archive, std::set<uint64_t> raw_name_entries)
-        : archive_(archive), raw_name_entries_(std::move(raw_name_entries)) {}
+    ZipArchive(zip_t* archive, int file, std::set<uint64_t> raw_name_entries,
+               std::vector<std::optional<uint64_t>> local_header_offsets)
+        : archive_(archive),
+          file_(file),
+          raw_name_entries_(std::move(raw_name_entries)),
+          local_header_offsets_(std::move(local_header_offsets)) {}
     std::unique_ptr<zip_t, Discard> archive_;
+    int file_;  // owned by archive_'s source
     // Entries whose names were flagged UTF-8 without being so: decoded here, not by libzip.
     std::set<uint64_t> raw_name_entries_;
+    // By entry index, as the central directory gives them.
+    std::vector<std::optional<uint64_t>> local_header_offsets_;
 };
 
 }  // namespace wf

@@ -36,6 +36,14 @@ std::string mixed_content(size_t size) {
     return data;
 }
 
+// Incompressible, as pictures already compressed are: deflate and Zstandard store it raw.
+std::string random_bytes(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(random());
+    return data;
+}
+
 class ExtractZip : public ::testing::Test {
 protected:
     Result<std::vector<AssetContent>> extract(const std::vector<ZipFixtureEntry>& entries) {
@@ -50,18 +58,26 @@ protected:
 };
 
 TEST_F(ExtractZip, EveryMethodRoundTripsItsBytes) {
+    // Entries of every kind of cost: decoded whole on other threads, or streamed (raw blocks,
+    // long matches) on the walking one.
     const std::string large = mixed_content(3 * 1024 * 1024 + 17);
+    const std::string photo = random_bytes(1024 * 1024 + 5, 11);
+    const std::string rows(2 * 1024 * 1024 + 3, 'r');
     for (ZipMethod method :
          {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Zstd}) {
         SCOPED_TRACE(static_cast<int>(method));
         auto result = extract({{.name = "empty.bin", .data = "", .method = method},
                                {.name = "notes.txt", .data = "plain text\n", .method = method},
-                               {.name = "maps/large.bin", .data = large, .method = method}});
+                               {.name = "maps/large.bin", .data = large, .method = method},
+                               {.name = "maps/photo.png", .data = photo, .method = method},
+                               {.name = "maps/rows.tga", .data = rows, .method = method}});
         ASSERT_TRUE(result.ok()) << result.error_text();
         EXPECT_EQ(read_file(at("empty.bin")), "");
         EXPECT_EQ(read_file(at("notes.txt")), "plain text\n");
         EXPECT_EQ(read_file(at("maps/large.bin")), large);
-        EXPECT_EQ(result->size(), 3u);
+        EXPECT_EQ(read_file(at("maps/photo.png")), photo);
+        EXPECT_EQ(read_file(at("maps/rows.tga")), rows);
+        EXPECT_EQ(result->size(), 5u);
     }
 }
 
@@ -147,14 +163,22 @@ struct FailingEntry {
     std::string label;
     ZipFixtureEntry entry;
     std::string error;
-    // Data found bad while being written: entries after it may have been written meanwhile, and
-    // the bytes read before the check failed stay.
+    // Data found bad while being written: the bytes read before the check failed stay.
     bool bad_data = false;
 };
 
 TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
     const std::string data = mixed_content(200000);
+    const std::string raw = random_bytes(300000, 5);
     const std::vector<FailingEntry> cases{
+        {"deflate crc, raw blocks",
+         {.name = "bad.bin", .data = raw, .method = ZipMethod::Deflate, .wrong_crc = true},
+         "CRC error",
+         true},
+        {"zstd crc, raw blocks",
+         {.name = "bad.bin", .data = raw, .method = ZipMethod::Zstd, .wrong_crc = true},
+         "CRC error",
+         true},
         {"deflate crc",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Deflate, .wrong_crc = true},
          "CRC error",
@@ -186,6 +210,19 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
         {"lzma",
          {.name = "bad.bin", .data = data, .method = ZipMethod::Lzma},
          "Compression method not supported"},
+        // Both refusals apply; the password's is answered first.
+        {"traditional lzma",
+         {.name = "bad.bin",
+          .data = data,
+          .method = ZipMethod::Lzma,
+          .encryption = ZipEncryption::Traditional},
+         "No password provided"},
+        {"aes lzma",
+         {.name = "bad.bin",
+          .data = data,
+          .method = ZipMethod::Lzma,
+          .encryption = ZipEncryption::Aes},
+         "No password provided"},
     };
     for (const FailingEntry& failing : cases) {
         SCOPED_TRACE(failing.label);
@@ -196,12 +233,11 @@ TEST_F(ExtractZip, AFailingEntryStopsTheExtractionAfterTheEarlierOnes) {
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error_text(), failing.error);
         EXPECT_EQ(read_file(at("first.txt")), "kept");
-        if (failing.bad_data) {
-            EXPECT_EQ(read_file(at("bad.bin")), data);
-        } else {
+        if (failing.bad_data)
+            EXPECT_EQ(read_file(at("bad.bin")), failing.entry.data);
+        else
             EXPECT_FALSE(fs::exists(at("bad.bin")));
-            EXPECT_FALSE(fs::exists(at("after.txt")));
-        }
+        EXPECT_FALSE(fs::exists(at("after.txt")));
     }
 }
 
@@ -219,6 +255,47 @@ TEST_F(ExtractZip, TheFirstFailingEntryInDirectoryOrderIsReported) {
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error_text(), "CRC error");
     EXPECT_FALSE(fs::exists(temp_ / "lib/materials/escape.txt"));
+}
+
+// Everything below the destination: "path" for files, "path/" for folders.
+std::vector<std::string> tree_of(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        paths.push_back(entry.is_directory() ? relative + "/" : relative);
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST_F(ExtractZip, NothingOfTheEntriesAfterAFailingOneStays) {
+    // The failing entry goes to another thread while the walk goes on opening, making and
+    // writing the later entries' targets, small and large, in new folders and over a file that
+    // was there before.
+    const std::string bad = mixed_content(2 * 1024 * 1024);
+    std::vector<ZipFixtureEntry> entries{
+        {.name = "first.txt", .data = "kept"},
+        {.name = "maps/bad.bin", .data = bad, .method = ZipMethod::Bzip2, .wrong_crc = true}};
+    for (int i = 0; i < 40; ++i) {
+        const std::string folder = "later" + std::to_string(i % 5) + "/";
+        entries.push_back({.name = folder + "small" + std::to_string(i) + ".txt", .data = "s"});
+        entries.push_back({.name = folder + "large" + std::to_string(i) + ".bin",
+                           .data = mixed_content(300000),
+                           .method = i % 2 ? ZipMethod::Zstd : ZipMethod::Store});
+    }
+    entries.push_back({.name = "old/existing.txt", .data = "new"});
+    fs::create_directories(at("old"));
+    write_file(at("old/existing.txt"), "old");
+
+    auto result = extract(entries);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error_text(), "CRC error");
+    const std::vector<std::string> expected{"first.txt", "maps/", "maps/bad.bin", "old/",
+                                            "old/existing.txt"};
+    EXPECT_EQ(tree_of(destination_), expected);
+    EXPECT_EQ(read_file(at("first.txt")), "kept");
+    EXPECT_EQ(read_file(at("maps/bad.bin")), bad);
+    EXPECT_EQ(read_file(at("old/existing.txt")), "old");
 }
 
 TEST_F(ExtractZip, ManyEntriesOfEveryMethodLandWhole) {

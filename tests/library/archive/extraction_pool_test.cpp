@@ -1,0 +1,143 @@
+// The pool's order guarantees, with the jobs' timing forced: a worker is held back until the
+// moment that would show a wrong order, so each case fails every time the guarantee is broken.
+#include "library/archive/extraction_pool.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <random>
+
+#include "library/zip_fixture/zip_fixture.h"
+#include "support/temp_folder.h"
+
+namespace wf {
+namespace {
+
+using test::build_zip;
+using test::read_file;
+using test::TempFolder;
+using test::write_file;
+using test::ZipFixtureEntry;
+using test::ZipMethod;
+
+std::string noise(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string data(size, '\0');
+    for (char& c : data) c = static_cast<char>(random() % 16 + 'a');
+    return data;
+}
+
+// Opens once and stays open; opening it again does nothing.
+class Gate {
+public:
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        opened_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        opened_.wait(lock, [&] { return open_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+};
+
+class PoolOrder : public ::testing::Test {
+protected:
+    void open_archive(const std::vector<ZipFixtureEntry>& entries, std::string zip = {}) {
+        entries_ = entries;
+        write_file(temp_ / "a.zip", zip.empty() ? build_zip(entries) : zip);
+        Result<FileDescriptor> file = open_archive_file(temp_ / "a.zip");
+        ASSERT_TRUE(file.ok());
+        shared_.reset(::fcntl(file->get(), F_DUPFD_CLOEXEC, 0));
+        Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
+        ASSERT_TRUE(archive.ok());
+        archive_.emplace(std::move(archive).value());
+    }
+    OutputTree::OpenedFile target(const std::string& name) {
+        Result<int> folder = tree_.open_parent_folder({});
+        EXPECT_TRUE(folder.ok());
+        Result<OutputTree::OpenedFile> file = tree_.open_file(*folder, {name});
+        EXPECT_TRUE(file.ok());
+        return std::move(file).value();
+    }
+    bool submit(ExtractionPool& pool, uint64_t index, const std::string& name) {
+        Result<ZipEntry> entry = archive_->entry(index);
+        EXPECT_TRUE(entry.ok());
+        return pool.submit(index, entry->data, target(name));
+    }
+
+    TempFolder temp_;
+    std::string destination_ = temp_ / "out";
+    OutputTree tree_{destination_};
+    std::vector<ZipFixtureEntry> entries_;
+    FileDescriptor shared_;
+    std::optional<ZipArchive> archive_;
+};
+
+TEST_F(PoolOrder, TheLowestFailingEntryIsReportedWhenALaterOneFailsFirst) {
+    std::vector<ZipFixtureEntry> entries{
+        {.name = "slow.bin",
+         .data = noise(2 << 20, 1),
+         .method = ZipMethod::Bzip2,
+         .wrong_crc = true},
+        {.name = "broken.bin", .data = noise(300000, 2), .method = ZipMethod::Zstd},
+        {.name = "existing.txt", .data = "new", .method = ZipMethod::Store}};
+    std::string zip = build_zip(entries);
+    // Entry 1's frame loses its magic number: "Compressed data invalid", not a CRC error.
+    const size_t broken_data = zip.find("broken.bin") + std::string("broken.bin").size();
+    zip[broken_data] ^= 0x55;
+    open_archive(entries, zip);
+    std::filesystem::create_directories(destination_);
+    write_file(destination_ + "/existing.txt", "old");
+
+    Gate release_first;
+    ExtractionPool pool(shared_.get(), *archive_, 2,
+                        [&](ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+                            if (job.index == 0) release_first.wait();
+                            return write_entry(archive, job, buffers);
+                        });
+    ASSERT_TRUE(submit(pool, 0, "slow.bin"));
+    ASSERT_TRUE(submit(pool, 1, "broken.bin"));
+    // Entry 2 waits for the earlier ones; it is turned away once entry 1 has failed.
+    EXPECT_FALSE(submit(pool, 2, "existing.txt"));
+    release_first.open();
+    const std::optional<EntryFailure> failure = pool.finish();
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->index, 0u);
+    EXPECT_EQ(failure->error.message, "CRC error");
+    EXPECT_EQ(read_file(destination_ + "/existing.txt"), "old");
+}
+
+TEST_F(PoolOrder, ARepeatedNameOnWorkerSizedEntriesKeepsTheLaterBytes) {
+    const std::string earlier = noise(400000, 3);
+    const std::string later = noise(300000, 4);
+    open_archive({{.name = "same.bin", .data = earlier, .method = ZipMethod::Deflate},
+                  {.name = "same.bin", .data = later, .method = ZipMethod::Zstd}});
+
+    // The earlier entry is held until the later one waits for it, or (were it not to wait) has
+    // been written: then the earlier bytes would land last.
+    Gate release_earlier;
+    ExtractionPool pool(shared_.get(), *archive_, 2,
+                        [&](ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+                            if (job.index == 0) release_earlier.wait();
+                            Status written = write_entry(archive, job, buffers);
+                            if (job.index == 1) release_earlier.open();
+                            return written;
+                        });
+    pool.on_waiting_for_earlier_jobs([&](uint64_t) { release_earlier.open(); });
+    ASSERT_TRUE(submit(pool, 0, "same.bin"));
+    ASSERT_TRUE(submit(pool, 1, "same.bin"));
+    EXPECT_FALSE(pool.finish().has_value());
+    EXPECT_EQ(read_file(destination_ + "/same.bin"), later);
+}
+
+}  // namespace
+}  // namespace wf
