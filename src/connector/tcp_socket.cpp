@@ -20,9 +20,15 @@ using Clock = std::chrono::steady_clock;
 using tcp_platform::kErrors;
 using tcp_platform::Wait;
 
+constexpr std::string_view kErrorKindNames[] = {
+    "ConnectionReset", "ConnectionAborted", "ConnectionRefused",  "NotConnected", "BrokenPipe",
+    "TimedOut",        "HostUnreachable",   "NetworkUnreachable", "NetworkDown",
+};
+static_assert(std::size(kErrorKindNames) == tcp_platform::kErrorKindCodes.size());
+
 std::string error_kind(int code) {
-    for (const tcp_platform::ErrorKindName& name : tcp_platform::error_kind_names())
-        if (name.code == code) return name.kind;
+    for (size_t kind = 0; kind < std::size(kErrorKindNames); ++kind)
+        if (tcp_platform::kErrorKindCodes[kind] == code) return std::string(kErrorKindNames[kind]);
     return "Uncategorized";
 }
 

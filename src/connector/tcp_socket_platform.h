@@ -5,6 +5,7 @@
 //
 // Every hook reports a failure through last_error(), as the platform's own calls do.
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,12 +30,21 @@ struct ErrorCodes {
 };
 extern const ErrorCodes kErrors;
 
-struct ErrorKindName {
-    int code;
-    const char* kind;
+// The failure kinds a reader reports by name (any other code is "Uncategorized"), and the
+// platform's code for each, in this order.
+enum class ErrorKind {
+    ConnectionReset,
+    ConnectionAborted,
+    ConnectionRefused,
+    NotConnected,
+    BrokenPipe,
+    TimedOut,
+    HostUnreachable,
+    NetworkUnreachable,
+    NetworkDown,
+    Count,
 };
-// The failure kinds a reader reports by name; any other code is "Uncategorized".
-std::span<const ErrorKindName> error_kind_names();
+extern const std::array<int, static_cast<size_t>(ErrorKind::Count)> kErrorKindCodes;
 
 enum class Wait { Read, Write };
 

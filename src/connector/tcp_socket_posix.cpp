@@ -20,20 +20,9 @@ const ErrorCodes kErrors{.timed_out = ETIMEDOUT,
                          .interrupted = EINTR,
                          .peer_gone = EPIPE};
 
-std::span<const ErrorKindName> error_kind_names() {
-    static constexpr ErrorKindName kNames[] = {
-        {ECONNRESET, "ConnectionReset"},
-        {ECONNABORTED, "ConnectionAborted"},
-        {ECONNREFUSED, "ConnectionRefused"},
-        {ENOTCONN, "NotConnected"},
-        {EPIPE, "BrokenPipe"},
-        {ETIMEDOUT, "TimedOut"},
-        {EHOSTUNREACH, "HostUnreachable"},
-        {ENETUNREACH, "NetworkUnreachable"},
-        {ENETDOWN, "NetworkDown"},
-    };
-    return kNames;
-}
+const std::array<int, static_cast<size_t>(ErrorKind::Count)> kErrorKindCodes{
+    ECONNRESET, ECONNABORTED, ECONNREFUSED, ENOTCONN, EPIPE,
+    ETIMEDOUT,  EHOSTUNREACH, ENETUNREACH,  ENETDOWN};
 
 void ensure_started() {}
 

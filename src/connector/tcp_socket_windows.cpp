@@ -36,16 +36,10 @@ const ErrorCodes kErrors{.timed_out = WSAETIMEDOUT,
                          .interrupted = WSAEINTR,
                          .peer_gone = WSAECONNABORTED};
 
-std::span<const ErrorKindName> error_kind_names() {
-    static constexpr ErrorKindName kNames[] = {
-        {WSAECONNRESET, "ConnectionReset"},     {WSAECONNABORTED, "ConnectionAborted"},
-        {WSAECONNREFUSED, "ConnectionRefused"}, {WSAENOTCONN, "NotConnected"},
-        {WSAESHUTDOWN, "BrokenPipe"},           {WSAETIMEDOUT, "TimedOut"},
-        {WSAEHOSTUNREACH, "HostUnreachable"},   {WSAENETUNREACH, "NetworkUnreachable"},
-        {WSAENETDOWN, "NetworkDown"},
-    };
-    return kNames;
-}
+// A send on a socket shut down for writing is the broken pipe of Winsock.
+const std::array<int, static_cast<size_t>(ErrorKind::Count)> kErrorKindCodes{
+    WSAECONNRESET, WSAECONNABORTED, WSAECONNREFUSED, WSAENOTCONN, WSAESHUTDOWN,
+    WSAETIMEDOUT,  WSAEHOSTUNREACH, WSAENETUNREACH,  WSAENETDOWN};
 
 // Winsock needs one WSAStartup per process before any other call; it is never undone, the
 // process ends with it.
