@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "bridge/app_paths.h"
 #include "library/download/download_file.h"
+#include "shell/xdg_app_paths.h"
 
 namespace {
 

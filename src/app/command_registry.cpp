@@ -8,7 +8,7 @@
 #include "library/folders/folder_commands.h"
 #include "library/scan/manifest_commands.h"
 #include "library/snapshot/snapshot_commands.h"
-#include "notices/application_updates.h"
+#include "notices/notices_commands.h"
 #include "prefs/preferences_commands.h"
 
 namespace wf {

@@ -34,8 +34,10 @@ void* build_context_on_thread(void* raw) noexcept {
     return nullptr;
 }
 
-// The context holds large constant tables, so it is built on a thread with a big stack while the
-// main thread waits.
+// Start-up builds the context on a thread of its own with an 8 MiB stack while the main thread
+// waits, and a thread that cannot be made ends start-up with its own message and code 101. The
+// context needs no large stack (its tables are constant data); the thread keeps that step of
+// start-up and its failure as the program's start-up order defines them.
 Result<AppContext> build_context_with_large_stack() {
     ContextJob job;
     pthread_attr_t attributes;

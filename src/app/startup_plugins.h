@@ -3,7 +3,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "shell/plugin.h"
@@ -12,11 +11,7 @@ namespace wf {
 
 class ShellBackend;
 
-inline constexpr std::string_view kStartupPluginOrder[] = {
-    "single-instance", "deep-link", "fs",   "process",           "shell",
-    "dialog",          "os",        "drag", "clipboard-manager", "updater",
-};
-
+// single-instance, deep-link, fs, process, shell, dialog, os, drag, clipboard-manager, updater.
 // `arguments` is the process's command line (the deep-link plug-in handles it at start).
 std::vector<std::unique_ptr<Plugin>> make_startup_plugins(
     ShellBackend& backend, const std::vector<std::string>& arguments = {});

@@ -9,8 +9,8 @@ Result<std::vector<uint8_t>> read_byte_values(const Json& value) {
 }
 
 Error CommandArgs::invalid(std::string_view key, std::string_view reason) const {
-    return Error{"invalid args `" + std::string(key) + "` for command `" + command_ +
-                 "`: " + std::string(reason)};
+    return make_error("invalid args `" + std::string(key) + "` for command `" + command_ +
+                      "`: " + std::string(reason));
 }
 
 Status CommandArgs::lookup(std::string_view key, const Json*& found) const {

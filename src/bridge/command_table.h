@@ -1,10 +1,9 @@
 #pragma once
 // The program's own commands: their names, how each runs (inline on the main thread, or as a task
 // of the runtime, some of them in call order), and the function that does the work. Subsystems add
-// their commands with CommandTable::add; a name of the list that has no function yet is answered
-// like an unknown one.
+// their commands with CommandTable::add, each with its run mode beside its function; a name of the
+// list that has no function yet is answered like an unknown one.
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -24,30 +23,27 @@ namespace wf {
 // write to a plug-in that has stopped reading.
 enum class RunMode { Inline, Task, InOrder };
 
-struct CommandSpec {
-    std::string_view name;
-    RunMode mode;
+// The program's commands by name, in the order the page lists them; a subsystem adds each with
+// its run mode and function (CommandTable::add).
+inline constexpr std::string_view kCommandNames[] = {
+    "load_user_preferences",
+    "save_user_preferences",
+    "get_application_updates",
+    "get_version",
+    "quit_wrenfold",
+    "download_file",
+    "download_asset_snapshot",
+    "load_manifests",
+    "manage_subfolders",
+    "create_subfolders",
+    "check_file_paths_exist",
+    "show_in_file_browser",
+    "encrypt",
+    "decrypt",
+    "connect",
+    "disconnect",
+    "send_message",
 };
-
-inline constexpr std::array<CommandSpec, 17> kCommandSpecs{{
-    {"load_user_preferences", RunMode::Task},
-    {"save_user_preferences", RunMode::Task},
-    {"get_application_updates", RunMode::Task},
-    {"get_version", RunMode::Inline},
-    {"quit_wrenfold", RunMode::Task},
-    {"download_file", RunMode::Task},
-    {"download_asset_snapshot", RunMode::Task},
-    {"load_manifests", RunMode::Task},
-    {"manage_subfolders", RunMode::Task},
-    {"create_subfolders", RunMode::Task},
-    {"check_file_paths_exist", RunMode::Inline},
-    {"show_in_file_browser", RunMode::Task},  // asks the file manager over D-Bus
-    {"encrypt", RunMode::Task},
-    {"decrypt", RunMode::Task},
-    {"connect", RunMode::InOrder},
-    {"disconnect", RunMode::InOrder},
-    {"send_message", RunMode::InOrder},
-}};
 
 // What the bridge injects: the application handle (`app`, `appHandle`, and the calling window for
 // `load_manifests`) and the application context. State of a subsystem's own (the connector's
@@ -70,8 +66,8 @@ public:
         CommandFn run;
     };
 
-    // `name` must be one of kCommandSpecs; anything else is a programming error and throws.
-    void add(std::string_view name, CommandFn run);
+    // `name` must be one of kCommandNames; anything else is a programming error and throws.
+    void add(std::string_view name, RunMode mode, CommandFn run);
     const Entry* find(std::string_view name) const;
 
 private:

@@ -1,7 +1,6 @@
 #include "bridge/invoke_handler.h"
 
-#include <exception>
-
+#include "bridge/run_and_answer.h"
 #include "common/c_entry.h"
 
 namespace wf {
@@ -10,19 +9,22 @@ std::string command_not_found_text(std::string_view name) {
     return "Command " + std::string(name) + " not found";
 }
 
-void run_command(const CommandTable::Entry& entry, const CommandCall& call, const CommandEnv& env,
-                 const Responder& responder) noexcept {
+void reject_with_exception(const Responder& responder, const std::exception_ptr& error) noexcept {
     try {
-        const CommandArgs args(call.name, call.args);
-        Result<OrderedJson> result = entry.run(args, env);
-        if (result.ok())
-            responder.resolve(std::move(result).value());
-        else
-            responder.reject(result.error_text());
+        responder.reject(internal_error_text(error));
     } catch (...) {
-        responder.reject(internal_error_text(std::current_exception()));
+        // Out of memory for the text: the responder answers for the dropped call.
     }
 }
+
+namespace {
+
+void run_command(const CommandTable::Entry& entry, const CommandCall& call, const CommandEnv& env,
+                 const Responder& responder) noexcept {
+    run_and_answer(responder, [&] { return entry.run(CommandArgs(call.name, call.args), env); });
+}
+
+}  // namespace
 
 bool InvokeHandler::handle(CommandCall call, Responder responder) const {
     const CommandTable::Entry* entry = table_->find(call.name);

@@ -26,10 +26,6 @@ private:
     TaskPool* tasks_;
 };
 
-// Runs one command to its end and answers; no exception leaves it.
-void run_command(const CommandTable::Entry& entry, const CommandCall& call, const CommandEnv& env,
-                 const Responder& responder) noexcept;
-
 std::string command_not_found_text(std::string_view name);
 
 }  // namespace wf

@@ -1,5 +1,6 @@
 #pragma once
-// A value reachable only under its own mutex.
+// A value reachable only under its own mutex: `with_locked` runs a function on it while the mutex
+// is held, for as many steps as the function takes.
 
 #include <mutex>
 #include <utility>
@@ -25,11 +26,6 @@ public:
         std::scoped_lock lock(mutex_);
         return std::forward<Fn>(fn)(value_);
     }
-
-    // For the few callers that must hold the lock across several steps (a connect that holds
-    // the client slot for its whole run).
-    std::unique_lock<std::mutex> lock() const { return std::unique_lock<std::mutex>(mutex_); }
-    T& unguarded_value() { return value_; }
 
 private:
     mutable std::mutex mutex_;

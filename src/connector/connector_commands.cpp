@@ -32,28 +32,28 @@ Result<Json> connect(const CommandArgs& args, const CommandEnv& env,
                      const ConnectorOptions& options) {
     uint16_t port = WF_TRY(args.u16("port"));
     ConnectionState& state = *options.state;
-    auto held = state.client->lock();
-    std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
-    if (client) {
-        options.log->line("Socket client already running, reinitializing...");
-        stop_client(*client);
-        client.reset();
-    }
-    auto started = WF_TRY(start_socket_client(port, state, std::make_shared<AppLinkEvents>(env.app),
-                                              options.timings, options.log));
-    client = std::move(started);
-    return Json("Socket client started successfully.");
+    // The client slot stays locked for the whole attempt, so calls see one client at a time.
+    return state.client->with_locked([&](std::shared_ptr<SocketClient>& client) -> Result<Json> {
+        if (client) {
+            options.log->line("Socket client already running, reinitializing...");
+            stop_client(*client);
+            client.reset();
+        }
+        client = WF_TRY(start_socket_client(port, state, std::make_shared<AppLinkEvents>(env.app),
+                                            options.timings, options.log));
+        return Json("Socket client started successfully.");
+    });
 }
 
 Result<Json> disconnect(const CommandEnv& env, const ConnectorOptions& options) {
-    ConnectionState& state = *options.state;
-    auto held = state.client->lock();
-    std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
-    if (!client) return make_error("Socket client is not running.");
-    stop_client(*client);
-    client.reset();
-    emit_from_command(env, *options.log, "connection-closed", std::string(kNoPayload));
-    return Json("Socket client stopped successfully and connection is closed.");
+    return options.state->client->with_locked(
+        [&](std::shared_ptr<SocketClient>& client) -> Result<Json> {
+            if (!client) return make_error("Socket client is not running.");
+            stop_client(*client);
+            client.reset();
+            emit_from_command(env, *options.log, "connection-closed", std::string(kNoPayload));
+            return Json("Socket client stopped successfully and connection is closed.");
+        });
 }
 
 Result<ConnectorMessage> read_message(const CommandArgs& args) {
@@ -72,38 +72,40 @@ Result<Json> send_message(const CommandArgs& args, const CommandEnv& env,
                           const ConnectorOptions& options) {
     ConnectorMessage message = WF_TRY(read_message(args));
     ConnectionState& state = *options.state;
-    auto held = state.client->lock();
-    std::shared_ptr<SocketClient>& client = state.client->unguarded_value();
-    if (!client) {
-        emit_from_command(env, *options.log, "connection-closed", std::string(kNoPayload));
-        return make_error("Socket client is not connected.");
-    }
-    const std::string text = to_json_text(message);
-    // A failed write is the caller's error: the front end shows its export failure instead of
-    // believing the asset was handed over.
-    if (Status sent = send_text(*client, *state.frame_protocol, text); !sent.ok()) {
-        const std::string failure = "Failed to send message: " + sent.error_text();
-        options.log->line(failure);
-        return make_error(failure);
-    }
-    options.log->line("Message sent successfully");
-    emit_from_command(env, *options.log, "message-received", text);
-    return Json("Message sent successfully.");
+    return state.client->with_locked([&](std::shared_ptr<SocketClient>& client) -> Result<Json> {
+        if (!client) {
+            emit_from_command(env, *options.log, "connection-closed", std::string(kNoPayload));
+            return make_error("Socket client is not connected.");
+        }
+        const std::string text = to_json_text(message);
+        // A failed write is the caller's error: the front end shows its export failure instead
+        // of believing the asset was handed over.
+        if (Status sent = send_text(*client, *state.frame_protocol, text); !sent.ok()) {
+            const std::string failure = "Failed to send message: " + sent.error_text();
+            options.log->line(failure);
+            return make_error(failure);
+        }
+        options.log->line("Message sent successfully");
+        emit_from_command(env, *options.log, "message-received", text);
+        return Json("Message sent successfully.");
+    });
 }
 
 }  // namespace
 
 void register_connector_commands(CommandTable& table, ConnectorOptions options) {
     auto shared = std::make_shared<const ConnectorOptions>(std::move(options));
-    table.add("connect", [shared](const CommandArgs& args, const CommandEnv& env) {
-        return connect(args, env, *shared);
-    });
-    table.add("disconnect", [shared](const CommandArgs&, const CommandEnv& env) {
+    table.add("connect", RunMode::InOrder,
+              [shared](const CommandArgs& args, const CommandEnv& env) {
+                  return connect(args, env, *shared);
+              });
+    table.add("disconnect", RunMode::InOrder, [shared](const CommandArgs&, const CommandEnv& env) {
         return disconnect(env, *shared);
     });
-    table.add("send_message", [shared](const CommandArgs& args, const CommandEnv& env) {
-        return send_message(args, env, *shared);
-    });
+    table.add("send_message", RunMode::InOrder,
+              [shared](const CommandArgs& args, const CommandEnv& env) {
+                  return send_message(args, env, *shared);
+              });
 }
 
 }  // namespace wf

@@ -48,10 +48,11 @@ Result<std::shared_ptr<SocketClient>> start_socket_client(uint16_t port,
         [env, plugin_connected] { run_connection_timeout(env, plugin_connected); },
     };
     for (const auto& body : bodies) {
-        Result<WorkerThread> worker = WorkerThread::start(body);
+        Result<WorkerThread> worker =
+            with_prefix(WorkerThread::start(body), "Failed to start socket client: ");
         if (!worker) {
             stop_client(*client);
-            return make_error("Failed to start socket client: " + worker.error_text());
+            return worker.error();
         }
         client->threads.push_back(std::move(worker).value());
     }

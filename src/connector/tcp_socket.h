@@ -1,7 +1,8 @@
 #pragma once
 // A TCP stream and a loopback listener over the platform's sockets (POSIX here, Winsock in the
 // Windows build). Sockets are non-blocking from the start and every wait is explicit, so no call
-// blocks longer than its caller allows. One file per platform implements this header.
+// blocks longer than its caller allows. tcp_socket.cpp implements this header on the hooks of
+// tcp_socket_platform.h, which one file per platform gives.
 //
 // Thread use: one thread may read while another writes and a third shuts the socket down; the
 // handle is closed only by the destructor (or close()), when no other thread uses it any more.

@@ -32,7 +32,7 @@ public:
 
     std::string text() const;
     std::string printed() const;
-    Error to_error() const { return Error{text()}; }
+    Error to_error() const { return make_error(text()); }
 
 private:
     explicit DragError(Kind kind) : kind_(kind) {}

@@ -62,12 +62,6 @@ Status EventHub::emit(std::string_view event, const Json& payload) {
     return {};
 }
 
-Status EventHub::emit_to_native(std::string_view event, const Json& payload) {
-    if (!is_valid_event_name(event)) return make_error(std::string(kInvalidEventNameText));
-    for (const auto& listener : listeners_for(event)) (*listener)(payload);
-    return {};
-}
-
 ListenerId EventHub::listen(std::string event, NativeListener listener) {
     std::scoped_lock lock(mutex_);
     const ListenerId id = next_id_++;

@@ -57,10 +57,6 @@ public:
     ListenerId listen(std::string event, NativeListener listener);
     void unlisten(ListenerId id);
 
-    // Delivers to the native listeners only (an event the page emitted, which the page has
-    // already handed to its own listeners).
-    Status emit_to_native(std::string_view event, const Json& payload);
-
 private:
     struct Listener {
         ListenerId id;

@@ -51,11 +51,11 @@ std::string invalid_type(const Token& token, std::string_view expected) {
 }
 
 Error RecordCursor::error_at_start(const Token& token, std::string message) const {
-    return Error{std::move(message) + stream_.position_suffix(token.start + 1)};
+    return make_error(std::move(message) + stream_.position_suffix(token.start + 1));
 }
 
 Error RecordCursor::error_at_end(const Token& token, std::string message) const {
-    return Error{std::move(message) + stream_.position_suffix(token.end)};
+    return make_error(std::move(message) + stream_.position_suffix(token.end));
 }
 
 Error RecordCursor::wrong_type_error(const Token& token, std::string_view expected) const {
@@ -66,7 +66,7 @@ Error RecordCursor::wrong_type_error(const Token& token, std::string_view expect
 }
 
 Error RecordCursor::error_before(const Token& token, std::string message) const {
-    return Error{std::move(message) + stream_.position_suffix(token.start)};
+    return make_error(std::move(message) + stream_.position_suffix(token.start));
 }
 
 Result<std::string> RecordCursor::read_string() {

@@ -25,8 +25,7 @@ net::HttpRequest notices_request(std::string url, std::chrono::milliseconds time
 
 // One JSON document of any kind; the error carries the parser's message.
 Result<Json> parse_document(const std::string& body) {
-    if (Result<json::TokenStream> checked = json::tokenize_text(body); !checked)
-        return make_error("error decoding response body: " + checked.error_text());
+    WF_TRY(with_prefix(json::tokenize_text(body), "error decoding response body: "));
     Json document = Json::parse(body, nullptr, false);
     if (document.is_discarded()) return make_error("error decoding response body");
     return document;
@@ -66,20 +65,9 @@ Status get_application_updates(EventHub& events, std::string_view site_base,
         return make_error("HTTP request failed with status " +
                           net::status_with_reason(head->status) + ": " + text);
     }
-    if (!fetched) return make_error("Failed to parse JSON: " + fetched.error_text());
-    Result<Json> document = parse_document(body);
-    if (!document) return make_error("Failed to parse JSON: " + document.error_text());
-    if (Status emitted = events.emit(kApplicationUpdateEvent, *document); !emitted)
-        return make_error("Failed to emit event: " + emitted.error_text());
-    return {};
-}
-
-void register_notices_commands(CommandTable& table) {
-    table.add("get_application_updates",
-              [](const CommandArgs&, const CommandEnv& env) -> Result<Json> {
-                  WF_TRY(get_application_updates(env.app.events(), env.app.settings().site_base));
-                  return Json(nullptr);
-              });
+    WF_TRY(with_prefix(std::move(fetched), "Failed to parse JSON: "));
+    const Json document = WF_TRY(with_prefix(parse_document(body), "Failed to parse JSON: "));
+    return with_prefix(events.emit(kApplicationUpdateEvent, document), "Failed to emit event: ");
 }
 
 }  // namespace wf

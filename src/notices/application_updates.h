@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "bridge/command_table.h"
 #include "common/result.h"
 #include "events/event_hub.h"
 
@@ -31,7 +30,5 @@ std::string notices_url(std::string_view site_base, uint64_t seconds);
 // status 404 Not Found: missing"), in which case nothing was emitted.
 Status get_application_updates(EventHub& events, std::string_view site_base,
                                const NoticesFetchOptions& options = {});
-
-void register_notices_commands(CommandTable& table);
 
 }  // namespace wf

@@ -1,26 +1,15 @@
 #include "runtime/task_pool.h"
 
 #include <algorithm>
-#include <system_error>
-
-#include "common/os_error.h"
 
 namespace wf {
-
-namespace {
-
-std::thread start_std_thread(std::function<void()> body) {
-    return std::thread(std::move(body));
-}
-
-}  // namespace
 
 TaskPool::TaskPool(size_t core_workers, size_t max_workers, std::chrono::milliseconds idle_retire,
                    ThreadStarter start_thread)
     : core_workers_(std::max<size_t>(core_workers, 1)),
       max_workers_(std::max(max_workers, core_workers_)),
       idle_retire_(idle_retire),
-      start_thread_(start_thread ? std::move(start_thread) : ThreadStarter(&start_std_thread)) {}
+      start_thread_(std::move(start_thread)) {}
 
 TaskPool::~TaskPool() {
     std::vector<std::thread> workers;
@@ -123,11 +112,8 @@ Status TaskPool::start_worker_locked(bool is_core) {
     retired_.clear();
     // Room first: a started thread must never be dropped while joinable.
     workers_.reserve(workers_.size() + 1);
-    try {
-        workers_.push_back(start_thread_([this, is_core] { worker_loop(is_core); }));
-    } catch (const std::system_error& error) {
-        return make_error("failed to start a worker thread: " + os_error_text(error.code()));
-    }
+    workers_.push_back(
+        WF_TRY(start_thread(start_thread_, [this, is_core] { worker_loop(is_core); })));
     ++live_workers_;
     return {};
 }

@@ -19,14 +19,13 @@
 #include <vector>
 
 #include "common/result.h"
+#include "runtime/thread_start.h"
 
 namespace wf {
 
 class TaskPool {
 public:
-    // Starts one worker thread running `body`; throws std::system_error when it cannot (tests
-    // put a failing one in).
-    using ThreadStarter = std::function<std::thread(std::function<void()> body)>;
+    using ThreadStarter = wf::ThreadStarter;
 
     explicit TaskPool(size_t core_workers = 4, size_t max_workers = 256,
                       std::chrono::milliseconds idle_retire = std::chrono::seconds(10),

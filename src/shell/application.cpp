@@ -1,7 +1,7 @@
 #include "shell/application.h"
 
 #include "bridge/invoke_handler.h"
-#include "common/c_entry.h"
+#include "bridge/run_and_answer.h"
 #include "common/console_line.h"
 #include "shell/plugins/command_plugin.h"
 #include "shell/plugins/core_plugins.h"
@@ -37,7 +37,7 @@ void Application::handle_call(CommandCall call, Responder responder) {
     try {
         route_call(std::move(call), responder);
     } catch (...) {
-        responder.reject(internal_error_text(std::current_exception()));
+        reject_with_exception(responder, std::current_exception());
     }
 }
 

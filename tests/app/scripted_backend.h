@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/application.h"
+#include "shell/xdg_app_paths.h"
 
 namespace wf::test {
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "app/command_registry.h"
 #include "app/run_application.h"
 #include "app/startup_plugins.h"
 #include "product_identity.h"
@@ -39,6 +40,35 @@ TEST(Startup, AssemblesInOrderAndExitsZeroWhenTheWindowCloses) {
     EXPECT_EQ(std::vector<std::string>(plugin_names.end() - 10, plugin_names.end()),
               (std::vector<std::string>{"single-instance", "deep-link", "fs", "process", "shell",
                                         "dialog", "os", "drag", "clipboard-manager", "updater"}));
+}
+
+TEST(Startup, EveryCommandOfTheListIsRegisteredWithItsRunMode) {
+    const std::pair<std::string_view, RunMode> expected[] = {
+        {"load_user_preferences", RunMode::Task},
+        {"save_user_preferences", RunMode::Task},
+        {"get_application_updates", RunMode::Task},
+        {"get_version", RunMode::Inline},
+        {"quit_wrenfold", RunMode::Task},
+        {"download_file", RunMode::Task},
+        {"download_asset_snapshot", RunMode::Task},
+        {"load_manifests", RunMode::Task},
+        {"manage_subfolders", RunMode::Task},
+        {"create_subfolders", RunMode::Task},
+        {"check_file_paths_exist", RunMode::Inline},
+        {"show_in_file_browser", RunMode::Task},
+        {"encrypt", RunMode::Task},
+        {"decrypt", RunMode::Task},
+        {"connect", RunMode::InOrder},
+        {"disconnect", RunMode::InOrder},
+        {"send_message", RunMode::InOrder},
+    };
+    const auto table = make_command_table();
+    ASSERT_EQ(std::size(kCommandNames), std::size(expected));
+    for (const auto& [name, mode] : expected) {
+        const CommandTable::Entry* entry = table->find(name);
+        ASSERT_NE(entry, nullptr) << name;
+        EXPECT_EQ(entry->mode, mode) << name;
+    }
 }
 
 TEST(Startup, WindowFailureEndsWith101AndTheSetupText) {

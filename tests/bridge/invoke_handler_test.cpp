@@ -23,32 +23,36 @@ using test::NoPaths;
 // Commands shaped like the program's, that echo what they read.
 std::shared_ptr<CommandTable> make_table() {
     auto table = std::make_shared<CommandTable>();
-    table->add("connect", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        auto port = WF_TRY(args.u16("port"));
-        return Json(port);
-    });
-    table->add("send_message", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        for (const char* key : {"dcc", "renderer", "assetType", "pathToAsset"})
-            WF_TRY(args.text(key));
-        WF_TRY(args.boolean("triplanar"));
-        auto event_type = WF_TRY(args.optional_text("eventType"));
-        auto tags = WF_TRY(args.optional_text_list("tags"));
-        Json echo = {{"eventType", nullptr}, {"tags", nullptr}};
-        if (event_type) echo["eventType"] = *event_type;
-        if (tags) echo["tags"] = *tags;
-        return echo;
-    });
-    table->add("load_manifests", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        WF_TRY(args.text("pathToTraverse"));
-        auto batch = WF_TRY(args.u64("batchSize"));
-        return Json(batch);
-    });
-    table->add("encrypt", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        WF_TRY(args.text("data"));
-        auto key = WF_TRY(args.byte_list("key"));
-        return Json(key.size());
-    });
-    table->add("decrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+    table->add("connect", RunMode::InOrder,
+               [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                   auto port = WF_TRY(args.u16("port"));
+                   return Json(port);
+               });
+    table->add("send_message", RunMode::InOrder,
+               [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                   for (const char* key : {"dcc", "renderer", "assetType", "pathToAsset"})
+                       WF_TRY(args.text(key));
+                   WF_TRY(args.boolean("triplanar"));
+                   auto event_type = WF_TRY(args.optional_text("eventType"));
+                   auto tags = WF_TRY(args.optional_text_list("tags"));
+                   Json echo = {{"eventType", nullptr}, {"tags", nullptr}};
+                   if (event_type) echo["eventType"] = *event_type;
+                   if (tags) echo["tags"] = *tags;
+                   return echo;
+               });
+    table->add("load_manifests", RunMode::Task,
+               [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                   WF_TRY(args.text("pathToTraverse"));
+                   auto batch = WF_TRY(args.u64("batchSize"));
+                   return Json(batch);
+               });
+    table->add("encrypt", RunMode::Task,
+               [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                   WF_TRY(args.text("data"));
+                   auto key = WF_TRY(args.byte_list("key"));
+                   return Json(key.size());
+               });
+    table->add("decrypt", RunMode::Task, [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
         return make_error("Invalid encrypted data format");
     });
     return table;
@@ -184,11 +188,12 @@ TEST(InvokeHandler, TaskCommandsRunOffTheCallingThread) {
     Harness h;
     auto table = std::make_shared<CommandTable>();
     std::thread::id ran_on;
-    table->add("encrypt", [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
-        ran_on = std::this_thread::get_id();
-        return Json("done");
-    });
-    table->add("check_file_paths_exist",
+    table->add("encrypt", RunMode::Task,
+               [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+                   ran_on = std::this_thread::get_id();
+                   return Json("done");
+               });
+    table->add("check_file_paths_exist", RunMode::Inline,
                [&](const CommandArgs&, const CommandEnv&) -> Result<Json> {
                    ran_on = std::this_thread::get_id();
                    return Json(true);
@@ -225,10 +230,10 @@ TEST(InvokeHandler, CommandsThatWaitOnPeersLeaveTheCallingThreadAndConnectorCall
             return Json(name);
         };
     };
-    table->add("connect", recording("connect", false));
-    table->add("send_message", recording("send_message", true));
-    table->add("disconnect", recording("disconnect", false));
-    table->add("show_in_file_browser", recording("show_in_file_browser", true));
+    table->add("connect", RunMode::InOrder, recording("connect", false));
+    table->add("send_message", RunMode::InOrder, recording("send_message", true));
+    table->add("disconnect", RunMode::InOrder, recording("disconnect", false));
+    table->add("show_in_file_browser", RunMode::Task, recording("show_in_file_browser", true));
     InvokeHandler handler(table, h.env, h.pool);
 
     std::vector<std::future<CallOutcome>> answers;
@@ -257,10 +262,10 @@ TEST(InvokeHandler, CommandsThatWaitOnPeersLeaveTheCallingThreadAndConnectorCall
 TEST(InvokeHandler, ThrowingCommandIsAnsweredAndTheNextCallWorks) {
     Harness h;
     auto table = std::make_shared<CommandTable>();
-    table->add("encrypt", [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
+    table->add("encrypt", RunMode::Task, [](const CommandArgs&, const CommandEnv&) -> Result<Json> {
         throw std::runtime_error("boom");
     });
-    table->add("decrypt",
+    table->add("decrypt", RunMode::Task,
                [](const CommandArgs&, const CommandEnv&) -> Result<Json> { return Json("ok"); });
     InvokeHandler handler(table, h.env, h.pool);
     std::promise<CallOutcome> first, second;
@@ -334,7 +339,7 @@ TEST(Responder, AnswersOnceAndADroppedOneAnswersTheInternalError) {
 
 TEST(CommandTable, RefusesNamesOutsideTheProgramsList) {
     CommandTable table;
-    EXPECT_THROW(table.add("not_a_command", nullptr), std::logic_error);
+    EXPECT_THROW(table.add("not_a_command", RunMode::Task, nullptr), std::logic_error);
 }
 
 }  // namespace

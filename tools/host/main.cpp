@@ -15,6 +15,7 @@
 #include "product_identity.h"
 #include "shell/application.h"
 #include "shell/headless/headless_shell.h"
+#include "shell/xdg_app_paths.h"
 
 namespace {
 

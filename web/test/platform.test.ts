@@ -133,8 +133,8 @@ describe("command contract", () => {
   // The native command table is the source of the names; the page's list must say the same.
   it("names the commands of the native command table, in its order", () => {
     const header = readFileSync(resolve(__dirname, "../../src/bridge/command_table.h"), "utf8");
-    const table = /kCommandSpecs\{\{([\s\S]*?)\}\};/.exec(header)?.[1] ?? "";
-    const names = [...table.matchAll(/\{"([^"]+)",\s*RunMode::\w+\}/g)].map((match) => match[1]);
+    const table = /kCommandNames\[\] = \{([\s\S]*?)\};/.exec(header)?.[1] ?? "";
+    const names = [...table.matchAll(/"([^"]+)"/g)].map((match) => match[1]);
     expect(names.length).toBeGreaterThan(0);
     expect(platform.COMMAND_NAMES).toEqual(names);
   });

@@ -21,8 +21,8 @@ CommandFn text_cipher_command(TextCipher cipher) {
 }  // namespace
 
 void register_crypto_commands(CommandTable& table) {
-    table.add("encrypt", text_cipher_command(&encrypt_text));
-    table.add("decrypt", text_cipher_command(&decrypt_text));
+    table.add("encrypt", RunMode::Task, text_cipher_command(&encrypt_text));
+    table.add("decrypt", RunMode::Task, text_cipher_command(&decrypt_text));
 }
 
 }  // namespace wf

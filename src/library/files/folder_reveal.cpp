@@ -50,10 +50,8 @@ Status show_in_file_browser(const std::string& path, FolderRevealer& revealer) {
         if (!parent) return make_error(std::string(kNoParentFolderText));
         folder = std::move(*parent);
     }
-    if (Status opened = revealer.reveal(file_browser_folder_text(folder, kNativePathStyle));
-        !opened)
-        return make_error("Failed to open File Explorer: " + opened.error_text());
-    return {};
+    return with_prefix(revealer.reveal(file_browser_folder_text(folder, kNativePathStyle)),
+                       "Failed to open File Explorer: ");
 }
 
 }  // namespace wf

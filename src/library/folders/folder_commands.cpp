@@ -5,16 +5,18 @@
 namespace wf {
 
 void register_folder_commands(CommandTable& table) {
-    table.add("manage_subfolders", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        std::string path = WF_TRY(args.text("pathToManage"));
-        std::string root = WF_TRY(manage_subfolders(path));
-        return Json(std::move(root));
-    });
-    table.add("create_subfolders", [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
-        std::string path = WF_TRY(args.text("pathToCreate"));
-        WF_TRY(create_subfolders(path));
-        return Json(nullptr);
-    });
+    table.add("manage_subfolders", RunMode::Task,
+              [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                  std::string path = WF_TRY(args.text("pathToManage"));
+                  std::string root = WF_TRY(manage_subfolders(path));
+                  return Json(std::move(root));
+              });
+    table.add("create_subfolders", RunMode::Task,
+              [](const CommandArgs& args, const CommandEnv&) -> Result<Json> {
+                  std::string path = WF_TRY(args.text("pathToCreate"));
+                  WF_TRY(create_subfolders(path));
+                  return Json(nullptr);
+              });
 }
 
 }  // namespace wf

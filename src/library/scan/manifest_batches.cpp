@@ -86,8 +86,7 @@ Status ManifestBatches::take(ManifestOutcome outcome) {
 
 Status ManifestBatches::send(std::string_view failure_prefix) {
     auto payload = std::make_shared<Json>(manifests_loaded_payload(std::exchange(batch_, {})));
-    if (Status sent = send_(*payload); !sent)
-        return make_error(std::string(failure_prefix) + sent.error_text());
+    WF_TRY(with_prefix(send_(*payload), failure_prefix));
     // Freeing a batch's thousands of small blocks is left to a scan thread, off the walk's.
     workers_.run_urgent([payload = std::move(payload)]() mutable { payload.reset(); });
     return {};

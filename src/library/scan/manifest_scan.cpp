@@ -26,7 +26,8 @@ Json manifests_loaded_payload(Json::array_t batch) {
 Status load_manifests(const std::string& path_to_traverse, uint64_t batch_size,
                       const ManifestBatchSink& send_batch) {
     // Destroyed last: its threads end (the jobs not yet started dropped) before the scan returns.
-    ScanWorkers workers;
+    std::unique_ptr<ScanWorkers> started = WF_TRY(ScanWorkers::start());
+    ScanWorkers& workers = *started;
     ManifestBatches batches(batch_size, send_batch, workers);
     Status walked = walk_directory_tree(
         path_to_traverse,

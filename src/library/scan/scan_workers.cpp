@@ -2,15 +2,26 @@
 
 #include <algorithm>
 
+#include "common/c_entry.h"
+
 namespace wf {
 
 size_t ScanWorkers::default_thread_count() {
     return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
-ScanWorkers::ScanWorkers(size_t threads) {
-    threads_.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
+Result<std::unique_ptr<ScanWorkers>> ScanWorkers::start(size_t threads,
+                                                        const ThreadStarter& start_thread) {
+    std::unique_ptr<ScanWorkers> workers(new ScanWorkers());
+    // Room first: a started thread must never be dropped while joinable.
+    workers->threads_.reserve(threads);
+    for (size_t i = 0; i < threads; ++i) {
+        ScanWorkers* pool = workers.get();
+        // On failure the destructor stops and joins the threads started so far.
+        workers->threads_.push_back(
+            WF_TRY(wf::start_thread(start_thread, [pool] { pool->work(); })));
+    }
+    return workers;
 }
 
 ScanWorkers::~ScanWorkers() {
@@ -57,7 +68,11 @@ void ScanWorkers::work() {
                 placed_.pop();
             }
         }
-        job();
+        try {
+            job();
+        } catch (...) {
+            report_callback_failure("scan worker", internal_error_text(std::current_exception()));
+        }
     }
 }
 

@@ -5,15 +5,24 @@
 //
 // Destruction drops the jobs not yet started and waits for the running ones; a job may queue
 // further jobs (they are dropped too once destruction has begun).
+//
+// Jobs hand their results back themselves (through promises) and must not throw. One that throws
+// anyway is reported as a failure line and dropped with what it holds, so a waiter on its promise
+// wakes with std::future_error (broken promise) instead of the process ending; the thread goes on
+// with the next job.
 
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <queue>
 #include <thread>
 #include <vector>
+
+#include "common/result.h"
+#include "runtime/thread_start.h"
 
 namespace wf {
 
@@ -26,7 +35,10 @@ public:
     // files the threads hold open stay few.
     static size_t default_thread_count();
 
-    explicit ScanWorkers(size_t threads = default_thread_count());
+    // Starts the threads; when one cannot start, those already started are stopped and joined
+    // before the error returns.
+    static Result<std::unique_ptr<ScanWorkers>> start(size_t threads = default_thread_count(),
+                                                      const ThreadStarter& start_thread = {});
     ~ScanWorkers();
     ScanWorkers(const ScanWorkers&) = delete;
     ScanWorkers& operator=(const ScanWorkers&) = delete;
@@ -45,6 +57,7 @@ private:
         }
     };
 
+    ScanWorkers() = default;
     void work();
 
     std::mutex mutex_;

@@ -5,7 +5,7 @@
 namespace wf {
 
 void register_snapshot_commands(CommandTable& table) {
-    table.add("download_asset_snapshot",
+    table.add("download_asset_snapshot", RunMode::Task,
               [](const CommandArgs& args, const CommandEnv& env) -> Result<Json> {
                   std::string url = WF_TRY(args.text("url"));
                   std::vector<uint8_t> key = WF_TRY(args.byte_list("key"));

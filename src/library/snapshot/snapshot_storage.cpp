@@ -22,17 +22,17 @@ std::span<const uint8_t> as_bytes(std::string_view text) {
 }  // namespace
 
 Result<std::filesystem::path> snapshot_path(const AppPaths& paths) {
-    Result<std::filesystem::path> folder = paths.app_data_dir();
-    if (!folder) return make_error("Could not resolve app data directory: " + folder.error_text());
+    const std::filesystem::path folder =
+        WF_TRY(with_prefix(paths.app_data_dir(), "Could not resolve app data directory: "));
     struct stat info {};
     // Whatever already stands there is used as it is.
-    if (::stat(folder->c_str(), &info) != 0) {
+    if (::stat(folder.c_str(), &info) != 0) {
         std::error_code error;
-        std::filesystem::create_directories(*folder, error);
+        std::filesystem::create_directories(folder, error);
         if (error)
             return make_error("Failed to create app data directory: " + os_error_text(error));
     }
-    return *folder / kSnapshotFileName;
+    return folder / kSnapshotFileName;
 }
 
 std::filesystem::path checksum_path_for(const std::filesystem::path& snapshot) {
@@ -43,17 +43,15 @@ std::filesystem::path checksum_path_for(const std::filesystem::path& snapshot) {
 
 Result<SealedSnapshot> encrypt_data(std::span<const uint8_t> plaintext, const SecretBytes& key) {
     if (key.size() != kAesKeySize) return make_error(std::string(kKeyLengthText));
-    Result<GcmNonce> nonce = random_gcm_nonce();
-    if (!nonce) return make_error("Encryption error: " + nonce.error_text());
+    const GcmNonce nonce = WF_TRY(with_prefix(random_gcm_nonce(), "Encryption error: "));
     if (plaintext.size() > kGcmMaxPlaintext)
         return make_error("Encryption error: " + std::string(kSealFailedText));
     // Nonce, then ciphertext and tag, sealed in place: the snapshot may be tens of megabytes.
     std::vector<uint8_t> file_bytes(kGcmNonceSize + plaintext.size() + kGcmTagSize);
-    std::copy(nonce->begin(), nonce->end(), file_bytes.begin());
-    if (Status sealed = aes256_gcm_seal_into(key.bytes(), *nonce, plaintext,
-                                             std::span<uint8_t>(file_bytes).subspan(kGcmNonceSize));
-        !sealed)
-        return make_error("Encryption error: " + sealed.error_text());
+    std::copy(nonce.begin(), nonce.end(), file_bytes.begin());
+    WF_TRY(with_prefix(aes256_gcm_seal_into(key.bytes(), nonce, plaintext,
+                                            std::span<uint8_t>(file_bytes).subspan(kGcmNonceSize)),
+                       "Encryption error: "));
     SealedSnapshot snapshot;
     snapshot.base64 = encode_base64(file_bytes);
     snapshot.checksum = sha256_hex(as_bytes(snapshot.base64));

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/run_application.h"
-#include "bridge/app_paths.h"
 #include "product_identity.h"
 #include "shell/gtk/gtk_shell.h"
 #include "shell/gtk/test_hooks.h"
+#include "shell/xdg_app_paths.h"
 
 namespace wf::generated {
 extern const EmbeddedTable kFrontEndTable;

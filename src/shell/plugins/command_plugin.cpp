@@ -2,27 +2,19 @@
 
 #include <charconv>
 
+#include "bridge/run_and_answer.h"
+
 namespace wf {
 
 std::string not_supported_text(const PluginCall& call) {
     return "plugin:" + call.plugin + "|" + call.command + " is not supported on this platform";
 }
 
-void answer_with(const Responder& responder, Result<Json> result) {
-    if (result)
-        responder.resolve(std::move(result).value());
-    else
-        responder.reject(result.error_text());
-}
-
 bool CommandPlugin::handle(Application& app, const PluginCall& call, const Responder& responder) {
     auto it = handlers_.find(call.command);
     if (it == handlers_.end()) return false;
-    try {
-        it->second(app, call, responder);
-    } catch (const std::exception& error) {
-        responder.reject(error.what());
-    }
+    // What a handler throws here is answered by Application::handle_call, as for any plug-in.
+    it->second(app, call, responder);
     return true;
 }
 
@@ -34,7 +26,7 @@ void CommandPlugin::on_inline(std::string command, InlineCommand command_fn) {
     on(std::move(command),
        [command_fn = std::move(command_fn)](Application& app, const PluginCall& call,
                                             const Responder& responder) {
-           answer_with(responder, command_fn(app, call));
+           run_and_answer(responder, [&] { return command_fn(app, call); });
        });
 }
 
@@ -43,11 +35,7 @@ void CommandPlugin::on_task(std::string command, InlineCommand command_fn) {
        [command_fn = std::move(command_fn)](Application& app, const PluginCall& call,
                                             const Responder& responder) {
            const Status queued = app.tasks().spawn([command_fn, &app, call, responder]() noexcept {
-               try {
-                   answer_with(responder, command_fn(app, call));
-               } catch (const std::exception& error) {
-                   responder.reject(error.what());
-               }
+               run_and_answer(responder, [&] { return command_fn(app, call); });
            });
            if (!queued) responder.reject(queued.error_text());
        });

@@ -1,7 +1,8 @@
 #pragma once
 // A plug-in as a table of commands. Each command answers inline on the main thread, on a worker
 // of the task pool (disk work stays off the event loop), or through its own callback. Every
-// call gets exactly one answer; an exception from a command becomes its error text.
+// call gets exactly one answer; an exception from a command is answered "internal error: <what>",
+// as for the program's own commands.
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +18,6 @@ namespace wf {
 
 // "plugin:fs|open is not supported on this platform"
 std::string not_supported_text(const PluginCall& call);
-
-void answer_with(const Responder& responder, Result<Json> result);
 
 class CommandPlugin : public Plugin {
 public:

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "bridge/app_paths.h"
 #include "library/zip_fixture/zip_fixture.h"
+#include "shell/xdg_app_paths.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
 

@@ -84,22 +84,24 @@ TEST(DirectoryWalkTest, ListingsReadAheadOnWorkersGiveTheOrderOfTheWalkOnOneThre
     const std::vector<std::string> alone = walk(root.string());
     ASSERT_GT(alone.size(), 800u);
     for (const size_t threads : {size_t{1}, size_t{4}, size_t{8}}) {
-        ScanWorkers workers(threads);
-        EXPECT_TRUE(walk(root.string(), &workers) == alone) << threads << " threads";
+        auto workers = ScanWorkers::start(threads);
+        ASSERT_TRUE(workers.ok()) << workers.error_text();
+        EXPECT_TRUE(walk(root.string(), workers->get()) == alone) << threads << " threads";
     }
 }
 
 TEST(DirectoryWalkTest, AVisitorFailureWithListingsStillAheadStopsTheWalk) {
     test::TempFolder temp;
     for (int i = 0; i < 50; ++i) fs::create_directories(temp.path() / std::to_string(i) / "x");
-    ScanWorkers workers(4);
+    auto workers = ScanWorkers::start(4);
+    ASSERT_TRUE(workers.ok()) << workers.error_text();
     int visits = 0;
     Status walked = walk_directory_tree(
         temp.path().string(),
         [&](const std::string&, std::string_view) {
             return ++visits == 3 ? Status(make_error("stop")) : Status{};
         },
-        &workers);
+        workers->get());
     EXPECT_EQ(walked.error_text(), "stop");
     EXPECT_EQ(visits, 3);
 }

@@ -1,6 +1,6 @@
-#include <cstdlib>
+#include "shell/xdg_app_paths.h"
 
-#include "bridge/app_paths.h"
+#include <cstdlib>
 
 namespace wf {
 
