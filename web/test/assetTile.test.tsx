@@ -7,7 +7,9 @@ import { useAssetExport } from "@/export/useAssetExport";
 import type { Asset } from "@/services";
 import { CARD_SIZE_KEY, useDetailsAsset } from "@/state/viewState";
 import { AssetTile, SHADERBALL, tilePicture } from "@/tiles/AssetTile";
+import { fakeBridge } from "@/platform";
 import { installObservers, Providers } from "./browseHarness";
+import { PREFERENCES } from "./installHarness";
 
 const sendSelection = vi.fn(async () => undefined);
 vi.mock("@/export/useAssetExport", async (original) => {
@@ -52,13 +54,13 @@ function DetailsProbe() {
   return <output data-testid="details">{useDetailsAsset()?.name ?? ""}</output>;
 }
 
-function mount(asset = ASSET) {
+function mount(asset = ASSET, store = {}) {
   const router = createMemoryRouter(
     [
       {
         path: "*",
         element: (
-          <Providers>
+          <Providers store={store}>
             <AssetTile asset={asset} />
             <DetailsProbe />
           </Providers>
@@ -117,6 +119,39 @@ describe("asset tile", () => {
     fireEvent.click(screen.getByText("Go to Collection"));
     expect(router.state.location.search).toBe("?collectionId=col-kitchen");
     Object.defineProperty(window, "scrollY", { configurable: true, value: 0 });
+  });
+
+  it('"Send Asset" from the menu of an installed HDRI sends it with its tags', async () => {
+    const hdri = { ...ASSET, assetType: "HDRI", tags: ["sky", "dusk"] } as Asset;
+    fakeBridge().answer("load_manifests", () => {
+      fakeBridge().fire("manifests-loaded", {
+        manifests: [
+          {
+            asset: { assetCode: hdri.assetCode, productCode: hdri.productCode, type: "HDRI" },
+            contents: [{ filePath: "/lib/hdris/h/h.exr", fileExtension: "exr" }],
+            rootPath: "/lib/hdris/h",
+          },
+        ],
+      });
+      return null;
+    });
+    fakeBridge().answer("check_file_paths_exist", true);
+    fakeBridge().answer("send_message", "Message sent successfully.");
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    const { tile } = mount(hdri, {
+      preferences: { ...PREFERENCES, user_assets_path: "/lib" },
+      details: { userAssetsPath: "/lib" },
+    });
+    await waitFor(() => expect(tile.querySelector('[data-download-face="installed"]')).not.toBeNull());
+    fireEvent.contextMenu(tile, { clientX: 40, clientY: 50 });
+    fireEvent.click(screen.getByText("Send Asset"));
+    await waitFor(() => expect(fakeBridge().callsOf("send_message")).toHaveLength(1));
+    expect(fakeBridge().callsOf("send_message")[0].args).toMatchObject({
+      assetType: "HDRI",
+      pathToAsset: "/lib/hdris/h",
+      forceSend: true,
+      tags: ["sky", "dusk"],
+    });
   });
 
   it("the heart flips at once, keeps its state when the service accepts and flips back when it fails", async () => {
