@@ -45,9 +45,6 @@ describe("route page wiring", () => {
     renderPage("/assets?categoryPathPrefix=material_wood");
     await waitFor(() => expect(pageTag).toHaveBeenCalledWith("event", "category_visit", { name: "material_wood" }));
     expect(
-      pageTag.mock.calls.filter(([, action]) => action === "category_visit").map(([, , params]) => params),
-    ).toEqual(expect.arrayContaining([{ name: "material_wood" }]));
-    expect(
       pageTag.mock.calls.some(([, action, params]) => action === "category_visit" && params.name !== "material_wood"),
     ).toBe(false);
   });
