@@ -1,10 +1,12 @@
 // The asset tile: picture, selection timer, details, context menu and the favourite heart.
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { Profiler } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
 import { useAssetExport } from "@/export/useAssetExport";
 import type { Asset } from "@/services";
+import { useDownloadQueueDispatch } from "@/downloads/DownloadQueueProvider";
 import { CARD_SIZE_KEY, useDetailsAsset } from "@/state/viewState";
 import { AssetTile, SHADERBALL, tilePicture } from "@/tiles/AssetTile";
 import { fakeBridge } from "@/platform";
@@ -171,5 +173,53 @@ describe("asset tile", () => {
     );
     await screen.findByRole("button", { name: "Remove from favourites" });
     expect(vi.mocked(useAssetExport)).toHaveBeenCalled();
+  });
+
+  it("a progress event re-renders only its asset's tile; opening the menu and pointing at its submenu none", async () => {
+    const assets = Array.from({ length: 12 }, (_, i) => ({
+      ...ASSET,
+      id: `t${i}`,
+      name: `Tile ${i}`,
+      assetCode: `C${i}`,
+    })) as Asset[];
+    const renders = new Map<string, number>();
+    const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
+    let dispatch: ReturnType<typeof useDownloadQueueDispatch> = () => undefined;
+    function Dispatcher() {
+      dispatch = useDownloadQueueDispatch();
+      return null;
+    }
+    const router = createMemoryRouter(
+      [
+        {
+          path: "*",
+          element: (
+            <Providers>
+              <Dispatcher />
+              {assets.map((asset) => (
+                <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
+                  <AssetTile asset={asset} />
+                </Profiler>
+              ))}
+            </Providers>
+          ),
+        },
+      ],
+      { initialEntries: ["/assets"] },
+    );
+    render(<RouterProvider router={router} />);
+    await screen.findAllByRole("button", { name: "Add to favourites" });
+    await act(async () => undefined);
+    const event = { assetCode: "C3", productCode: ASSET.productCode, type: "MATERIAL" };
+    act(() => dispatch({ type: "ADD_DOWNLOAD", payload: { id: `C3-${ASSET.productCode}`, name: "", progress: 0 } }));
+    renders.clear();
+    act(() => fakeBridge().fire("download-progress", { asset: event, data: 40 }));
+    expect([...renders.keys()]).toEqual(["t3"]);
+
+    renders.clear();
+    fireEvent.contextMenu(screen.getByRole("gridcell", { name: "Tile 5" }), { clientX: 10, clientY: 10 });
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    fireEvent.mouseEnter(screen.getByText("Create New Playlist"));
+    expect([...renders.keys()]).toEqual([]);
   });
 });
