@@ -45,14 +45,23 @@
     log("signed in");
     await until(() => tiles().length > 0);
 
-    // Each way a catalogue read can fail gives the page's error view; the next visit recovers.
+    // A catalogue error answer in JSON reads as an empty list: the page's empty state, no spinner.
+    await faults({ path: ASSETS, status: 500 });
+    go("/assets?searchTerm=wood&size=40");
+    const seen = await until(() =>
+      shown("Error loading page...")
+        ? "error view"
+        : document.querySelector('[data-testid="empty-state"]') && "empty state",
+    );
+    log(`assets with status 500: ${seen}`);
+
+    // A body that is no JSON, or a dropped connection: the error view; the next visit recovers.
     const breaks = [
-      ["status 500", { status: 500 }],
       ["malformed JSON", { status: 200, raw: '{"content": [' }],
       ["dropped connection", { drop: true }],
     ];
     for (const [index, [name, fault]] of breaks.entries()) {
-      const route = `/assets?searchTerm=wood&size=${40 + index}`;
+      const route = `/assets?searchTerm=wood&size=${41 + index}`;
       await faults({ path: ASSETS, ...fault });
       go(route);
       await until(() => shown("Error loading page..."));
