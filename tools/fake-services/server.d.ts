@@ -42,8 +42,10 @@ export interface FakeServices {
   analytics: AnalyticsRecord[];
   /** Breaks the identity provider in one way (IDENTITY_FAULTS of lib/identityProvider.js); null mends it. */
   setIdentityFault(name: string | null): void;
-  /** An access token the customer record accepts, as after a sign-in. */
-  issueAccessToken(): string;
+  /** An access token the customer record accepts, as after a sign-in of `sub` (demo-user-1 unless given). */
+  issueAccessToken(sub?: string): string;
+  /** Makes the following sign-ins those of `sub` ("demo-user-1" or "demo-user-2"). */
+  setSigningInUser(sub: string): void;
   addFault(fault: Fault): void;
   /** Archives are then sent part-way (half, then three quarters 300 ms later) until released. */
   holdArchives(): void;

@@ -44,7 +44,11 @@ export async function startFakeServices(options = {}) {
   let notices;
   let updates;
   const identity = createIdentityProvider({ origin: baseUrl, ...identityPaths(buildSetting) });
-  const apiRoutes = [...catalogueRoutes(data, baseUrl), ...customerRoutes(data, baseUrl), ...playlistRoutes(data)];
+  const apiRoutes = [
+    ...catalogueRoutes(data, baseUrl),
+    ...customerRoutes(data, baseUrl, identity.userOf),
+    ...playlistRoutes(data),
+  ];
   const analytics = analyticsRecorder();
   const imageCache = new Map();
   let bigSnapshot;
@@ -151,7 +155,11 @@ export async function startFakeServices(options = {}) {
     }
 
     if (path === "/__admin/identity") {
-      if (method === "POST") identity.setFault(JSON.parse(body.toString("utf8") || "{}").fault ?? null);
+      if (method === "POST") {
+        const change = JSON.parse(body.toString("utf8") || "{}");
+        if (change.user !== undefined) identity.setUser(change.user);
+        if (change.fault !== undefined || change.user === undefined) identity.setFault(change.fault ?? null);
+      }
       return send(response, 200, identity.issuedTokens());
     }
 
@@ -278,7 +286,8 @@ export async function startFakeServices(options = {}) {
     updates,
     analytics: analytics.records,
     setIdentityFault: (name) => identity.setFault(name),
-    issueAccessToken: () => identity.issueAccessToken(),
+    issueAccessToken: (sub) => identity.issueAccessToken(sub),
+    setSigningInUser: (sub) => identity.setUser(sub),
     addFault: (fault) => faults.push({ ...fault }),
     holdArchives: archiveGate.hold,
     releaseArchives: archiveGate.release,

@@ -1,7 +1,7 @@
 // The catalogue screens inside their providers, on a memory router, against the fake services.
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
 import { DownloadQueueProvider } from "@/downloads/DownloadQueueProvider";
-import { configure, render } from "@testing-library/react";
+import { render } from "@testing-library/react";
 import type { ReactNode } from "react";
 import { createMemoryRouter, Outlet, RouterProvider } from "react-router";
 import { SWRConfig } from "swr";
@@ -15,9 +15,6 @@ import { StoreProvider, type StoreState } from "@/state/store";
 import { ViewStateProvider } from "@/state/viewState";
 import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
 import { signedInAuth } from "./session";
-
-// Pages wait for several loopback requests; on a loaded two-core machine that can pass a second.
-configure({ asyncUtilTimeout: 5000 });
 
 /** Cells the scroll trigger watches; `reach()` brings the last one near the visible area. */
 export const watched = new Set<{ callback: IntersectionObserverCallback; elements: Set<Element> }>();

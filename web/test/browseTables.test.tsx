@@ -3,7 +3,7 @@
 import { cardLimits, formatPhysicalSize, formatResolutions, overlayRect, sizeSetFor } from "@/details/detailsFormat";
 import { assetColumns, collectionColumns } from "@/grids/columns";
 import { noResultsBody } from "@/grids/listHeadings";
-import { pageKey } from "@/grids/pageList";
+import { pageText } from "@/services/cacheKeys";
 import { assetGridQuery, customerListQuery, historyQuery, singleCollectionQuery } from "@/pages/routeQueries";
 import { clearTarget, searchTarget } from "@/search/searchRoute";
 import type { Asset } from "@/services";
@@ -34,7 +34,7 @@ describe("page keys", () => {
     ],
     [{ searchTerm: "a,b", resolved: true }, 0, 32, "/api/assets?searchTerm=a%2Cb&resolved=true&size=32&page=0"],
     [{ sort: "", page: "9", skipped: undefined }, 1, 10, "/api/assets?sort=&size=10&page=1"],
-  ])("%j page %i", (query, page, size, key) => expect(pageKey("/api/assets", query, page, size)).toBe(key));
+  ])("%j page %i", (query, page, size, key) => expect(pageText("/api/assets", query, page, size)).toBe(key));
 });
 
 describe("route queries and their defaults", () => {

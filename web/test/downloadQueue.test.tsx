@@ -214,7 +214,7 @@ describe("DownloadQueueProvider", () => {
   });
 
   it("drops malformed event payloads and keeps the queues as they were", async () => {
-    const { result } = setup({});
+    const { result } = setup({ preferences: { user_assets_path: "/lib" } as never });
     await waitFor(() => expect(fakeBridge().listenerCount("manifests-loaded")).toBe(1));
     act(() => {
       result.current.dispatch({ type: "ADD_DOWNLOAD", payload: { id: "A-P", name: "Oak", progress: 0 } });
@@ -281,7 +281,8 @@ describe("DownloadQueueProvider", () => {
         .callsOf("load_manifests")
         .map((call) => (call.args as { pathToTraverse: string }).pathToTraverse);
     fakeBridge().answer("load_manifests", (args: { pathToTraverse: string }) => {
-      fakeBridge().fire("manifests-loaded", { manifests: [manifest(args.pathToTraverse === "/a" ? "A" : "B")] });
+      const code = args.pathToTraverse === "/a" ? "A" : "B";
+      fakeBridge().fire("manifests-loaded", { manifests: [manifest(code, `${args.pathToTraverse}/${code}`)] });
       return null;
     });
     const view = render(<Harness folder="/a" />);
@@ -299,6 +300,40 @@ describe("DownloadQueueProvider", () => {
       expect(console.error).toHaveBeenCalledWith("Error loading manifests:", "Failed to read directory: gone"),
     );
     expect(scans()).toEqual(["/a", "/b"]);
+  });
+
+  it("drops batches of an earlier folder's scan that arrive after the folder changed", async () => {
+    let queue: DownloadQueueState = EMPTY_QUEUES;
+    function Probe() {
+      queue = useDownloadQueue().state;
+      return null;
+    }
+    const Harness = ({ folder }: { folder: string }) => (
+      <StoreProvider initialState={{ preferences: { user_assets_path: folder } as never }}>
+        <DownloadQueueProvider>
+          <Probe />
+        </DownloadQueueProvider>
+      </StoreProvider>
+    );
+    const view = render(<Harness folder="/old" />);
+    await waitFor(() => expect(fakeBridge().callsOf("load_manifests")).toHaveLength(1));
+    view.rerender(<Harness folder="/new/" />);
+    await waitFor(() => expect(fakeBridge().callsOf("load_manifests")).toHaveLength(2));
+    await waitFor(() => expect(fakeBridge().listenerCount("manifests-loaded")).toBe(1));
+    act(() =>
+      fakeBridge().fire("manifests-loaded", {
+        manifests: [
+          manifest("A", "/old/models/a"),
+          manifest("B", "/new/models/b"),
+          manifest("C", "/newer/models/c"),
+          manifest("D", "\\new\\models\\d"),
+        ],
+      }),
+    );
+    expect(queue.exportQueue.map((item) => [item.id, item.rootPath])).toEqual([
+      ["B-P", "/new/models/b"],
+      ["D-P", "\\new\\models\\d"],
+    ]);
   });
 
   it("fails outside its provider with its message", () => {

@@ -171,7 +171,9 @@ describe("route pages", () => {
     renderPage("/assets?searchTerm=oak");
     const tile = await screen.findByRole("gridcell", { name: "Oak Planks" });
     // One asset on a first page of 48: the page list asks for no further page.
-    expect(assetRequests()).toHaveLength(1);
+    // Requests of earlier tests' unmounted pages may still reach the service meanwhile: count this query's.
+    const oakRequests = assetRequests().filter((r) => new URLSearchParams(r.query).get("searchTerm") === "oak");
+    expect(oakRequests).toHaveLength(1);
     fireEvent.click(tile);
     expect(tile).toHaveAttribute("aria-selected", "true");
     fireEvent.doubleClick(tile);

@@ -3,6 +3,7 @@ import { act, render, waitFor } from "@testing-library/react";
 import useSWR from "swr";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
+import { playlistPageKey } from "@/playlists/playlistAssets";
 import { usePlaylists } from "@/playlists/PlaylistProvider";
 import { flattenPlaylists } from "@/playlists/tree";
 import { fetchPlaylist } from "@/services";
@@ -157,6 +158,37 @@ describe("PlaylistProvider", () => {
     expect(requestsTo("GET", /\/playlists$/)).toHaveLength(0);
   });
 
+  it("a rename answered while a create's list is on its way keeps both the new playlist and the new name", async () => {
+    const old = await api.create({ name: "Old" });
+    const view = await loaded();
+    const realFetch = globalThis.fetch;
+    let releaseList!: () => void;
+    const held = new Promise<void>((resolve) => (releaseList = resolve));
+    let listFetched!: () => void;
+    const listOnItsWay = new Promise<void>((resolve) => (listFetched = resolve));
+    vi.spyOn(globalThis, "fetch").mockImplementation(async (...args) => {
+      const response = await realFetch(...args);
+      const init = args[1];
+      if ((init?.method ?? "GET") === "GET" && String(args[0]).endsWith(`/${user}/playlists`)) {
+        // This list was read before the rename below was stored.
+        listFetched();
+        await held;
+      }
+      return response;
+    });
+    let created!: Promise<void>;
+    act(() => {
+      created = view.probe.current.handleCreatePlaylist("Fresh");
+    });
+    await listOnItsWay;
+    await act(() => view.probe.current.handleRenamePlaylist("New", old));
+    await act(async () => {
+      releaseList();
+      await created;
+    });
+    expect(names(view.probe).sort()).toEqual(["Fresh", "New"]);
+  });
+
   it("deleting the open playlist replaces the route by / and forgets it as last used", async () => {
     const record = await api.create({ name: "Gone" });
     const view = await loaded({ route: `/playlists?id=${record.id}` });
@@ -174,7 +206,8 @@ describe("PlaylistProvider", () => {
     const id = String(record.id);
     let shown: string[] = [];
     function Page() {
-      const { data } = useSWR(["playlist", id, { page: 0 }], () => fetchPlaylist(user, id, TOKEN, { resolved: true }));
+      const key = playlistPageKey(user, { id, assetType: "", sort: "", size: "48" });
+      const { data } = useSWR(key, () => fetchPlaylist(user, id, TOKEN, { resolved: true }));
       shown = (data?.assets ?? []).map((item) => String(item.asset?.id));
       return null;
     }

@@ -40,7 +40,7 @@ describe("working copy", () => {
   });
 
   it.each<[string, number | undefined]>([
-    ["", 0],
+    ["", undefined],
     ["8912", 8912],
     [" 0 ", 0],
     ["65535", 65535],
@@ -220,9 +220,45 @@ describe("dialogs", () => {
         image_type: "EXR",
         dcc: "HOUDINI",
         renderer: "KARMA",
-        ports: { ...PREFERENCES.ports, houdini: 7000 },
+        ports: PREFERENCES.ports,
       },
     ]);
+  });
+
+  async function portsTab() {
+    fakeBridge().answer("get_version", "1.5.1");
+    fakeBridge().answer("load_user_preferences", PREFERENCES);
+    render(<SettingsDialog />);
+    await waitFor(() => expect(fakeBridge().listenerCount("open-preferences")).toBe(1));
+    act(() => fakeBridge().fire("open-preferences", null));
+    await userEvent.click(await screen.findByRole("tab", { name: "Advanced" }));
+    return screen.getByLabelText("Houdini Port");
+  }
+
+  it.each<[string, string, number]>([
+    ["a number with a digit too many", "89130", 8912],
+    ["a letter inside", "9o12", 8912],
+    ["an emptied field", "", 8912],
+    ["letters only", "abc", 8912],
+    ["a whole number", "9000", 9000],
+  ])("a port field holding %s (%j) saves %i", async (_case, typed, saved) => {
+    const field = await portsTab();
+    await userEvent.clear(field);
+    if (typed) await userEvent.type(field, typed);
+    expect(screen.queryByRole("alert") !== null).toBe(saved !== 9000);
+    await userEvent.keyboard("{Escape}");
+    await waitFor(() => expect(emittedOf("save-preferences")).toHaveLength(1));
+    expect((emittedOf("save-preferences")[0] as Preferences).ports.houdini).toBe(saved);
+  });
+
+  it("a port field left holding refused text shows the kept port again after a switch of tabs", async () => {
+    const field = await portsTab();
+    await userEvent.clear(field);
+    await userEvent.type(field, "89130");
+    await userEvent.click(screen.getByRole("tab", { name: "Export Settings" }));
+    await userEvent.click(screen.getByRole("tab", { name: "Advanced" }));
+    expect(screen.getByLabelText("Houdini Port")).toHaveValue("8912");
+    expect(screen.queryByRole("alert")).toBeNull();
   });
 
   it("Settings whose first load failed closes without saving", async () => {
@@ -232,6 +268,16 @@ describe("dialogs", () => {
     await waitFor(() => expect(fakeBridge().listenerCount("open-preferences")).toBe(1));
     act(() => fakeBridge().fire("open-preferences", null));
     await userEvent.click(await screen.findByRole("button", { name: "Close" }));
+    expect(emittedOf("save-preferences")).toEqual([]);
+  });
+
+  it("first run whose load failed closes on Get Started without saving", async () => {
+    fakeBridge().fail("load_user_preferences", "unreadable");
+    render(<InitialSetupDialog />);
+    await waitFor(() => expect(fakeBridge().listenerCount("open-initial-setup")).toBe(1));
+    act(() => fakeBridge().fire("open-initial-setup"));
+    await userEvent.click(await screen.findByRole("button", { name: "Get Started" }));
+    await waitFor(() => expect(screen.queryByText("Welcome to Quorvane Wrenfold")).toBeNull());
     expect(emittedOf("save-preferences")).toEqual([]);
   });
 

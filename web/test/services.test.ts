@@ -134,6 +134,24 @@ describe("catalogue reads", () => {
     await expect(fetchCategories()).rejects.toThrow();
   });
 
+  it.each<[string, unknown]>([
+    ["a text", "not a list"],
+    ["a number", 7],
+    ["an object", { length: 2 }],
+    ["a list holding no records", [null, 3, "x"]],
+  ])("reads a list where one record's images is %s, that record with no pictures", async (_name, images) => {
+    const good = { id: "good", images: [{ id: "t1", path: "", imageType: "THUMBNAIL" }] };
+    services.addFault({
+      path: "/api/asset-management-api/v1/assets",
+      status: 200,
+      body: [good, { id: "odd", images }, null, "junk"],
+    });
+    const assets = await fetchAssets();
+    expect(assets.map((asset) => asset.id)).toEqual(["good", "odd"]);
+    expect(assets[1].images).toEqual([]);
+    if (Array.isArray(images)) expect(assets[1].thumbnailImage).toBeNull();
+  });
+
   it("gives an asset without images null pictures and an empty list", async () => {
     services.addFault({ path: "/api/asset-management-api/v1/assets", status: 200, body: [{ id: "a", name: "bare" }] });
     const [asset] = await fetchAssets();

@@ -1,7 +1,8 @@
 // Customer data behind a Bearer token: customer record, download links and history, favourites.
 import { sortAndPage } from "./catalogueRoutes.js";
 
-export function customerRoutes(data, baseUrl) {
+/** `userOf` (token) names the user a sign-in issued the token to (undefined for other tokens). */
+export function customerRoutes(data, baseUrl, userOf = () => undefined) {
   const customer = (id) => {
     if (!data.customers.has(id)) {
       data.customers.set(id, {
@@ -57,7 +58,7 @@ export function customerRoutes(data, baseUrl) {
     [
       "POST",
       /^\/customers\/v3\/customers\/([^/]+)\/download-links$/,
-      ({ params, query }) => {
+      ({ params, query, auth }) => {
         const asset = data.assets.find(
           (a) => a.assetCode === query.get("assetCode") && a.productCode === query.get("productCode"),
         );
@@ -70,12 +71,14 @@ export function customerRoutes(data, baseUrl) {
               correlationId: "fake-404",
             },
           };
-        const owner = customer(params[0]);
-        if (!owner.history.some((entry) => entry.item.id === asset.id)) {
-          owner.history.unshift({
-            item: asset,
-            createdAt: new Date().toISOString(),
-          });
+        // A link asked for under the organisation is kept in the history of the member who asked
+        // too, so that every member's own history lists what they downloaded.
+        const asker = userOf(auth.value);
+        const owners = new Set([params[0], ...(asker ? [asker] : [])]);
+        for (const id of owners) {
+          const { history } = customer(id);
+          if (!history.some((entry) => entry.item.id === asset.id))
+            history.unshift({ item: asset, createdAt: new Date().toISOString() });
         }
         const signature = Buffer.from(`${asset.assetCode}:${params[0]}`).toString("base64url");
         return {

@@ -30,6 +30,16 @@ export const DEMO_USER = {
   organization: { id: "org-demo", name: "Demo Studio" },
 };
 
+/** A second member of the same organisation, for tests where users take turns. */
+export const SECOND_USER = {
+  sub: "demo-user-2",
+  email: "second.artist@example.test",
+  name: "Second Artist",
+  organization: DEMO_USER.organization,
+};
+
+export const USERS = [DEMO_USER, SECOND_USER];
+
 const base64url = (bytes) => Buffer.from(bytes).toString("base64url");
 const sha256 = (text) => createHash("sha256").update(text, "utf8").digest();
 const newSecret = () => base64url(randomBytes(24));
@@ -52,9 +62,11 @@ export function createIdentityProvider({
   const signer = makeSigningKey("fake-signer-1");
   const decoy = makeSigningKey("fake-decoy-0");
   const pendingCodes = new Map(); // code -> what the authorization request bound to it
-  const issuedAccessTokens = new Set();
+  const issuedAccessTokens = new Map(); // access token -> the subject it was issued to
   const issuedIdTokens = [];
   let fault = null;
+  // Consent is automatic: the next sign-in is this user's.
+  let signingIn = DEMO_USER;
 
   const redirectUri = () => `${origin()}${redirectPath}`;
 
@@ -63,16 +75,16 @@ export function createIdentityProvider({
     const claims = {
       iss: fault === "wrong-iss" ? `${origin()}/other` : origin(),
       aud: fault === "wrong-aud" ? "another-client" : CLIENT_ID,
-      sub: DEMO_USER.sub,
+      sub: grant.user.sub,
       exp: fault === "expired" ? now - 1 : now + TOKEN_LIFETIME_SECONDS,
       iat: fault === "iat-ahead" ? now + ISSUED_AT_LEEWAY_SECONDS + 1 : now,
       nonce: fault === "wrong-nonce" ? "not-the-nonce" : grant.nonce,
-      email: DEMO_USER.email,
-      name: DEMO_USER.name,
+      email: grant.user.email,
+      name: grant.user.name,
     };
     if (fault !== "no-at-hash") claims.at_hash = base64url(sha256(accessToken).subarray(0, 16));
     if (grant.scope.split(" ").some((scope) => scope.endsWith(ORGANISATION_SCOPE_PATH)))
-      claims.organization = DEMO_USER.organization;
+      claims.organization = grant.user.organization;
     const header = { alg: "RS256", typ: "JWT", kid: signer.kid };
     const input = `${base64url(JSON.stringify(header))}.${base64url(JSON.stringify(claims))}`;
     const signature = sign("sha256", Buffer.from(input), signer.privateKey);
@@ -94,6 +106,7 @@ export function createIdentityProvider({
       nonce: query.get("nonce") ?? "",
       scope: query.get("scope") ?? "",
       redirectUri: query.get("redirect_uri"),
+      user: signingIn,
     });
     // Consent is automatic: straight back to the site's redirect page.
     const target = new URL(redirectUri());
@@ -117,7 +130,7 @@ export function createIdentityProvider({
     const verifier = form.get("code_verifier") ?? "";
     if (base64url(sha256(verifier)) !== grant.challenge) return error(400, "invalid_grant", "PKCE verification failed");
     const accessToken = newSecret();
-    issuedAccessTokens.add(accessToken);
+    issuedAccessTokens.set(accessToken, grant.user.sub);
     const signed = idToken(grant, accessToken);
     issuedIdTokens.push(signed);
     sendJson(
@@ -157,14 +170,22 @@ export function createIdentityProvider({
   return {
     redirectUri,
     isIssuedAccessToken: (value) => issuedAccessTokens.has(value),
-    /** An access token as if a sign-in had ended (for tests of signed-in calls). */
-    issueAccessToken() {
+    /** The subject an access token was issued to, or undefined for a token from elsewhere. */
+    userOf: (value) => issuedAccessTokens.get(value),
+    /** An access token as if a sign-in of `sub` had ended (for tests of signed-in calls). */
+    issueAccessToken(sub = DEMO_USER.sub) {
       const value = newSecret();
-      issuedAccessTokens.add(value);
+      issuedAccessTokens.set(value, sub);
       return value;
     },
     /** Every token handed out so far, for tests that look for them where they must not be. */
-    issuedTokens: () => ({ accessTokens: [...issuedAccessTokens], idTokens: [...issuedIdTokens] }),
+    issuedTokens: () => ({ accessTokens: [...issuedAccessTokens.keys()], idTokens: [...issuedIdTokens] }),
+    /** Makes the following sign-ins those of the user with subject `sub` (one of USERS). */
+    setUser(sub) {
+      const user = USERS.find((candidate) => candidate.sub === sub);
+      if (!user) throw new Error(`unknown user ${sub}`);
+      signingIn = user;
+    },
     setFault(name) {
       if (name !== null && !IDENTITY_FAULTS.includes(name)) throw new Error(`unknown identity fault ${name}`);
       fault = name;

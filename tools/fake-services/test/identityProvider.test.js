@@ -111,6 +111,32 @@ describe("identity provider", () => {
     assert.ok(!logged.includes(grant.code) && !logged.includes(grant.verifier));
   });
 
+  it("signs in the user the admin names, until another is named; its tokens stand for that user", async () => {
+    const subjectOf = async () => decode((await exchange(await authorize())).body.id_token).claims.sub;
+    const name = (user) =>
+      fetch(`${services.url}/__admin/identity`, { method: "POST", body: JSON.stringify({ user }) });
+    try {
+      assert.equal(await subjectOf(), "demo-user-1");
+      assert.equal((await name("demo-user-2")).status, 200);
+      const grant = await authorize();
+      const { body } = await exchange(grant);
+      const { claims } = decode(body.id_token);
+      assert.deepEqual(
+        [claims.sub, claims.email, claims.organization.id],
+        ["demo-user-2", "second.artist@example.test", "org-demo"],
+      );
+      assert.equal(await subjectOf(), "demo-user-2");
+      // Naming a user mends no fault and sets none.
+      services.setIdentityFault("wrong-aud");
+      await name("demo-user-2");
+      assert.notEqual(decode((await exchange(await authorize())).body.id_token).claims.aud, "wrenfold-prod-redirect");
+      assert.throws(() => services.setSigningInUser("nobody"));
+    } finally {
+      services.setSigningInUser("demo-user-1");
+    }
+    assert.equal(await subjectOf(), "demo-user-1");
+  });
+
   it("refuses a token request that does not match its authorization", async () => {
     const cases = [
       [{ grant_type: "refresh_token" }, 400, "unsupported_grant_type"],

@@ -94,6 +94,30 @@ describe("fake services", () => {
     assert.equal((await fetch(url.replace(/\?.*$/, ""))).status, 403);
   });
 
+  it("keeps a link asked for under the organisation in the asking member's history too", async () => {
+    const [first, second] = services.data.assets.filter((a) => a.status === "PUBLISHED");
+    const ask = (asset, token) =>
+      api(
+        `/customers/v3/customers/org-x/download-links?assetCode=${asset.assetCode}&productCode=${asset.productCode}`,
+        {
+          method: "POST",
+          headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+          body: "{}",
+        },
+      );
+    const history = async (owner) =>
+      (await (await api(`/customers/v3/customers/${owner}/download-links`, { headers: bearer })).json())
+        .map((entry) => entry.item.id)
+        .sort();
+    assert.equal((await ask(first, services.issueAccessToken("member-a"))).status, 201);
+    assert.equal((await ask(second, services.issueAccessToken("member-b"))).status, 201);
+    // A token that no sign-in issued names nobody: only the organisation keeps the link.
+    assert.equal((await ask(second, "from-elsewhere")).status, 201);
+    assert.deepEqual(await history("org-x"), [first.id, second.id].sort());
+    assert.deepEqual(await history("member-a"), [first.id]);
+    assert.deepEqual(await history("member-b"), [second.id]);
+  });
+
   it("answers CORS for the app origin only", async () => {
     const preflight = (origin) =>
       fetch(`${services.url}/api/asset-management-api/v1/assets`, {

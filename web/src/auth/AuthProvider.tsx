@@ -2,6 +2,7 @@
 // the session kept encrypted in web storage, restored at start and re-checked on demand.
 import { createContext, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
+import { useSWRConfig } from "swr";
 import { openExternal, useEvent } from "@/platform";
 import { validateUser } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
@@ -55,18 +56,35 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
   const [isAuthProcessing, setIsAuthProcessing] = useState(true);
   // Listeners and stored-session writes need the session of now, not of their render.
   const current = useRef<Authentication | null>(null);
+  // Counts every change of the session, so a slow check can tell that a newer session came in.
+  const changes = useRef(0);
   const checkStarted = useRef(false);
 
   const setSession = useCallback((authn: Authentication) => {
+    changes.current++;
     current.current = authn;
     setSessionView({ authn, userId: getUserId(authn), accessToken: getAccessToken(authn) });
   }, []);
 
   const clearSession = useCallback(() => {
     removeStoredSession();
+    changes.current++;
     current.current = null;
     setSessionView(SIGNED_OUT);
   }, []);
+
+  // Signing out leaves nothing of the user in the request cache, and no answer still on its way
+  // lands there later. It runs once the screens have let go of the user's keys, so that emptying
+  // the cache asks only for what a signed-out screen shows.
+  const { unload: emptyRequestCache } = useSWRConfig();
+  const wasSignedIn = useRef(false);
+  useEffect(() => {
+    if (session.authn) wasSignedIn.current = true;
+    else if (wasSignedIn.current) {
+      wasSignedIn.current = false;
+      emptyRequestCache();
+    }
+  }, [session.authn, emptyRequestCache]);
 
   // The client (and the token checks it carries) is loaded only when signing in or out.
   const newClient = useCallback(async () => {
@@ -83,6 +101,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
       console.log("Processing...", pathname);
       try {
         if (current.current || CALLBACK_ROUTES.includes(pathname)) return;
+        const startedAt = changes.current;
         let stored: Authentication | null = null;
         try {
           stored = await readStoredSession();
@@ -93,7 +112,9 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
           console.log("session exists");
           const userId = getUserId(stored);
           const token = getAccessToken(stored);
-          if (userId && token && (await validateUser(userId, token))) {
+          const valid = userId && token && (await validateUser(userId, token));
+          // A sign-in or sign-out that finished meanwhile is newer than the stored session.
+          if (valid && changes.current === startedAt) {
             console.log("valid session");
             console.log("userId", userId);
             setSession(stored);

@@ -102,7 +102,7 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
     let started = false;
     let stop: (() => void) | undefined;
     listen("manifests-loaded", ({ payload }) => {
-      const action = manifestBatchAction(payload);
+      const action = manifestBatchAction(payload, folder);
       // Each batch is applied in its own event's task: batches that arrive together would
       // otherwise be reduced in one long render (each one checks the whole queue for its ids).
       if (action) flushSync(() => dispatch(action));

@@ -40,7 +40,18 @@ export function installCompleteAction(payload: unknown): DownloadQueueAction | u
   };
 }
 
-export function manifestBatchAction(payload: unknown): DownloadQueueAction | undefined {
+/** Whether `path` is `folder` or lies under it (either separator; a trailing one ignored). */
+export function isInFolder(path: string, folder: string): boolean {
+  const plain = (text: string) => text.replaceAll("\\", "/").replace(/\/+$/, "");
+  const [inner, outer] = [plain(path), plain(folder)];
+  return outer !== "" && (inner === outer || inner.startsWith(`${outer}/`));
+}
+
+/**
+ * The export-queue items of a batch of the scan of `folder`. A scan of an earlier library folder
+ * may still be sending batches: manifests outside `folder` are dropped.
+ */
+export function manifestBatchAction(payload: unknown, folder: string): DownloadQueueAction | undefined {
   const manifests = (payload as { manifests?: unknown } | null)?.manifests;
   if (!Array.isArray(manifests)) {
     console.error("Ignoring malformed manifests-loaded event:", payload);
@@ -53,6 +64,7 @@ export function manifestBatchAction(payload: unknown): DownloadQueueAction | und
       console.error("Ignoring malformed manifest:", manifest);
       continue;
     }
+    if (!isInFolder(manifest.rootPath, folder)) continue;
     const name = (manifest.asset as { name?: unknown }).name;
     items.push({
       id,

@@ -1,34 +1,17 @@
-// Paged lists: each page of a list has a cache key made of a prefix and the query with `page` and
-// `size`; a further page is asked for when the last cell comes near the visible area.
+// Paged lists: each page of a list has a cache key made of its family, its user and the query with
+// `page` and `size`; a further page is asked for when the last cell comes near the visible area.
 import { useCallback, useEffect, useState } from "react";
 import { useInView } from "react-intersection-observer";
 import useSWRInfinite from "swr/infinite";
+import { useReloadablePagedList } from "@/layout/cacheFamilies";
 import { fetchAssets, type Asset, type AssetQuery } from "@/services";
-import { queryText } from "@/services/query";
+import { pageKey, pageQuery, type FamilyName, type PageKey, type QueryRecord } from "@/services/cacheKeys";
 
-export type QueryRecord = Record<string, string | boolean | number | undefined | null>;
-
-/** prefix?query, with `size` replacing the record's own value in place and `page` last. */
-export function pageKey(prefix: string, query: QueryRecord, page: number, size: number): string {
-  const entries: Array<[string, string]> = [];
-  let sizeSet = false;
-  for (const [name, value] of Object.entries(query)) {
-    if (value === undefined || value === null || name === "page") continue;
-    if (name === "size") {
-      entries.push(["size", String(size)]);
-      sizeSet = true;
-    } else entries.push([name, String(value)]);
-  }
-  if (!sizeSet) entries.push(["size", String(size)]);
-  entries.push(["page", String(page)]);
-  return `${prefix}?${queryText(entries)}`;
-}
-
-export const keyQuery = (key: string) => new URLSearchParams(key.slice(key.indexOf("?") + 1));
+export type { QueryRecord } from "@/services/cacheKeys";
 
 /** The page fetcher of the asset lists: the asset query read back from a page key. */
-export function fetchAssetsForKey(key: string): Promise<Asset[]> {
-  const query = keyQuery(key);
+export function fetchAssetsForKey(key: PageKey): Promise<Asset[]> {
+  const query = pageQuery(key);
   const text = (name: string) => query.get(name) ?? undefined;
   const assetQuery: AssetQuery = {
     assetType: text("assetType"),
@@ -46,11 +29,13 @@ export function fetchAssetsForKey(key: string): Promise<Asset[]> {
 }
 
 export interface PageListOptions<T> {
-  prefix: string;
+  family: FamilyName;
+  /** The signed-in user for a user's list; empty for the catalogue. */
+  userId: string;
   query: QueryRecord;
   pageSize: number;
   firstPage: T[];
-  fetcher: (key: string) => Promise<T[] | undefined>;
+  fetcher: (key: PageKey) => Promise<T[] | undefined>;
   /** Pages asked for at first (5 for the download lists). */
   initialCount?: number;
   /** The history list asks for every page again each time and ignores a short first page. */
@@ -58,7 +43,8 @@ export interface PageListOptions<T> {
 }
 
 export function usePageList<T>({
-  prefix,
+  family,
+  userId,
   query,
   pageSize,
   firstPage,
@@ -70,7 +56,7 @@ export function usePageList<T>({
   const getKey = (index: number, previous: T[] | undefined | null) => {
     if (short) return null;
     if (index > 0 && previous && previous.length === 0) return null;
-    return pageKey(prefix, query, index, pageSize);
+    return pageKey(family, userId, query, index, pageSize);
   };
   const { data, setSize, isLoading, isValidating, mutate } = useSWRInfinite<T[] | undefined>(getKey, fetcher, {
     initialSize: initialCount,
@@ -79,6 +65,7 @@ export function usePageList<T>({
   });
   // A trigger while pages are on their way waits for them, so no page is asked for twice.
   const [waiting, setWaiting] = useState(false);
+  useReloadablePagedList(family, userId, mutate);
   const pages = short ? [firstPage] : [data?.[0] ?? firstPage, ...(data?.slice(1) ?? [])];
   const items = pages.flatMap((page) => page ?? []);
   const ended = short || (data !== undefined && data.length > 0 && (data[data.length - 1]?.length ?? 0) === 0);

@@ -11,7 +11,8 @@ import { AppUpdaterProvider } from "@/updates/AppUpdaterProvider";
 import { NotificationProvider } from "@/notifications/NotificationProvider";
 import { PlaylistProvider } from "@/playlists/PlaylistProvider";
 import { AppDataLoader } from "@/preferences/AppDataLoader";
-import { categoriesCacheKey, fetchCatalogueMetadata, type CatalogueMetadata } from "@/services";
+import { fetchCatalogueMetadata, type CatalogueMetadata } from "@/services";
+import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { SnapshotLoader } from "@/snapshot/SnapshotLoader";
 import { FilterSortProvider } from "@/state/filterSort";
 import { StoreProvider, type StoreState } from "@/state/store";
@@ -47,7 +48,7 @@ export function RootLayout({ children }: { children?: ReactNode }) {
 
 function ProvidersWithMetadata({ children }: { children?: ReactNode }) {
   const { userId, accessToken } = useAuth();
-  const { data } = useSWR(categoriesCacheKey, fetchCatalogueMetadata, {
+  const { data } = useSWR(catalogueKey(CatalogueFamily.categories), fetchCatalogueMetadata, {
     fallbackData: EMPTY_METADATA,
     revalidateOnFocus: false,
     dedupingInterval: 300000,

@@ -8,6 +8,7 @@ import { CollectionGrid } from "@/grids/CollectionGrid";
 import { CollectionHeader } from "@/grids/CollectionHeader";
 import { EmptyState } from "@/grids/EmptyState";
 import { fetchCollections, type Collection } from "@/services";
+import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { useStore } from "@/state/store";
 import { PageError, PageLoading } from "./PageViews";
 
@@ -20,7 +21,7 @@ export function CollectionsPage() {
     () => ({ categoryPathPrefix: params.get("categoryPathPrefix") ?? "", size: params.get("size") || "200" }),
     [params],
   );
-  const { data, error, isLoading } = useSWR(["collections", query], async () =>
+  const { data, error, isLoading } = useSWR(catalogueKey(CatalogueFamily.collections, query), async () =>
     (await fetchCollections(query)).sort(byName),
   );
   const category = (state.categories ?? []).find((entry) => entry.path === query.categoryPathPrefix);

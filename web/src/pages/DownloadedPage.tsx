@@ -4,8 +4,9 @@ import { useSearchParams } from "react-router";
 import useSWR from "swr";
 import { findExportItem, queueItemId, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
 import { AssetListView } from "@/grids/AssetListView";
-import { keyQuery, usePageList, type QueryRecord } from "@/grids/pageList";
-import { fetchDownloadHistory, userDownloadsApiPath, type Asset, type DownloadHistoryEntry } from "@/services";
+import { usePageList, type QueryRecord } from "@/grids/pageList";
+import { fetchDownloadHistory, type Asset, type DownloadHistoryEntry } from "@/services";
+import { pageQuery, UserFamily, userKey } from "@/services/cacheKeys";
 import { entryAsset, matchesListQuery, sortAssets, withoutRepeats } from "./assetOrder";
 import { PageError, PageLoading } from "./PageViews";
 import { customerListQuery, queryRecordText } from "./routeQueries";
@@ -34,7 +35,9 @@ export function DownloadedPage() {
   const { authn, userId, accessToken } = useSignedInPage(true);
   const query = useMemo(() => customerListQuery(params), [params]);
   const first = useSWR(
-    authn && userId && accessToken ? [userDownloadsApiPath, userId, accessToken, queryRecordText(query)] : null,
+    authn && userId && accessToken
+      ? userKey(UserFamily.userDownloads, userId, accessToken, queryRecordText(query))
+      : null,
     () => fetchDownloadHistory(userId, accessToken, query),
     { keepPreviousData: true, dedupingInterval: 2000, shouldRetryOnError: false },
   );
@@ -86,12 +89,13 @@ export function useDownloadHistoryPages({
   everyPageAgain?: boolean;
 }) {
   return usePageList<DownloadHistoryEntry>({
-    prefix: userDownloadsApiPath,
+    family: UserFamily.userDownloads,
+    userId,
     query,
     pageSize: Number(query.size) || 32,
     firstPage,
     initialCount: 5,
     everyPageAgain,
-    fetcher: async (key) => (await fetchDownloadHistory(userId, token, keyQuery(key))) ?? [],
+    fetcher: async (key) => (await fetchDownloadHistory(userId, token, pageQuery(key))) ?? [],
   });
 }

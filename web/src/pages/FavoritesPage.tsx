@@ -3,8 +3,9 @@ import { useMemo } from "react";
 import { useSearchParams } from "react-router";
 import useSWR from "swr";
 import { AssetListView } from "@/grids/AssetListView";
-import { keyQuery, usePageList } from "@/grids/pageList";
-import { favouritesApiPath, fetchFavouritesList, type FavouriteEntry } from "@/services";
+import { usePageList } from "@/grids/pageList";
+import { fetchFavouritesList, type FavouriteEntry } from "@/services";
+import { pageQuery, UserFamily, userKey } from "@/services/cacheKeys";
 import { entryAsset, matchesListQuery, sortAssets } from "./assetOrder";
 import { FavoritesLoading, PageError, PageLoading } from "./PageViews";
 import { customerListQuery, queryRecordText } from "./routeQueries";
@@ -16,7 +17,7 @@ export function FavoritesPage() {
   const query = useMemo(() => customerListQuery(params), [params]);
   const queryText = queryRecordText(query);
   const first = useSWR(
-    authn && userId && accessToken ? [favouritesApiPath, userId, accessToken, queryText] : null,
+    authn && userId && accessToken ? userKey(UserFamily.favourites, userId, accessToken, queryText) : null,
     () => fetchFavouritesList(userId, accessToken, query),
     { keepPreviousData: true, dedupingInterval: 1000, shouldRetryOnError: false },
   );
@@ -37,11 +38,12 @@ function FavouritesList({
   token: string;
 }) {
   const { items, grow, isLoading, reload } = usePageList<FavouriteEntry>({
-    prefix: favouritesApiPath,
+    family: UserFamily.favourites,
+    userId,
     query,
     pageSize: Number(query.size) || 32,
     firstPage,
-    fetcher: (key) => fetchFavouritesList(userId, token, keyQuery(key)),
+    fetcher: (key) => fetchFavouritesList(userId, token, pageQuery(key)),
   });
   const assets = useMemo(
     () =>

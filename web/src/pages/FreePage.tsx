@@ -8,6 +8,7 @@ import { useWindowWidth } from "@/frame/useWindowWidth";
 import { HeaderCard } from "@/grids/HeaderCard";
 import { InfiniteAssetGrid } from "@/grids/InfiniteAssetGrid";
 import { catalogueBase, fetchAssets, type Asset, type AssetQuery } from "@/services";
+import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { useStore } from "@/state/store";
 import { PrimaryButton } from "@/ui/Buttons";
 import { PageError } from "./PageViews";
@@ -60,7 +61,10 @@ export function FreeAssetsSkeleton() {
 export function FreePage() {
   const [params] = useSearchParams();
   const query = useMemo(() => assetGridQuery(params, true), [params]);
-  const { data, error, isLoading } = useSWR([`${catalogueBase()}/assets`, query], () => fetchAssets(query));
+  const { data, error, isLoading } = useSWR(
+    catalogueKey(CatalogueFamily.freeAssets, `${catalogueBase()}/assets`, query),
+    () => fetchAssets(query),
+  );
   if (isLoading) return <FreeAssetsSkeleton />;
   if (error || !data) return <PageError />;
   return <FreeContent assets={data} query={query} />;

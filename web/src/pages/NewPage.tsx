@@ -7,6 +7,7 @@ import { AssetRow } from "@/grids/AssetRow";
 import { CollectionCard } from "@/grids/CollectionCard";
 import { CollectionGrid } from "@/grids/CollectionGrid";
 import { fetchAssets, fetchCollections, type Asset, type Collection } from "@/services";
+import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { useCardSize } from "@/state/viewState";
 import { AssetTile } from "@/tiles/AssetTile";
 import { newestFirst } from "./assetOrder";
@@ -60,7 +61,9 @@ function Strip({ collections, preload }: { collections: Collection[]; preload: b
 export function NewPage() {
   const [params] = useSearchParams();
   const cardSize = useCardSize();
-  const { data, error, isLoading } = useSWR("allData", loadNewPage, { fallbackData: FALLBACK });
+  const { data, error, isLoading } = useSWR(catalogueKey(CatalogueFamily.newPage), loadNewPage, {
+    fallbackData: FALLBACK,
+  });
   const loginComplete = params.has("loginComplete");
 
   useEffect(() => {

@@ -6,6 +6,7 @@ import { CollectionAssetsView } from "@/grids/CollectionAssetsView";
 import { EmptyState } from "@/grids/EmptyState";
 import { BROWSE_BODY } from "@/grids/listHeadings";
 import { fetchAssets, fetchCollection } from "@/services";
+import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { PageError, PageLoading } from "./PageViews";
 import { singleCollectionQuery } from "./routeQueries";
 
@@ -13,8 +14,14 @@ export function SingleCollectionPage() {
   const [params] = useSearchParams();
   const id = params.get("collectionId");
   const query = useMemo(() => singleCollectionQuery(params), [params]);
-  const collection = useSWR(id ? ["collections", id] : null, () => fetchCollection(id!), { fallbackData: null });
-  const assets = useSWR(id ? ["collectionAssets", id, query] : null, () => fetchAssets(query), { fallbackData: [] });
+  const collection = useSWR(id ? catalogueKey(CatalogueFamily.collections, id) : null, () => fetchCollection(id!), {
+    fallbackData: null,
+  });
+  const assets = useSWR(
+    id ? catalogueKey(CatalogueFamily.collectionAssets, id, query) : null,
+    () => fetchAssets(query),
+    { fallbackData: [] },
+  );
 
   if (collection.isLoading || assets.isLoading) return <PageLoading />;
   if (collection.error || assets.error) return <PageError />;

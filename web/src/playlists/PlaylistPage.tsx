@@ -29,7 +29,7 @@ function SignedInPlaylistPage() {
   const query = playlistPageQuery(params);
   const { activeModal, isPlaylistModalOpen } = usePlaylists();
 
-  const key = userId && accessToken && query.id ? playlistPageKey(query) : null;
+  const key = userId && accessToken && query.id ? playlistPageKey(userId, query) : null;
   const { data, error, isLoading, mutate } = useSWR(
     key,
     () => fetchPlaylist(userId, query.id, accessToken, playlistPageRequest(query)),

@@ -12,6 +12,7 @@ import {
   updatePlaylist,
   type Playlist,
 } from "@/services";
+import { PlaylistListSequence } from "./listSequence";
 import { buildPlaylistTree, flattenPlaylists, storedRecord, type PlaylistNode } from "./tree";
 import { isPlaylistPageKey, type PlaylistModal, type PlaylistsValue } from "./types";
 
@@ -68,9 +69,8 @@ export function PlaylistProvider({
   const [lastUsedPlaylist, setLastUsedPlaylist] = useState<Playlist | null>(null);
   const [recentlyAddedAssets, setRecentlyAddedAssets] = useState<ReadonlySet<string>>(NO_ASSETS);
 
-  // Overlapping list requests: each carries a number and an answer older than the tree is dropped.
-  const requested = useRef(0);
-  const applied = useRef(0);
+  // Overlapping list requests and renames: an answer older than the tree is dropped.
+  const [sequence] = useState(() => new PlaylistListSequence());
   const latest = useRef({ userId, token, pathname: location.pathname, search: location.search });
   latest.current = { userId, token, pathname: location.pathname, search: location.search };
   const playlistsRef = useRef(playlists);
@@ -85,13 +85,12 @@ export function PlaylistProvider({
 
   const reload = useCallback(
     async (user: string, accessToken: string) => {
-      const ticket = ++requested.current;
+      const ticket = sequence.begin();
       const records = await fetchPlaylists(user, accessToken);
-      if (ticket <= applied.current) return;
-      applied.current = ticket;
-      showTree(buildPlaylistTree(Array.isArray(records) ? records : []));
+      const shown = sequence.accept(ticket, Array.isArray(records) ? records : []);
+      if (shown) showTree(buildPlaylistTree(shown));
     },
-    [showTree],
+    [sequence, showTree],
   );
 
   useEffect(() => {
@@ -150,28 +149,31 @@ export function PlaylistProvider({
     [reload],
   );
 
-  const handleRenamePlaylist = useCallback(async (name: string, target: Playlist) => {
-    const { userId: user, token: accessToken } = latest.current;
-    if (!user || !accessToken || !target?.id) {
-      setIsPlaylistModalOpen(false);
-      return;
-    }
-    try {
-      const id = target.id;
-      const stored = await updatePlaylist(user, id, { ...storedRecord(target), name }, accessToken);
-      // The answer is newer than any list request still under way.
-      applied.current = ++requested.current;
-      const next = flatRef.current.map((record) => (record.id === id ? stored : record));
-      flatRef.current = next;
-      setFlat(next);
-      setPlaylists(buildPlaylistTree(next));
-    } catch (failure) {
-      console.error("Failed to rename playlist:", failure);
-      setError("Could not rename playlist");
-    } finally {
-      setIsPlaylistModalOpen(false);
-    }
-  }, []);
+  const handleRenamePlaylist = useCallback(
+    async (name: string, target: Playlist) => {
+      const { userId: user, token: accessToken } = latest.current;
+      if (!user || !accessToken || !target?.id) {
+        setIsPlaylistModalOpen(false);
+        return;
+      }
+      try {
+        const id = target.id;
+        const stored = await updatePlaylist(user, id, { ...storedRecord(target), name }, accessToken);
+        // List requests still under way may not hold the new name; their answers get it laid over.
+        sequence.rename(stored);
+        const next = flatRef.current.map((record) => (record.id === id ? stored : record));
+        flatRef.current = next;
+        setFlat(next);
+        setPlaylists(buildPlaylistTree(next));
+      } catch (failure) {
+        console.error("Failed to rename playlist:", failure);
+        setError("Could not rename playlist");
+      } finally {
+        setIsPlaylistModalOpen(false);
+      }
+    },
+    [sequence],
+  );
 
   const handleDeletePlaylist = useCallback(
     async (id: string) => {

@@ -1,6 +1,6 @@
 // What the playlist page shows of the record it loaded: the assets in their order.
 import { pickImage, rewriteImagePaths, type Asset, type ImageRecord, type Playlist } from "@/services";
-import type { PlaylistPageKey } from "./types";
+import { UserFamily, userKey } from "@/services/cacheKeys";
 
 export const PLAYLIST_PAGE_SIZE = "48";
 export const PLAYLIST_REPEAT_MS = 2000;
@@ -25,11 +25,8 @@ export function playlistPageRequest(query: PlaylistPageQuery) {
   return { sort: query.sort, size: query.size, resolved: true, page: 0 };
 }
 
-export const playlistPageKey = (query: PlaylistPageQuery): PlaylistPageKey => [
-  "playlist",
-  query.id,
-  playlistPageRequest(query),
-];
+export const playlistPageKey = (userId: string, query: PlaylistPageQuery) =>
+  userKey(UserFamily.playlist, userId, query.id, playlistPageRequest(query));
 
 const publishedTime = (asset: Asset) => {
   const time = Date.parse(String(asset.publishedAt ?? ""));

@@ -1,4 +1,5 @@
 import type { Playlist } from "@/services";
+import { inFamily, UserFamily } from "@/services/cacheKeys";
 import type { PlaylistNode } from "./tree";
 
 export type PlaylistModal =
@@ -24,8 +25,6 @@ export interface PlaylistsValue {
   clearRecentlyAddedAsset: (assetId: string) => void;
 }
 
-/** The request-cache key of one page of a playlist. */
-export type PlaylistPageKey = ["playlist", string, Record<string, unknown>];
-
+/** Whether `key` is the request-cache key of a page of that playlist (any user: ids are unique). */
 export const isPlaylistPageKey = (key: unknown, playlistId: string): boolean =>
-  Array.isArray(key) && key[0] === "playlist" && key[1] === playlistId;
+  inFamily(key, UserFamily.playlist) && (key as unknown[])[2] === playlistId;

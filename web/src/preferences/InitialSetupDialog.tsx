@@ -1,5 +1,7 @@
 // First run: asks for the library folder, the 3D application and its renderer. Only "Get Started"
-// closes it; no field is required (the save sequence creates the default library folder).
+// closes it; no field is required (the save sequence creates the default library folder). When no
+// load of the stored record succeeded, it closes without saving: the copy would replace the stored
+// folder, ports and image type with nothing.
 import { useState } from "react";
 import { emit, loadUserPreferences, useEvent } from "@/platform";
 import { PrimaryButton } from "@/ui/Buttons";
@@ -12,6 +14,7 @@ const stayOpen = () => undefined;
 export function InitialSetupDialog() {
   const [open, setOpen] = useState(false);
   const [copy, setCopy] = useState<WorkingCopy>({});
+  const [loadedOnce, setLoadedOnce] = useState(false);
 
   useEvent("open-initial-setup", () => {
     console.log("Open initial setup");
@@ -19,6 +22,7 @@ export function InitialSetupDialog() {
       .then((loaded) => {
         console.log("prefs", loaded);
         setCopy((current) => overlayForInitialSetup(current, loaded));
+        setLoadedOnce(true);
       })
       .catch((error: unknown) => console.error("Error loading preferences:", error))
       .finally(() => setOpen(true));
@@ -26,6 +30,7 @@ export function InitialSetupDialog() {
 
   const getStarted = () => {
     setOpen(false);
+    if (!loadedOnce) return;
     emit("save-preferences", copy).catch((error: unknown) => console.error("Failed to emit save-preferences", error));
   };
 

@@ -1,6 +1,7 @@
-// The Advanced tab's connector ports. A field takes only whole numbers 0-65535 (empty is 0);
-// other text stays in the field with a note beside it and never reaches the working copy, so a
-// save never carries a port the native side would refuse.
+// The Advanced tab's connector ports. A field takes only whole numbers 0-65535; other text (an
+// empty field too) stays in the field with a note beside it, and meanwhile the working copy holds
+// the port the field opened with: a save never carries a number the user did not enter whole.
+// When the field is shown again (another tab, the next opening) it shows the port kept.
 import { useState } from "react";
 import { parsePort, PORT_FIELD_HINT, portRows } from "./workingCopy";
 
@@ -40,6 +41,7 @@ function PortField({
   onChange: (port: number) => void;
 }) {
   const [text, setText] = useState(String(port));
+  const [opened] = useState(port);
   const invalid = parsePort(text) === undefined;
   const id = `port-${label}`;
   return (
@@ -60,8 +62,7 @@ function PortField({
         value={text}
         onChange={(event) => {
           setText(event.target.value);
-          const parsed = parsePort(event.target.value);
-          if (parsed !== undefined) onChange(parsed);
+          onChange(parsePort(event.target.value) ?? opened);
         }}
         className="h-9 w-28 rounded-md border border-gray-800 bg-gray-950 px-2 text-body-sm text-gray-100 aria-invalid:border-yellow-500"
       />

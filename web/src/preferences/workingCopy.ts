@@ -37,10 +37,9 @@ export const withDcc = (copy: WorkingCopy, dcc: string): WorkingCopy => ({
 
 export const MAX_PORT = 65535;
 
-/** A port field's text as a port: empty is 0; anything but a whole number 0-65535 is refused. */
+/** A port field's text as a port: anything but a whole number 0-65535 (an empty text too) is refused. */
 export function parsePort(text: string): number | undefined {
   const trimmed = text.trim();
-  if (trimmed === "") return 0;
   if (!/^\d+$/.test(trimmed)) return undefined;
   const port = Number.parseInt(trimmed, 10);
   return port <= MAX_PORT ? port : undefined;

@@ -40,8 +40,11 @@ function listResult<T>(body: unknown, errorText: string, shapeText: string, map:
     console.error(shapeText, "Response", body);
     return [];
   }
-  return (body as T[]).map(map);
+  // A list entry that is no record cannot be shown; it is left out rather than failing the list.
+  return (body as unknown[]).filter(isRecord).map((record) => map(record as T));
 }
+
+const isRecord = (value: unknown) => typeof value === "object" && value !== null && !Array.isArray(value);
 
 export async function fetchCategories(): Promise<Category[]> {
   const body = await readCatalogue("categories?size=2048");

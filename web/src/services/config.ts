@@ -14,10 +14,3 @@ export const jsonAuthHeaders = (token?: string | null): Record<string, string> =
 });
 
 export const SERVER_ERROR_STATUSES: readonly number[] = [500, 501, 502, 503, 504, 505, 506, 507, 508, 510, 511];
-
-/** Keys of the screens' request cache; no request goes to these paths. */
-export const assetsApiPath = "/api/assets";
-export const favouritesApiPath = "/api/favourites";
-export const downloadHistoryApiPath = "/api/downloads";
-export const userDownloadsApiPath = "/api/user/downloads";
-export const categoriesCacheKey = "/api/categories";

@@ -9,19 +9,25 @@ export function imageUrl(image: ImageRecord): string {
   return `${base}/${image.id}`;
 }
 
+// Entries of an image list that are no record are passed over: one bad entry never fails a list.
+const isImage = (image: unknown): image is ImageRecord => typeof image === "object" && image !== null;
+
 export function pickImage(images: unknown, imageType: string): ImageRecord | null | unknown {
   if (images === undefined || images === null) return null;
   if (!Array.isArray(images)) return images;
   let found: ImageRecord | null = null;
-  for (const image of images as ImageRecord[]) {
+  for (const image of images) {
+    if (!isImage(image)) continue;
     image.path = imageUrl(image);
     if (found === null && image.imageType === imageType) found = image;
   }
-  return found ?? (images[0] as ImageRecord | undefined) ?? null;
+  return found ?? images.find(isImage) ?? null;
 }
 
-export function rewriteImagePaths(images: ImageRecord[] | undefined | null): ImageRecord[] {
-  if (!images) return [];
-  for (const image of images) image.path = imageUrl(image);
-  return images;
+/** The images with their paths on the image host; anything but a list counts as an empty list. */
+export function rewriteImagePaths(images: unknown): ImageRecord[] {
+  if (!Array.isArray(images)) return [];
+  const kept = images.filter(isImage);
+  for (const image of kept) image.path = imageUrl(image);
+  return kept;
 }

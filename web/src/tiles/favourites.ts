@@ -1,39 +1,27 @@
 // The signed-in user's favourites map, one cache entry shared by every tile and favourite button.
 import { useCallback } from "react";
-import useSWR, { useSWRConfig, type ScopedMutator } from "swr";
+import useSWR from "swr";
 import { useAuth } from "@/auth/AuthProvider";
 import { trackMarkAsFavorite } from "@/analytics/events";
-import {
-  addFavouriteAsset,
-  favouritesApiPath,
-  getFavouritesMap,
-  removeFavouriteAsset,
-  userDownloadsApiPath,
-  type Asset,
-} from "@/services";
+import { useReloadFamily } from "@/layout/cacheFamilies";
+import { addFavouriteAsset, getFavouritesMap, removeFavouriteAsset, type Asset } from "@/services";
+import { UserFamily, userKey } from "@/services/cacheKeys";
 
 export type FavouritesMap = Record<string, 0 | 1>;
 
 const EMPTY_MAP: FavouritesMap = {};
 
-/** Makes every cached list whose key (or the key list's first element) begins with `prefix` reload. */
-export function reloadCachedLists(mutate: ScopedMutator, prefix: string) {
-  void mutate(
-    (key) => (typeof key === "string" ? key : Array.isArray(key) ? String(key[0]) : "").startsWith(prefix),
-    undefined,
-    { revalidate: true },
-  );
-}
-
+/** Makes the signed-in user's download-history lists ask again (after a download). */
 export function useReloadDownloadLists() {
-  const { mutate } = useSWRConfig();
-  return useCallback(() => reloadCachedLists(mutate, userDownloadsApiPath), [mutate]);
+  const { userId } = useAuth();
+  const reloadFamily = useReloadFamily();
+  return useCallback(() => void reloadFamily(UserFamily.userDownloads, userId), [reloadFamily, userId]);
 }
 
 export function useFavourites() {
   const { userId, accessToken } = useAuth();
-  const { mutate: mutateAll } = useSWRConfig();
-  const key = userId && accessToken ? ["favouritesMapData", userId, accessToken] : null;
+  const reloadFamily = useReloadFamily();
+  const key = userId && accessToken ? userKey(UserFamily.favouritesMap, userId, accessToken) : null;
   const { data, mutate } = useSWR<FavouritesMap>(key, () => getFavouritesMap(userId, accessToken), {
     revalidateIfStale: false,
     revalidateOnFocus: false,
@@ -53,13 +41,13 @@ export function useFavourites() {
           await addFavouriteAsset(asset.id, userId, accessToken);
           trackMarkAsFavorite({ name: asset.name, productCode: asset.productCode, assetCode: asset.assetCode });
         } else await removeFavouriteAsset(asset.id, userId, accessToken);
-        reloadCachedLists(mutateAll, favouritesApiPath);
+        void reloadFamily(UserFamily.favourites, userId);
       } catch (error) {
         console.error("Error changing favourite", error);
         await mutate(previous, { revalidate: false });
       }
     },
-    [map, mutate, mutateAll, userId, accessToken],
+    [map, mutate, reloadFamily, userId, accessToken],
   );
   return { map, toggle };
 }

@@ -1,12 +1,14 @@
 // AuthProvider on the platform fake: sign-in through an opened URL, the stored session at start,
 // sign-out, session checks and the callback routes.
 import { act, screen, waitFor } from "@testing-library/react";
+import useSWR, { SWRConfig } from "swr";
 import { AuthProvider, useAuth, type AuthValue } from "@/auth/AuthProvider";
 import { LoginCallbackPage, LogoutCallbackPage } from "@/auth/CallbackPages";
 import { signInCompletionOf } from "@/auth/deepLinks";
 import { sessionJson, type Authentication } from "@/auth/session";
 import { hexToBytes } from "@/auth/sessionKey";
 import { overrideSettings } from "@/config/settings";
+import { UserFamily, userKey } from "@/services/cacheKeys";
 import { fakeBridge } from "@/platform";
 import { renderAt } from "../render";
 import {
@@ -305,6 +307,32 @@ describe("the stored session at start", () => {
     await waitFor(() => expect(app.state()).toBe("out"));
   });
 
+  it("keeps a sign-in that completes while the stored session is being checked", async () => {
+    const OLD = "user-from-before";
+    localStorage.setItem("zqvsession", storedText(session({ idToken: { sub: OLD, exp: Date.now() / 1000 + 3600 } })));
+    const stubbed = globalThis.fetch;
+    let releaseCheck!: () => void;
+    const held = new Promise<void>((resolve) => (releaseCheck = resolve));
+    let checkAsked!: () => void;
+    const checking = new Promise<void>((resolve) => (checkAsked = resolve));
+    vi.stubGlobal("fetch", async (input: RequestInfo | URL, init?: RequestInit) => {
+      if (String(input).endsWith(`/customers/${OLD}`)) {
+        checkAsked();
+        await held;
+      }
+      return stubbed(input, init);
+    });
+    const app = start();
+    await checking;
+    await waitForListeners();
+    await beginSignIn();
+    act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
+    await waitFor(() => expect(latest.userId).toBe(USER));
+    releaseCheck();
+    await waitFor(() => expect(latest.isAuthProcessing).toBe(false));
+    expect(app.state()).toBe(`in:${USER}`);
+  });
+
   it("skips the check on the callback routes", async () => {
     localStorage.setItem("zqvsession", storedText(session()));
     start("/logout/callback");
@@ -337,6 +365,35 @@ describe("signing out and session checks", () => {
     expect(app.where()).toBe("/");
     expect(app.router.state.historyAction).toBe("REPLACE");
     expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it("signing out leaves nothing of the user in the request cache, not even an answer still on its way", async () => {
+    const cache = new Map();
+    let answerLate!: (value: string[]) => void;
+    const late = new Promise<string[]>((resolve) => (answerLate = resolve));
+    function UserData() {
+      const { userId, accessToken } = useAuth();
+      useSWR(userId ? userKey(UserFamily.favourites, userId, accessToken, "") : null, async () => ["favourite"]);
+      useSWR(userId ? userKey(UserFamily.favouritesMap, userId, accessToken) : null, () => late);
+      return <Probe />;
+    }
+    localStorage.setItem("zqvsession", storedText(session()));
+    // The program's request cache sits around the provider.
+    renderAt(
+      <SWRConfig value={{ provider: () => cache }}>
+        <AuthProvider>
+          <UserData />
+        </AuthProvider>
+      </SWRConfig>,
+      "/assets",
+    );
+    const state = () => screen.getByTestId("auth").textContent;
+    await waitFor(() => expect(state()).toBe(`in:${USER}`));
+    await waitFor(() => expect(JSON.stringify([...cache.values()])).toContain("favourite"));
+    await act(() => latest.startLogout());
+    await act(async () => answerLate(["late"]));
+    expect(state()).toBe("out");
+    expect(JSON.stringify([...cache.keys(), ...cache.values()])).not.toMatch(new RegExp(`${USER}|favourite|late`));
   });
 
   it("signs out on the menu's user-sign-out only while signed in", async () => {
