@@ -166,6 +166,32 @@ describe("ConnectionProvider", () => {
     expect(notices()).toEqual([]);
   });
 
+  it("a control asking only whether the link is up is not re-rendered while it comes up", async () => {
+    fakeBridge().answer("connect", "Socket client started successfully.");
+    let renders = 0;
+    function LinkProbe() {
+      renders += 1;
+      return <output>{String(useIsPluginConnected())}</output>;
+    }
+    const Tree = tree(PREFERENCES);
+    const { result } = renderHook(() => useConnection(), {
+      wrapper: ({ children }: { children?: ReactNode }) => (
+        <Tree>
+          <LinkProbe />
+          {children}
+        </Tree>
+      ),
+    });
+    await listening();
+    const before = renders;
+    await act(() => result.current.connect());
+    expect(result.current.state.isPending).toBe(true);
+    expect(renders).toBe(before);
+    act(() => fakeBridge().fire("host-connected"));
+    expect(renders).toBe(before + 1);
+    expect(screen.getByText("true")).toBeInTheDocument();
+  });
+
   it("its accessors fail outside it with their messages", () => {
     expect(() => renderHook(() => useConnection())).toThrow("useConnection must be used within a ConnectionProvider");
     expect(() => renderHook(() => useIsPluginConnected())).toThrow(
