@@ -1,6 +1,8 @@
 // Builds page.tsx with Vite, serves it on the loopback, and measures it in Debian's Chromium
 // (playwright-core): 20 downloads started at once from their buttons with progress every 250 ms
-// per asset, then a library scan of 20,000 installed assets in batches of 100. Prints the longest
+// per asset, then a library scan of 20,000 installed assets in batches of 100; then 200 real asset
+// tiles with one downloading (tile renders per progress event), and the context menu opened over
+// 500 tiles (how long, and how many tiles it re-renders). Prints the longest
 // main-thread task of each phase (goal: none over 50 ms) and how often each asset's ring changed.
 import { mkdtempSync, rmSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -38,8 +40,10 @@ try {
     resolve: {
       alias: [
         { find: "@", replacement: join(web, "src") },
+        // The profiling build of the renderer: the tile renders are counted with <Profiler>.
+        { find: /^react-dom\/client$/, replacement: join(web, "node_modules/react-dom/profiling") },
         {
-          find: /^(react|react-dom)(\/.*)?$/,
+          find: /^(react|react-dom|react-router)(\/.*)?$/,
           replacement: join(web, "node_modules/$1$2"),
         },
       ],
@@ -144,6 +148,61 @@ try {
   );
   const ok = downloads.over50 === 0 && scan.over50 === 0;
   console.log(ok ? "goal met: no main-thread task over 50 ms" : "goal missed: main-thread tasks over 50 ms");
+
+  // Phase 3: 200 real asset tiles on screen, one of them downloading; renders per progress event.
+  const tileWall = async (count) => {
+    await page.evaluate((n) => window.bench.showTiles(n), count);
+    await page.waitForFunction((n) => document.querySelectorAll('[data-testid="asset-tile"]').length === n, count);
+    // Let the tiles' own start-up (OS name, favourites) settle before counting.
+    await page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+  };
+  await tileWall(200);
+  const EVENTS = 20;
+  const perEvent = await page.evaluate(async (events) => {
+    const asset = { assetCode: "T7", productCode: "P", type: "MODEL" };
+    window.bench.startDownload("T7-P");
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    const counts = [];
+    for (let step = 1; step <= events; step++) {
+      window.bench.tileRenders.clear();
+      window.bench.fire("download-progress", { asset, data: step });
+      await new Promise((resolve) => setTimeout(resolve, 20));
+      counts.push({
+        tiles: window.bench.tileRenders.size,
+        renders: [...window.bench.tileRenders.values()].reduce((a, b) => a + b, 0),
+      });
+    }
+    return counts;
+  }, EVENTS);
+  const maxTiles = Math.max(...perEvent.map((c) => c.tiles));
+  const meanRenders = perEvent.reduce((sum, c) => sum + c.renders, 0) / perEvent.length;
+  console.log(
+    `200 tiles, one downloading: ${meanRenders.toFixed(1)} tile renders per progress event, at most ${maxTiles} tile(s) per event ` +
+      `(goal: only that asset's tile) — ${maxTiles <= 1 ? "goal met" : "goal NOT met"}`,
+  );
+
+  // Phase 4: the context menu opened over 500 tiles.
+  await tileWall(500);
+  const menu = await page.evaluate(async () => {
+    window.longTasks.length = 0;
+    window.bench.tileRenders.clear();
+    const tile = document.querySelector('[aria-label="Tile 250"]');
+    const at = performance.now();
+    tile.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: 300, clientY: 300 }));
+    const handled = performance.now() - at;
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    return {
+      handled,
+      opened: !!document.querySelector('[role="menu"]'),
+      longest: Math.max(0, ...window.longTasks),
+      tileRenders: window.bench.tileRenders.size,
+    };
+  });
+  console.log(
+    `context menu over 500 tiles: opened ${menu.opened}; its event handled and rendered in ${menu.handled.toFixed(1)} ms; ` +
+      `longest main-thread task over 50 ms: ${menu.longest > 0 ? `${menu.longest.toFixed(1)} ms` : "none"}; ` +
+      `${menu.tileRenders} tile(s) re-rendered — ${menu.longest === 0 && menu.tileRenders === 0 ? "goal met" : "goal NOT met"}`,
+  );
 } finally {
   clearTimeout(deadline);
   await browser?.close();

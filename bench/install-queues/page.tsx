@@ -1,16 +1,26 @@
 // The bench page: 20 download buttons and the queues on the platform fake, driven from bench.mjs
 // through window.bench. The native side is played by the fake: progress events every 250 ms per
 // asset, and a library scan delivered as separate event batches.
+import { Profiler } from "react";
 import { createRoot } from "react-dom/client";
+import { MemoryRouter } from "react-router";
 import { AuthContext } from "@/auth/AuthProvider";
 import { overrideSettings } from "@/config/settings";
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
 import { DownloadButton } from "@/downloads/DownloadButton";
-import { DownloadQueueProvider, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
+import {
+  DownloadQueueProvider,
+  useDownloadQueue,
+  useDownloadQueueDispatch,
+  type DownloadQueueAction,
+} from "@/downloads/DownloadQueueProvider";
 import { useExportRecords } from "@/export/useExportRecords";
 import { fakeBridge } from "@/platform";
 import type { Asset } from "@/services";
 import { StoreProvider, type StoreState } from "@/state/store";
+import { ViewStateProvider } from "@/state/viewState";
+import { AssetTile } from "@/tiles/AssetTile";
+import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
 import { signedInAuth } from "../../web/test/session";
 
 declare global {
@@ -23,6 +33,10 @@ declare global {
         exportQueue: number;
       };
       scanLibrary: (assets: number, batchSize: number) => void;
+      showTiles: (count: number) => void;
+      tileRenders: Map<string, number>;
+      startDownload: (id: string) => void;
+      fire: (event: string, payload: unknown) => void;
     };
   }
 }
@@ -120,6 +134,48 @@ function App({ store }: { store: StoreState }) {
   );
 }
 
+let dispatchQueue: (action: DownloadQueueAction) => void = () => undefined;
+function QueueDispatch() {
+  dispatchQueue = useDownloadQueueDispatch();
+  return null;
+}
+
+/** `count` real asset tiles (the grids' card) in the providers they read, each one's renders counted. */
+function TileWall({ count }: { count: number }) {
+  const wall = Array.from({ length: count }, (_, i) => ({
+    ...assets[i % assets.length],
+    id: `tile-${i}`,
+    name: `Tile ${i}`,
+    assetCode: `T${i}`,
+    productCode: "P",
+  }));
+  const counted = (id: string) => () => window.bench.tileRenders.set(id, (window.bench.tileRenders.get(id) ?? 0) + 1);
+  return (
+    <MemoryRouter initialEntries={["/assets"]}>
+      <AuthContext.Provider value={session}>
+        <StoreProvider initialState={{ details, preferences: { dcc: "BLENDER" } as never }}>
+          <ConnectionProvider>
+            <DownloadQueueProvider>
+              <QueueDispatch />
+              <ContextMenuProvider>
+                <ViewStateProvider>
+                  <div style={{ display: "grid", gridTemplateColumns: "repeat(10, 180px)" }}>
+                    {wall.map((asset) => (
+                      <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
+                        <AssetTile asset={asset} />
+                      </Profiler>
+                    ))}
+                  </div>
+                </ViewStateProvider>
+              </ContextMenuProvider>
+            </DownloadQueueProvider>
+          </ConnectionProvider>
+        </StoreProvider>
+      </AuthContext.Provider>
+    </MemoryRouter>
+  );
+}
+
 const details = {
   defaultDownloadPath: "/cache",
   defaultUserAssetsPath: "/docs/Quorvane",
@@ -134,5 +190,9 @@ window.bench = {
     libraryScan = { assets: count, batchSize };
     root.render(<App store={{ details, preferences: { user_assets_path: "/lib" } as never }} />);
   },
+  showTiles: (count) => root.render(<TileWall count={count} />),
+  tileRenders: new Map(),
+  startDownload: (id) => dispatchQueue({ type: "ADD_DOWNLOAD", payload: { id, name: id, progress: 0 } }),
+  fire: (event, payload) => bridge.fire(event, payload),
 };
 root.render(<App store={{ details }} />);

@@ -167,6 +167,17 @@ export async function startFakeServices(options = {}) {
     if (fault) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
       if (fault.drop) return request.socket.destroy();
+      if (fault.slowMs !== undefined) {
+        // A slow body: the usual answer, its head at once and its body only after slowMs.
+        const end = response.end.bind(response);
+        response.end = (...args) => {
+          response.flushHeaders();
+          setTimeout(() => end(...args), fault.slowMs);
+          return response;
+        };
+      }
+    }
+    if (fault && fault.slowMs === undefined) {
       if (fault.raw !== undefined) return send(response, fault.status ?? 200, String(fault.raw), "text/plain");
       return send(
         response,

@@ -7,7 +7,7 @@ import { exportMessage, exportRoute, selectionMessage, type ExportOptions } from
 import { SendButton } from "@/export/SendButton";
 import { showInFileBrowser } from "@/export/showInFileBrowser";
 import { useAssetExport, type AssetExportInputs, type ExportRecord } from "@/export/useAssetExport";
-import { handleDragResult } from "@/export/useDragOut";
+import { handleDragResult, useDragOut } from "@/export/useDragOut";
 import { fakeBridge, type Preferences } from "@/platform";
 import type { Asset } from "@/services";
 import { asset, installedItem, InstallTree, PREFERENCES } from "./installHarness";
@@ -224,6 +224,41 @@ describe("useAssetExport", () => {
     }
   });
 
+  it("clears the done face after 2 s", async () => {
+    vi.useFakeTimers();
+    try {
+      const { result } = renderExport({ asset: hdri, exportQueueItem: installedItem(hdri, files) });
+      await act(() => result.current.exportHandler());
+      expect(result.current.exportComplete).toBe(true);
+      act(() => vi.advanceTimersByTime(1999));
+      expect(result.current.exportComplete).toBe(true);
+      act(() => vi.advanceTimersByTime(1));
+      expect(result.current.exportComplete).toBe(false);
+    } finally {
+      vi.useRealTimers();
+    }
+  });
+
+  it("resets its flags when the asset changes", async () => {
+    const { result, rerender } = renderHook(
+      ({ record }: { record: Asset }) =>
+        useAssetExport({ asset: record, userPreferences: PREFERENCES, userAssetsFolder: "" }),
+      {
+        wrapper: ({ children }: { children?: ReactNode }) => <InstallTree>{children}</InstallTree>,
+        initialProps: { record: material },
+      },
+    );
+    await act(() => result.current.exportHandler());
+    expect(result.current.exportError).toBe("User asset folder not specified");
+    rerender({ record: model });
+    expect(result.current).toMatchObject({
+      exportError: null,
+      exportErrorDetails: null,
+      exportComplete: false,
+      exportPending: false,
+    });
+  });
+
   it("sends a texture's selection only while connected, with an empty renderer; a failure is only logged", async () => {
     const { result } = renderExport({ asset: texture, exportQueueItem: installedItem(texture, files, "/lib/t") });
     await act(() => result.current.sendSelection());
@@ -242,6 +277,15 @@ describe("useAssetExport", () => {
         eventType: "UserSelected",
       },
     ]);
+    // Only texture-like assets have a selection to tell.
+    const { result: other } = renderExport({
+      asset: material,
+      exportQueueItem: installedItem(material, files, "/lib/m"),
+    });
+    await waitFor(() => expect(fakeBridge().listenerCount("host-connected")).toBe(2));
+    act(() => fakeBridge().fire("host-connected"));
+    await act(() => other.current.sendSelection());
+    expect(sent()).toHaveLength(1);
     fakeBridge().fail("send_message", "Socket client is not connected.");
     await act(() => result.current.sendSelection());
     expect(console.error).toHaveBeenCalledWith("Error sending asset selection", "Socket client is not connected.");
@@ -318,6 +362,31 @@ describe("reveal and drag results", () => {
         type: "critical",
       },
     ]);
+  });
+});
+
+describe("drag-out", () => {
+  const files: Array<[string, string]> = [
+    ["/lib/t/b.hdr", "hdr"],
+    ["/lib/t/c.tif", "tif"],
+    ["/lib/t/z.exr", "exr"],
+  ];
+  it.each([
+    ["BLENDER", "/lib/t/z.exr"],
+    ["HOUDINI", "/lib/t/z.exr"],
+    ["CINEMA4D", "/lib/t/z.exr"],
+    ["SUBSTANCE_PAINTER", "/lib/t/z.exr"],
+    ["UNREAL_ENGINE", "/lib/t/c.tif"],
+  ])("for %s drags %s", async (dcc, path) => {
+    fakeBridge().answer("plugin:path|resolve_directory", ({ path: relative }: { path: string }) => `/res/${relative}`);
+    fakeBridge().answer("plugin:drag|start_drag", null);
+    const exportItem = installedItem(hdri, files);
+    const { result } = renderHook(() =>
+      useDragOut({ draggable: true, exportItem, dcc, record: { doSendAssetAnalyticsEvent: vi.fn() } }),
+    );
+    result.current({ preventDefault: () => undefined } as never);
+    await waitFor(() => expect(fakeBridge().callsOf("plugin:drag|start_drag")).toHaveLength(1));
+    expect((fakeBridge().callsOf("plugin:drag|start_drag")[0].args as { item: string[] }).item).toEqual([path]);
   });
 });
 

@@ -1,13 +1,17 @@
 // The asset tile: picture, selection timer, details, context menu and the favourite heart.
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { Profiler } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
 import { useAssetExport } from "@/export/useAssetExport";
 import type { Asset } from "@/services";
+import { useDownloadQueueDispatch } from "@/downloads/DownloadQueueProvider";
 import { CARD_SIZE_KEY, useDetailsAsset } from "@/state/viewState";
 import { AssetTile, SHADERBALL, tilePicture } from "@/tiles/AssetTile";
+import { fakeBridge } from "@/platform";
 import { installObservers, Providers } from "./browseHarness";
+import { PREFERENCES } from "./installHarness";
 
 const sendSelection = vi.fn(async () => undefined);
 vi.mock("@/export/useAssetExport", async (original) => {
@@ -52,13 +56,13 @@ function DetailsProbe() {
   return <output data-testid="details">{useDetailsAsset()?.name ?? ""}</output>;
 }
 
-function mount(asset = ASSET) {
+function mount(asset = ASSET, store = {}) {
   const router = createMemoryRouter(
     [
       {
         path: "*",
         element: (
-          <Providers>
+          <Providers store={store}>
             <AssetTile asset={asset} />
             <DetailsProbe />
           </Providers>
@@ -119,6 +123,39 @@ describe("asset tile", () => {
     Object.defineProperty(window, "scrollY", { configurable: true, value: 0 });
   });
 
+  it('"Send Asset" from the menu of an installed HDRI sends it with its tags', async () => {
+    const hdri = { ...ASSET, assetType: "HDRI", tags: ["sky", "dusk"] } as Asset;
+    fakeBridge().answer("load_manifests", () => {
+      fakeBridge().fire("manifests-loaded", {
+        manifests: [
+          {
+            asset: { assetCode: hdri.assetCode, productCode: hdri.productCode, type: "HDRI" },
+            contents: [{ filePath: "/lib/hdris/h/h.exr", fileExtension: "exr" }],
+            rootPath: "/lib/hdris/h",
+          },
+        ],
+      });
+      return null;
+    });
+    fakeBridge().answer("check_file_paths_exist", true);
+    fakeBridge().answer("send_message", "Message sent successfully.");
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    const { tile } = mount(hdri, {
+      preferences: { ...PREFERENCES, user_assets_path: "/lib" },
+      details: { userAssetsPath: "/lib" },
+    });
+    await waitFor(() => expect(tile.querySelector('[data-download-face="installed"]')).not.toBeNull());
+    fireEvent.contextMenu(tile, { clientX: 40, clientY: 50 });
+    fireEvent.click(screen.getByText("Send Asset"));
+    await waitFor(() => expect(fakeBridge().callsOf("send_message")).toHaveLength(1));
+    expect(fakeBridge().callsOf("send_message")[0].args).toMatchObject({
+      assetType: "HDRI",
+      pathToAsset: "/lib/hdris/h",
+      forceSend: true,
+      tags: ["sky", "dusk"],
+    });
+  });
+
   it("the heart flips at once, keeps its state when the service accepts and flips back when it fails", async () => {
     mount();
     const heart = await screen.findByRole("button", { name: "Add to favourites" });
@@ -136,5 +173,53 @@ describe("asset tile", () => {
     );
     await screen.findByRole("button", { name: "Remove from favourites" });
     expect(vi.mocked(useAssetExport)).toHaveBeenCalled();
+  });
+
+  it("a progress event re-renders only its asset's tile; opening the menu and pointing at its submenu none", async () => {
+    const assets = Array.from({ length: 12 }, (_, i) => ({
+      ...ASSET,
+      id: `t${i}`,
+      name: `Tile ${i}`,
+      assetCode: `C${i}`,
+    })) as Asset[];
+    const renders = new Map<string, number>();
+    const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
+    let dispatch: ReturnType<typeof useDownloadQueueDispatch> = () => undefined;
+    function Dispatcher() {
+      dispatch = useDownloadQueueDispatch();
+      return null;
+    }
+    const router = createMemoryRouter(
+      [
+        {
+          path: "*",
+          element: (
+            <Providers>
+              <Dispatcher />
+              {assets.map((asset) => (
+                <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
+                  <AssetTile asset={asset} />
+                </Profiler>
+              ))}
+            </Providers>
+          ),
+        },
+      ],
+      { initialEntries: ["/assets"] },
+    );
+    render(<RouterProvider router={router} />);
+    await screen.findAllByRole("button", { name: "Add to favourites" });
+    await act(async () => undefined);
+    const event = { assetCode: "C3", productCode: ASSET.productCode, type: "MATERIAL" };
+    act(() => dispatch({ type: "ADD_DOWNLOAD", payload: { id: `C3-${ASSET.productCode}`, name: "", progress: 0 } }));
+    renders.clear();
+    act(() => fakeBridge().fire("download-progress", { asset: event, data: 40 }));
+    expect([...renders.keys()]).toEqual(["t3"]);
+
+    renders.clear();
+    fireEvent.contextMenu(screen.getByRole("gridcell", { name: "Tile 5" }), { clientX: 10, clientY: 10 });
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    fireEvent.mouseEnter(screen.getByText("Create New Playlist"));
+    expect([...renders.keys()]).toEqual([]);
   });
 });

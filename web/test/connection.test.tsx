@@ -9,7 +9,7 @@ import {
 } from "@/connection/connectionState";
 import { ConnectionButton, ConnectionStatus } from "@/connection/ConnectionWidgets";
 import { fakeBridge, type Preferences } from "@/platform";
-import { StoreProvider } from "@/state/store";
+import { StoreProvider, useStore } from "@/state/store";
 import { PREFERENCES } from "./installHarness";
 
 const record = (isConnected: boolean, isPending: boolean, error: string | null = null): ConnectionRecord => ({
@@ -94,8 +94,11 @@ describe("ConnectionProvider", () => {
     act(() => fakeBridge().fire("host-disconnected", "{}"));
     await waitFor(() => expect(result.current.state).toEqual(record(false, false)));
     await act(() => result.current.connect());
+    expect(fakeBridge().callsOf("disconnect")).toHaveLength(1);
+    // A timed-out handshake stops the native link too, not only the record.
     act(() => fakeBridge().fire("host-connected-timeout", "{}"));
     await waitFor(() => expect(result.current.state).toEqual(record(false, false)));
+    expect(fakeBridge().callsOf("disconnect")).toHaveLength(2);
     expect(notices()).toEqual([]);
   });
 
@@ -128,6 +131,21 @@ describe("ConnectionProvider", () => {
     if (error.startsWith("No 3D")) expect(fakeBridge().callsOf("connect")).toEqual([]);
   });
 
+  it("reads the port from the preferences current at connect time", async () => {
+    fakeBridge().answer("connect", "Socket client started successfully.");
+    const { result } = renderHook(() => ({ connection: useConnection(), store: useStore() }), {
+      wrapper: tree({ ...PREFERENCES, dcc: "HOUDINI" }),
+    });
+    act(() =>
+      result.current.store.dispatch({
+        type: "SET_STATE",
+        payload: { preferences: { ...PREFERENCES, dcc: "BLENDER", ports: { ...PREFERENCES.ports, blender: 9001 } } },
+      }),
+    );
+    await act(() => result.current.connection.connect());
+    expect(fakeBridge().callsOf("connect")).toEqual([{ cmd: "connect", args: { port: 9001 } }]);
+  });
+
   it("a refused disconnect keeps the link flag with its error; the front end's host-disconnected stops only a live link", async () => {
     fakeBridge().fail("disconnect", "Socket client is not running.");
     const { result } = renderHook(() => useConnection(), { wrapper: tree(PREFERENCES) });
@@ -146,6 +164,32 @@ describe("ConnectionProvider", () => {
     });
     expect(result.current.state).toEqual(INITIAL_CONNECTION);
     expect(notices()).toEqual([]);
+  });
+
+  it("a control asking only whether the link is up is not re-rendered while it comes up", async () => {
+    fakeBridge().answer("connect", "Socket client started successfully.");
+    let renders = 0;
+    function LinkProbe() {
+      renders += 1;
+      return <output>{String(useIsPluginConnected())}</output>;
+    }
+    const Tree = tree(PREFERENCES);
+    const { result } = renderHook(() => useConnection(), {
+      wrapper: ({ children }: { children?: ReactNode }) => (
+        <Tree>
+          <LinkProbe />
+          {children}
+        </Tree>
+      ),
+    });
+    await listening();
+    const before = renders;
+    await act(() => result.current.connect());
+    expect(result.current.state.isPending).toBe(true);
+    expect(renders).toBe(before);
+    act(() => fakeBridge().fire("host-connected"));
+    expect(renders).toBe(before + 1);
+    expect(screen.getByText("true")).toBeInTheDocument();
   });
 
   it("its accessors fail outside it with their messages", () => {
@@ -182,13 +226,19 @@ describe("connection widgets", () => {
     render(
       <Tree>
         <ConnectionStatus />
+        <ConnectionButton />
       </Tree>,
     );
     expect(screen.getByText("Unreal Engine is Disconnected")).toBeInTheDocument();
     expect(screen.getByText("Connect to enable asset sync.")).toBeInTheDocument();
-    fireEvent.click(screen.getByRole("button", { name: "Connect" }));
+    fireEvent.click(screen.getAllByRole("button", { name: "Connect" })[0]);
     await waitFor(() => expect(screen.getByRole("button", { name: "Connecting..." })).toBeDisabled());
+    expect(screen.getByRole("button", { name: "Connect" })).toBeDisabled();
     act(() => fakeBridge().fire("host-connected"));
     expect(screen.getByTestId("connection-status")).toHaveTextContent("Unreal Engine");
+    fireEvent.click(screen.getByTestId("connection-status"));
+    expect(fakeBridge().emitted).toEqual([
+      { event: "open-preferences", payload: { ...PREFERENCES, dcc: "UNREAL_ENGINE" } },
+    ]);
   });
 });

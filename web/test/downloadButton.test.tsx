@@ -134,6 +134,8 @@ describe("download button face", () => {
 describe("DownloadButton", () => {
   it("downloads, shows progress and installing, then runs the owner's export; clicks stay on the button", async () => {
     deferredDownload();
+    const pageTag = vi.fn();
+    vi.stubGlobal("gtag", pageTag);
     const record = idleExport();
     const tileClick = vi.fn();
     render(
@@ -146,6 +148,19 @@ describe("DownloadButton", () => {
     fireEvent.click(screen.getByRole("button", { name: "Download" }));
     await waitFor(() => expect(face()).toBe("downloading"));
     const name = downloadName(material);
+    expect(pageTag.mock.calls).toEqual([
+      [
+        "event",
+        "download",
+        {
+          name: material.name,
+          assetCode: material.assetCode,
+          productCode: material.productCode,
+          isFree: material.isFree,
+        },
+      ],
+    ]);
+    vi.unstubAllGlobals();
     const [call] = fakeBridge().callsOf("download_file");
     expect(call.args).toEqual({
       url: expect.stringMatching(new RegExp(`^${services.url}/archives/${material.assetCode}\\.zip\\?signature=`)),
@@ -239,6 +254,39 @@ describe("DownloadButton", () => {
     await act(async () => transfer.fail("Failed to unzip file"));
     expect(face()).toBe("ready");
     expect(notices()).toEqual(["Download Error"]);
+  });
+
+  // Triplanar is for materials, and for every application but Unreal Engine (none chosen counts).
+  it.each<[string, string, string | undefined, boolean]>([
+    ["a material, no application", "MATERIAL", undefined, true],
+    ...["BLENDER", "HOUDINI", "CINEMA4D", "SUBSTANCE_PAINTER"].map((dcc): [string, string, string, boolean] => [
+      `a material for ${dcc}`,
+      "MATERIAL",
+      dcc,
+      true,
+    ]),
+    ["a material for Unreal Engine", "MATERIAL", "UNREAL_ENGINE", false],
+    ["a model for Blender", "MODEL", "BLENDER", false],
+  ])("installed, %s: triplanar offered as the table says", (_name, assetType, dcc, offered) => {
+    const record = { ...material, assetType };
+    const item = {
+      id: `${record.assetCode}-${record.productCode}`,
+      name: "",
+      progress: 100,
+      installed: true,
+      rootPath: "/r",
+      contents: [],
+    };
+    render(
+      <InstallTree
+        store={{ ...STORE, preferences: { ...STORE.preferences!, dcc: dcc as string } }}
+        queues={{ downloads: [], installQueue: [], exportQueue: [item] }}
+      >
+        <DownloadButton asset={record} exportHandler={idleExport()} />
+      </InstallTree>,
+    );
+    expect(face()).toBe("installed");
+    expect(screen.queryByRole("button", { name: "Triplanar options" }) !== null).toBe(offered);
   });
 
   it("shows the owner's export error over the installed face", () => {

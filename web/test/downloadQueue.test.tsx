@@ -43,6 +43,12 @@ describe("downloadQueueReducer", () => {
       { downloads: ["a"], installQueue: [] },
     ],
     [
+      "progress just below 100 keeps the item downloading",
+      state({ downloads: [item("a")] }),
+      { type: "UPDATE_DOWNLOAD_PROGRESS", payload: { id: "a", progress: 99.99 } },
+      { downloads: ["a"], installQueue: [] },
+    ],
+    [
       "progress 100 moves every finished item to the install queue in list order",
       state({ downloads: [item("a", { progress: 100 }), item("b"), item("c")], installQueue: [item("z")] }),
       { type: "UPDATE_DOWNLOAD_PROGRESS", payload: { id: "b", progress: 100 } },
@@ -210,12 +216,16 @@ describe("DownloadQueueProvider", () => {
   it("drops malformed event payloads and keeps the queues as they were", async () => {
     const { result } = setup({ preferences: { user_assets_path: "/lib" } as never });
     await waitFor(() => expect(fakeBridge().listenerCount("manifests-loaded")).toBe(1));
-    act(() => result.current.dispatch({ type: "ADD_DOWNLOAD", payload: { id: "A-P", name: "Oak", progress: 0 } }));
+    act(() => {
+      result.current.dispatch({ type: "ADD_DOWNLOAD", payload: { id: "A-P", name: "Oak", progress: 0 } });
+      result.current.dispatch({ type: "ADD_TO_INSTALL_QUEUE", payload: { id: "I-P", name: "Inst", progress: 100 } });
+    });
     const before = result.current.state;
     act(() => {
       fakeBridge().fire("download-progress", { data: 100 });
       fakeBridge().fire("download-progress", { asset: { assetCode: "A", productCode: "P" }, data: "100" });
       fakeBridge().fire("install-complete", null);
+      fakeBridge().fire("install-complete", { asset: { assetCode: "I", productCode: "P" }, contents: [] });
       fakeBridge().fire("manifests-loaded", { manifests: "none" });
     });
     expect(result.current.state).toBe(before);

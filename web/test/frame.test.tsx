@@ -120,6 +120,16 @@ describe("SignedOutScreen", () => {
     expect(screen.getByRole("button", { name: "Sign In" })).toBeEnabled();
   });
 
+  it("gives the buttons back when a sign-in fails after the browser handed back (the move to /)", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    const { router } = renderAt(<Frame auth={{ ...signedOut, startLogin: async () => undefined }} />);
+    await userEvent.click(screen.getByRole("button", { name: "Sign In" }));
+    expect(screen.getByRole("button", { name: "Sign In" })).toBeDisabled();
+    await act(() => router.navigate("/", { replace: true }));
+    expect(screen.getByRole("button", { name: "Sign In" })).toBeEnabled();
+    expect(screen.getByRole("button", { name: "Create Free Account" })).toBeEnabled();
+  });
+
   it("restores the buttons when sign-in fails to start", async () => {
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
     vi.spyOn(console, "log").mockImplementation(() => undefined);

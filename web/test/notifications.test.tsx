@@ -1,6 +1,7 @@
 import { act, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { describe, expect, it, vi } from "vitest";
+import { NotificationCard } from "@/notifications/NotificationCard";
 import { isNewerVersion, isWebUrl, noticesToShow } from "@/notifications/notices";
 import { NotificationProvider, NotificationStack, useNotifications } from "@/notifications/NotificationProvider";
 import { stackWidth } from "@/notifications/NotificationStack";
@@ -29,6 +30,11 @@ describe("notice version test", () => {
     [1, 6, 0, "1.5", true],
     [1, 5, 9, "1.5", false], // a running version with two pieces compares only those
     [1, 5, 2, "x.y.z", false],
+    // An unreadable piece decides nothing: the next piece is compared.
+    [1, 5, 2, "x.5.1", true],
+    [1, 5, 4, "1.x.3", true],
+    [1, 5, 2, "1. .1", true],
+    [1, 5, 0, "1.x.1", false],
   ])("%i.%i.%i against %s is newer: %s", (major, minor, patch, running, expected) => {
     expect(isNewerVersion({ major, minor, patch }, running)).toBe(expected);
   });
@@ -52,6 +58,13 @@ describe("notice version test", () => {
     );
     expect(shown.map((entry) => entry.id)).toEqual([1, 3, 5, 6]);
     expect(shown[0]).toMatchObject({ type: "update", showOnce: true, description: "Message 1", notes: [] });
+  });
+
+  it("keeps the release notes; the card skips empty ones", () => {
+    const [entry] = noticesToShow([notice(1, { releasenotes: ["Faster", "", "Fixes"] })], "1.5.1", [], () => undefined);
+    expect(entry.notes).toEqual(["Faster", "", "Fixes"]);
+    render(<NotificationCard {...entry} onDismiss={() => undefined} />);
+    expect(screen.getAllByRole("listitem").map((item) => item.textContent)).toEqual(["Faster", "Fixes"]);
   });
 
   it("shows every notice without the test when the running version is empty", () => {

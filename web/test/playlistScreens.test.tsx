@@ -225,6 +225,26 @@ describe("playlist page", () => {
     expect(screen.getByText("Add some assets to your playlist.")).toBeInTheDocument();
   });
 
+  it("asks for the playlist again after a rename from its menu", async () => {
+    const record = await api.create({ name: "Mine" });
+    renderPlaylists(
+      <>
+        <PlaylistPage />
+        <PlaylistNameDialog />
+      </>,
+      { userId: user, route: `/playlists?id=${record.id}` },
+    );
+    await screen.findByRole("heading", { name: "Mine" });
+    const pageRequests = () => services.requests.filter((r) => r.method === "GET" && r.path.endsWith(`/${record.id}`));
+    expect(pageRequests()).toHaveLength(1);
+    await userEvent.click(screen.getByRole("button", { name: "Playlist menu" }));
+    await userEvent.click(within(screen.getByRole("menu")).getByText("Rename Playlist"));
+    await userEvent.clear(field());
+    await userEvent.type(field(), "Ours{Enter}");
+    await screen.findByRole("heading", { name: "Ours" });
+    expect(pageRequests()).toHaveLength(2);
+  });
+
   it("a failed request shows the error view", async () => {
     const view = renderPlaylists(<PlaylistPage />, { userId: user, route: "/playlists?id=missing" });
     await screen.findByText("Error loading page...");

@@ -98,6 +98,22 @@ describe("suggestions", () => {
     ["oak floor wood", "", ["Oak Floor Wood", "Oak Floor Hardwood"]],
   ])("%j with type %j", (text, type, expected) => expect(texts(text, type)).toEqual(expected));
 
+  it("keeps three hits per word from three words on, twenty-five below", async () => {
+    // "hardwood" is the fifth hit for "wood": reachable with two words, not with three.
+    const crowded = await buildTagIndex(
+      [
+        asset("z", "MATERIAL", ["oak", "floor", "hardwood"]),
+        ...["wood", "woods", "wooden", "woody"].map((tag) => asset(tag, "MATERIAL", [tag])),
+      ],
+      immediate,
+    );
+    const suggested = (text: string) => computeSuggestions(text, crowded, "").map((s) => s.text);
+    expect(suggested("oak hardwood")).toEqual(["Oak Hardwood"]);
+    expect(suggested("oak wood")).toEqual(["Oak Hardwood"]);
+    expect(suggested("oak floor hardwood")).toEqual(["Oak Floor Hardwood"]);
+    expect(suggested("oak floor wood")).toEqual([]);
+  });
+
   it("gives at most six and stays fast for any text", async () => {
     const many = await buildTagIndex(
       Array.from({ length: 30 }, (_, i) => asset(`m${i}`, "MATERIAL", [`wood${i}`, "wood"])),

@@ -29,7 +29,17 @@ export interface ConnectionValue {
   disconnect: () => Promise<void>;
 }
 
-const ConnectionContext = createContext<ConnectionValue | undefined>(undefined);
+interface ConnectionActions {
+  dispatch: Dispatch<ConnectionAction>;
+  connect: () => Promise<void>;
+  disconnect: () => Promise<void>;
+}
+
+// Kept apart so that a control reading one of them is not re-rendered by the others' changes: every
+// tile asks whether the link is up, and must not follow its pending flag or error.
+const StateContext = createContext<ConnectionRecord | undefined>(undefined);
+const ActionsContext = createContext<ConnectionActions | undefined>(undefined);
+const ConnectedContext = createContext<boolean | undefined>(undefined);
 
 export const NO_PORT_MESSAGE = "No 3D Application and port number specified";
 
@@ -96,11 +106,21 @@ export function ConnectionProvider({
   });
   useEvent("connection-closed", () => dispatch({ type: "DISCONNECT_SUCCESS" }));
 
-  const value = useMemo(() => ({ state, dispatch, connect, disconnect }), [state, connect, disconnect]);
-  return <ConnectionContext.Provider value={value}>{children}</ConnectionContext.Provider>;
+  const actions = useMemo(() => ({ dispatch, connect, disconnect }), [connect, disconnect]);
+  return (
+    <ActionsContext.Provider value={actions}>
+      <StateContext.Provider value={state}>
+        <ConnectedContext.Provider value={state.isConnected}>{children}</ConnectedContext.Provider>
+      </StateContext.Provider>
+    </ActionsContext.Provider>
+  );
 }
 
-export const useConnection = () => requireContext(ConnectionContext, "useConnection", "ConnectionProvider");
+export function useConnection(): ConnectionValue {
+  const state = requireContext(StateContext, "useConnection", "ConnectionProvider");
+  const actions = requireContext(ActionsContext, "useConnection", "ConnectionProvider");
+  return useMemo(() => ({ state, ...actions }), [state, actions]);
+}
 
 export const useIsPluginConnected = (): boolean =>
-  requireContext(ConnectionContext, "useIsPluginConnected", "ConnectionProvider").state.isConnected;
+  requireContext(ConnectedContext, "useIsPluginConnected", "ConnectionProvider");

@@ -8,9 +8,9 @@ import { DownloadIcon } from "@/ui/icons";
 import { AssetType, Dcc } from "@/vocabulary";
 import { downloadFace } from "./downloadFace";
 import type { DownloadableAsset } from "./downloadPaths";
-import { useDownloadQueue } from "./DownloadQueueProvider";
+import { useQueueItem } from "./DownloadQueueProvider";
 import { ProgressRing } from "./ProgressRing";
-import { findDownload, findExportItem, findInstallItem, queueItemId } from "./queueState";
+import { queueItemId } from "./queueState";
 import { TriplanarButton } from "./TriplanarButton";
 import { useStartDownload } from "./useStartDownload";
 
@@ -35,17 +35,18 @@ export function DownloadButton({
   onDownloadComplete,
   className = "",
 }: DownloadButtonProps) {
-  const { state } = useDownloadQueue();
   const dcc = useStore().state.preferences?.dcc;
   const { requesting, start } = useStartDownload(asset, onDownloadComplete);
   const id = queueItemId(asset);
-  const download = findDownload(state, id);
+  const download = useQueueItem("downloads", id);
+  const installing = useQueueItem("installQueue", id) !== undefined;
+  const installed = useQueueItem("exportQueue", id) !== undefined;
   const textureLike = isTextureLike(asset.assetType);
   const compact = iconButton;
   const face = downloadFace({
     exportStatus: exportStatus(exportHandler),
-    installed: findExportItem(state, id) !== undefined,
-    installing: findInstallItem(state, id) !== undefined,
+    installed,
+    installing,
     downloading: download !== undefined,
     requesting,
   });

@@ -1,11 +1,28 @@
 // The front end's one record of transfers and of the installed library (see queueState.ts).
-import { createContext, useEffect, useMemo, useReducer, useRef, type Dispatch, type ReactNode } from "react";
+import {
+  createContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useReducer,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type Dispatch,
+  type ReactNode,
+} from "react";
 import { flushSync } from "react-dom";
 import { errorText, listen, loadManifests, useEvent } from "@/platform";
 import { useStore } from "@/state/store";
 import { requireContext } from "@/state/requireContext";
 import { installCompleteAction, manifestBatchAction, progressAction } from "./queueEvents";
-import { downloadQueueReducer, EMPTY_QUEUES, type DownloadQueueAction, type DownloadQueueState } from "./queueState";
+import {
+  downloadQueueReducer,
+  EMPTY_QUEUES,
+  type DownloadQueueAction,
+  type DownloadQueueState,
+  type QueueItem,
+} from "./queueState";
 
 export * from "./queueState";
 export { pickMainFile, preferredExtensionsFor } from "./pickMainFile";
@@ -18,6 +35,26 @@ interface DownloadQueueValue {
 }
 
 const DownloadQueueContext = createContext<DownloadQueueValue | undefined>(undefined);
+const DispatchContext = createContext<Dispatch<DownloadQueueAction> | undefined>(undefined);
+
+/**
+ * The queues as a store outside React, so that a control follows only its own asset's items: a
+ * progress event then re-renders the controls of that asset, not every tile on the screen.
+ */
+class QueueStore {
+  private listeners = new Set<() => void>();
+  constructor(public state: DownloadQueueState) {}
+  subscribe = (listener: () => void) => {
+    this.listeners.add(listener);
+    return () => void this.listeners.delete(listener);
+  };
+  publish(state: DownloadQueueState) {
+    if (state === this.state) return;
+    this.state = state;
+    for (const listener of this.listeners) listener();
+  }
+}
+const StoreContext = createContext<QueueStore | undefined>(undefined);
 
 export function DownloadQueueProvider({
   initialState = EMPTY_QUEUES,
@@ -39,8 +76,17 @@ export function DownloadQueueProvider({
   });
   useLibraryScan(useStore().state.preferences?.user_assets_path ?? "", dispatch);
 
+  const [store] = useState(() => new QueueStore(state));
+  useLayoutEffect(() => store.publish(state), [store, state]);
+
   const value = useMemo(() => ({ state, dispatch }), [state]);
-  return <DownloadQueueContext.Provider value={value}>{children}</DownloadQueueContext.Provider>;
+  return (
+    <DispatchContext.Provider value={dispatch}>
+      <StoreContext.Provider value={store}>
+        <DownloadQueueContext.Provider value={value}>{children}</DownloadQueueContext.Provider>
+      </StoreContext.Provider>
+    </DispatchContext.Provider>
+  );
 }
 
 /** Rebuilds the export queue from the library folder's manifests whenever that folder changes. */
@@ -81,4 +127,16 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
   }, [folder, dispatch]);
 }
 
+/** The whole queues and their dispatch; a list of every item uses it, a single asset's control does not. */
 export const useDownloadQueue = () => requireContext(DownloadQueueContext, "useDownloadQueue", "DownloadQueueProvider");
+
+export const useDownloadQueueDispatch = () =>
+  requireContext(DispatchContext, "useDownloadQueueDispatch", "DownloadQueueProvider");
+
+type QueueName = keyof DownloadQueueState;
+
+/** The item with `id` in one queue; re-renders only when that item (or its presence) changes. */
+export function useQueueItem(queue: QueueName, id: string): QueueItem | undefined {
+  const store = requireContext(StoreContext, "useQueueItem", "DownloadQueueProvider");
+  return useSyncExternalStore(store.subscribe, () => store.state[queue].find((item) => item.id === id));
+}

@@ -10,7 +10,7 @@ import { useStore } from "@/state/store";
 import { HttpStatus } from "@/vocabulary";
 import { claimTransfer, releaseTransfer } from "./activeTransfers";
 import { assetDescriptor, downloadPaths, type DownloadableAsset } from "./downloadPaths";
-import { useDownloadQueue } from "./DownloadQueueProvider";
+import { useDownloadQueueDispatch } from "./DownloadQueueProvider";
 import { queueItemId } from "./queueState";
 
 const notifyDownloadError = () => notifyCritical("Download Error", "Unable to download the file. Please try again.");
@@ -36,7 +36,7 @@ export function useStartDownload(asset: DownloadableAsset, onDownloadComplete?: 
   const [requesting, setRequesting] = useState(false);
   const { userId, accessToken, completeLogout } = useAuth();
   const { state: store } = useStore();
-  const { dispatch } = useDownloadQueue();
+  const dispatch = useDownloadQueueDispatch();
   const { team, details } = store;
 
   const start = useCallback(async () => {

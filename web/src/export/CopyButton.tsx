@@ -1,6 +1,6 @@
 import { useAuth } from "@/auth/AuthProvider";
-import { findExportItem, queueItemId } from "@/downloads/queueState";
-import { useDownloadQueue } from "@/downloads/DownloadQueueProvider";
+import { queueItemId } from "@/downloads/queueState";
+import { useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { exportStatus, ExportReadyFace, StatusFace } from "./controlFaces";
 import type { ExportableAsset, ExportOptions } from "./exportMessages";
 import type { ExportRecord } from "./useAssetExport";
@@ -22,8 +22,8 @@ export function ForcedExportButton({
   className,
 }: ForcedExportButtonProps & { kind: "copy" | "send"; handler: ExportRecord }) {
   const { authn } = useAuth();
-  const { state } = useDownloadQueue();
-  if (!authn || !findExportItem(state, queueItemId(asset))) return null;
+  const installed = useQueueItem("exportQueue", queueItemId(asset)) !== undefined;
+  if (!authn || !installed) return null;
   const status = exportStatus(handler);
   if (status) return <StatusFace status={status} compact={iconOnly} fullTone={kind === "copy" ? "grey" : "green"} />;
   const force = kind === "copy" ? { forceCopy: true } : { forceSend: true };

@@ -1,8 +1,8 @@
 // The row of controls under the details panel: Copy for models, the download button, Send for
 // HDRIs and special textures, then the favourite heart and the reveal button.
 import { DownloadButton } from "@/downloads/DownloadButton";
-import { useDownloadQueue } from "@/downloads/DownloadQueueProvider";
-import { findExportItem, queueItemId } from "@/downloads/queueState";
+import { useQueueItem } from "@/downloads/DownloadQueueProvider";
+import { queueItemId } from "@/downloads/queueState";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
 import { FavouriteButton } from "@/tiles/FavouriteButton";
@@ -37,8 +37,7 @@ export function DetailsActionBar({ asset }: { asset: Asset }) {
 }
 
 export function ShowInFileBrowserButton({ asset, className = "" }: { asset: Asset; className?: string }) {
-  const { state: queues } = useDownloadQueue();
-  const exportQueueItem = findExportItem(queues, queueItemId(asset));
+  const exportQueueItem = useQueueItem("exportQueue", queueItemId(asset));
   if (!exportQueueItem) return null;
   return (
     <button

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { useSearchParams } from "react-router";
+import { useLocation, useSearchParams } from "react-router";
 import { useAuth } from "@/auth/AuthProvider";
 import { NotificationStack, useNotifications } from "@/notifications/NotificationProvider";
 import { PrimaryButton, SecondaryButton, IconButton } from "@/ui/Buttons";
@@ -17,6 +17,9 @@ export function SignedOutScreen() {
   useEffect(() => {
     if (loginComplete) setSigningIn(false);
   }, [loginComplete]);
+  // A sign-in that fails after the browser handed back ends with a move to "/": the user may try again.
+  const { key: locationKey } = useLocation();
+  useEffect(() => setSigningIn(false), [locationKey]);
 
   const signIn = async () => {
     setSigningIn(true);

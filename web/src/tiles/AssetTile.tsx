@@ -1,8 +1,8 @@
 // The card of one catalogue asset in every grid and row.
-import { memo, useEffect, useMemo, useRef, type MouseEvent } from "react";
+import { memo, useEffect, useRef, type MouseEvent } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { DownloadButton, triplanarApplies } from "@/downloads/DownloadButton";
-import { findExportItem, queueItemId, useDownloadQueue } from "@/downloads/DownloadQueueProvider";
+import { queueItemId, useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { CopyButton } from "@/export/CopyButton";
 import { SendButton } from "@/export/SendButton";
 import { useAssetExport } from "@/export/useAssetExport";
@@ -43,7 +43,6 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const location = useLocation();
   const navigate = useNavigate();
   const { state: store } = useStore();
-  const { state: queues } = useDownloadQueue();
   const cardSize = useCardSize();
   const selectedAsset = useSelectedAsset();
   const setSelectedAsset = useSetSelectedAsset();
@@ -58,7 +57,7 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const selectionTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
   const imageRef = useRef<HTMLImageElement>(null);
 
-  const exportItem = useMemo(() => findExportItem(queues, queueItemId(asset)), [queues, asset]);
+  const exportItem = useQueueItem("exportQueue", queueItemId(asset));
   const installed = exportItem !== undefined;
   const libraryFolder = store.details?.userAssetsPath || store.details?.defaultUserAssetsPath;
   const dcc = store.preferences?.dcc;

@@ -137,6 +137,8 @@ describe("signing in through the system browser", () => {
     act(() => fakeBridge().fire("deep-link://new-url", [SIGN_IN_URL]));
     await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
     expect(app.where()).toBe("/?loginComplete=true");
+    // The sign-in page stays out of the back history.
+    expect(app.router.state.historyAction).toBe("REPLACE");
     expect(localStorage.getItem("startLoginState")).toBeNull();
     await waitFor(() => expect(localStorage.getItem("zqvsession")).toMatch(/^[0-9a-f]+-[0-9a-f]+$/));
     const stored = JSON.parse(
@@ -361,6 +363,7 @@ describe("signing out and session checks", () => {
     expect(opened()).toEqual([url]);
     expect(app.state()).toBe("out");
     expect(app.where()).toBe("/");
+    expect(app.router.state.historyAction).toBe("REPLACE");
     expect(localStorage.getItem("zqvsession")).toBeNull();
   });
 
@@ -411,6 +414,7 @@ describe("signing out and session checks", () => {
     ]);
     expect(app.state()).toBe("out");
     expect(app.where()).toBe("/");
+    expect(app.router.state.historyAction).toBe("REPLACE");
     expect(localStorage.getItem("zqvsession")).toBeNull();
   });
 
@@ -424,6 +428,7 @@ describe("signing out and session checks", () => {
       </>,
     );
     await waitFor(() => expect(app.where()).toBe("/"));
+    expect(app.router.state.historyAction).toBe("REPLACE");
     expect(screen.getByText("Signing out...")).toBeInTheDocument();
     expect(localStorage.getItem("zqvsession")).toBeNull();
   });

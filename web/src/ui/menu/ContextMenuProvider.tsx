@@ -1,4 +1,13 @@
-import { createContext, useCallback, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 import { createPortal } from "react-dom";
 import { requireContext } from "@/state/requireContext";
 import { placeMenu, placeSubmenu, type AnchorRect } from "./placement";
@@ -93,8 +102,10 @@ export function ContextMenuProvider({ children }: { children?: ReactNode }) {
   const place = open ? placeMenu({ ...position, ...size, fixed, ...viewport() }) : { top: 0, left: 0 };
   const strategy = fixed ? "fixed" : "absolute";
 
+  // The two operations never change: opening the menu or pointing at a submenu re-renders no tile.
+  const value = useMemo(() => ({ openMenu, closeMenu }), [openMenu, closeMenu]);
   return (
-    <ContextMenuContext.Provider value={{ openMenu, closeMenu }}>
+    <ContextMenuContext.Provider value={value}>
       {children}
       {open &&
         createPortal(
