@@ -1,8 +1,9 @@
 # Sourced by the window suites that run the real program against the fake services.
 #
-#   start_fake_services DIR   starts tools/fake-services on ephemeral loopback ports, sets
-#                             $services_origin, $services_update_host and $services_pid, and
-#                             points the program at them (writes DIR/settings.json and exports
+#   start_fake_services DIR [OPTION...]
+#                             starts tools/fake-services (with its OPTIONs) on ephemeral loopback
+#                             ports, sets $services_origin, $services_update_host and
+#                             $services_pid, and points the program at them (writes DIR/settings.json and exports
 #                             WRENFOLD_TEST_SETTINGS)
 #   stop_fake_services        stops them (call it before the suite ends)
 #   use_stand_in_browser DIR  makes tests/e2e/stand-in-browser.mjs the desktop's handler of http
@@ -15,9 +16,10 @@ services_update_host=
 
 start_fake_services() {
   local dir=$1
+  shift
   # The file exists before the wait below follows it (the server's own redirection may come later).
   : >"$dir/services.out"
-  node "$fake_services_root/tools/fake-services/server.js" --port 0 --quiet >>"$dir/services.out" 2>&1 &
+  node "$fake_services_root/tools/fake-services/server.js" --port 0 --quiet "$@" >>"$dir/services.out" 2>&1 &
   services_pid=$!
   # The update endpoint's line comes last.
   timeout 30 bash -c 'grep -q -m1 "update endpoint on" < <(tail -n +1 -f --pid="$1" "$2")' _ \

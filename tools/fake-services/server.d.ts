@@ -82,4 +82,6 @@ export function startFakeServices(options?: {
   quiet?: boolean;
   /** Serve a generated snapshot of this many assets instead of the demo catalogue's. */
   snapshotAssets?: number;
+  /** Fill the demo catalogue up to this many assets with published sample materials. */
+  catalogueAssets?: number;
 }): Promise<FakeServices>;

@@ -33,7 +33,7 @@ export async function startFakeServices(options = {}) {
   const log = options.quiet ? () => undefined : (line) => console.log(line);
   const data = {
     categories: makeCategories(),
-    assets: makeAssets(),
+    assets: makeAssets(options.catalogueAssets),
     collections: makeCollections(),
     customers: new Map(),
   };
@@ -305,7 +305,7 @@ export async function startFakeServices(options = {}) {
   };
 }
 
-function parseArgs(argv) {
+export function parseArgs(argv) {
   const options = { port: 0, allowOrigins: [] };
   for (let i = 0; i < argv.length; i++) {
     const arg = argv[i];
@@ -315,12 +315,18 @@ function parseArgs(argv) {
     else if (arg === "--allow-origin") options.allowOrigins.push(argv[++i]);
     else if (arg === "--quiet") options.quiet = true;
     else if (arg === "--snapshot-assets") options.snapshotAssets = Number(argv[++i]);
+    else if (arg === "--catalogue-assets") options.catalogueAssets = Number(argv[++i]);
     else throw new Error(`unknown option ${arg}`);
   }
   if (!Number.isInteger(options.port) || options.port < 0 || options.port > 65535)
     throw new Error("--port takes 0 to 65535");
   if (options.snapshotAssets !== undefined && !(Number.isInteger(options.snapshotAssets) && options.snapshotAssets > 0))
     throw new Error("--snapshot-assets takes a positive whole number");
+  if (
+    options.catalogueAssets !== undefined &&
+    !(Number.isInteger(options.catalogueAssets) && options.catalogueAssets > 0)
+  )
+    throw new Error("--catalogue-assets takes a positive whole number");
   return options;
 }
 

@@ -103,7 +103,8 @@ describe("a user's lists in the request cache", () => {
     await waitFor(() => expect(tileNames()).toHaveLength(4));
     reachEnd();
     await waitFor(() => expect(tileNames()).toEqual(bobIds.map(nameOf).sort()));
-  });
+    // Two users' lists of several pages each: over ten seconds on a loaded machine.
+  }, 30000);
 
   it("un-favouriting on /favorites keeps the list on screen and drops the tile when the answer comes", async () => {
     const user = `cleo-${run}`;

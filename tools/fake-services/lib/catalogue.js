@@ -130,9 +130,16 @@ const TYPE_CODES = {
   BOKEH_MAPS: "BOK",
 };
 
-export function makeAssets() {
+/** The demo assets; with `total` above their number, published sample materials fill up to it. */
+export function makeAssets(total = ASSET_SPECS.length) {
   const base = Date.UTC(2025, 0, 1);
-  return ASSET_SPECS.map(([name, assetType, categoryPath, tags], index) => {
+  const samples = Array.from({ length: Math.max(0, total - ASSET_SPECS.length) }, (_, i) => [
+    `Sample Material ${String(i + 1).padStart(3, "0")}`,
+    "MATERIAL",
+    "Materials_Wood",
+    ["sample", "wood"],
+  ]);
+  return [...ASSET_SPECS, ...samples].map(([name, assetType, categoryPath, tags], index) => {
     const number = String(index + 1).padStart(3, "0");
     const id = `asset-${number}`;
     const collections = COLLECTION_SPECS.filter(([, , , members]) => members.includes(index)).map(

@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
 import { fileURLToPath } from "node:url";
-import { startFakeServices } from "../server.js";
+import { parseArgs, startFakeServices } from "../server.js";
 
 const BASIC = "ZmFrZTpmYWtl";
 let services;
@@ -30,6 +30,26 @@ describe("fake services", () => {
     const image = await fetch(`${services.url}/images/${assets[0].images[0].id}`);
     assert.equal(image.headers.get("content-type"), "image/png");
     assert.deepEqual([...new Uint8Array(await image.arrayBuffer()).slice(1, 4)], [0x50, 0x4e, 0x47]);
+  });
+
+  it("fills the catalogue up to --catalogue-assets with published samples, the demo assets kept", async () => {
+    const big = await startFakeServices({ quiet: true, basicAuth: BASIC, catalogueAssets: 60 });
+    try {
+      const read = async (size, page) =>
+        (
+          await fetch(`${big.url}/api/asset-management-api/v1/assets?size=${size}&page=${page}`, { headers: basic })
+        ).json();
+      const published = services.data.assets.filter((asset) => asset.status === "PUBLISHED").length;
+      assert.equal((await read(100, 0)).length, published + 60 - services.data.assets.length);
+      assert.deepEqual(
+        big.data.assets.slice(0, services.data.assets.length).map((a) => a.id),
+        services.data.assets.map((a) => a.id),
+      );
+      assert.equal((await read(48, 1)).length, published + 60 - services.data.assets.length - 48);
+    } finally {
+      await big.close();
+    }
+    assert.throws(() => parseArgs(["--catalogue-assets", "0"]), /positive whole number/);
   });
 
   it("pages and sorts newest first", async () => {
