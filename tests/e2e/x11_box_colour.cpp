@@ -148,9 +148,13 @@ public:
     }
     void record() {
         if (!window_) {
-            Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-            if (const Window id = find_window(display, "Quorvane Wrenfold"))
-                window_ = gdk_x11_window_foreign_new_for_display(gdk_display_get_default(), id);
+            GdkDisplay* display = gdk_display_get_default();
+            // Windows come and go while the program starts: one gone mid-search is no error.
+            gdk_x11_display_error_trap_push(display);
+            const Window id =
+                find_window(gdk_x11_display_get_xdisplay(display), "Quorvane Wrenfold");
+            gdk_x11_display_error_trap_pop_ignored(display);
+            if (id) window_ = gdk_x11_window_foreign_new_for_display(display, id);
             if (!window_) return;
         }
         const int width = gdk_window_get_width(window_), height = gdk_window_get_height(window_);
