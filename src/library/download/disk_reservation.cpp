@@ -12,6 +12,8 @@
 namespace wf {
 
 struct DiskReservation::Claim {
+    Claim(dev_t device, uint64_t size) : device(device), size(size) {}
+
     dev_t device;
     uint64_t size;
     // Written by the file's one writer, read by others under the ledger's lock.
