@@ -122,9 +122,11 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
                                                                 options.console_to_stdout);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-    // Composited frames drawn by software OpenGL reach the window late (graphics_devices.h).
+    // Composited frames drawn by software OpenGL reach the window late (graphics_devices.h). A
+    // WebDriver session keeps compositing: WebKit's automation screenshots wait for a composited
+    // frame and, without one, can wait forever on a page that has stopped changing.
     static const GraphicsDevices devices = detect_graphics_devices();
-    if (devices == GraphicsDevices::SoftwareOnly)
+    if (devices == GraphicsDevices::SoftwareOnly && !options.automation)
         webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 

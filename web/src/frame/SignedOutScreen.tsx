@@ -1,4 +1,4 @@
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { useLocation, useSearchParams } from "react-router";
 import { useAuth } from "@/auth/AuthProvider";
 import { NotificationStack, useNotifications } from "@/notifications/NotificationProvider";
@@ -18,8 +18,14 @@ export function SignedOutScreen() {
     if (loginComplete) setSigningIn(false);
   }, [loginComplete]);
   // A sign-in that fails after the browser handed back ends with a move to "/": the user may try again.
+  // Only a move counts: at mount the effect would run after a click that came before it and undo it.
   const { key: locationKey } = useLocation();
-  useEffect(() => setSigningIn(false), [locationKey]);
+  const shownAt = useRef(locationKey);
+  useEffect(() => {
+    if (shownAt.current === locationKey) return;
+    shownAt.current = locationKey;
+    setSigningIn(false);
+  }, [locationKey]);
 
   const signIn = async () => {
     setSigningIn(true);
