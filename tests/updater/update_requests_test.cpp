@@ -152,10 +152,12 @@ TEST(UpdateDownload, KeepsOnlyVerifiedPackages) {
 }
 
 TEST(UpdateDownload, RefusesAPackageLargerThanTheLimitWhileItDownloads) {
+    // Before the server: its thread may still be sending the refused body when the test ends, and
+    // the server is stopped (its threads joined) before the package goes.
+    const std::string package(300 * 1024, 'p');
     HttpsTestServer host;
     wf::test::TempFolder folder;
     const test::TestKey key = test::TestKey::generate(7);
-    const std::string package(300 * 1024, 'p');
     host.server().Get("/sized.tar.gz", [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(package, "application/gzip");
     });
