@@ -266,6 +266,11 @@ export async function startFakeServices(options = {}) {
     });
   });
 
+  // Idle connections stay open until the client or close() ends them. With Node's 5 s idle timeout,
+  // a client whose event loop was busy for that long (a test building a big catalogue in-process)
+  // sent its next request on a connection the server was closing at that moment: the request
+  // failed ("other side closed") or waited for an answer that never came.
+  server.keepAliveTimeout = 0;
   await new Promise((resolve, reject) => {
     server.once("error", reject);
     server.listen(options.port ?? 0, host, resolve);

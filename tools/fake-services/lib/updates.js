@@ -85,6 +85,7 @@ export async function startUpdateService({ port = 0, credential = "", log = () =
       return send(response, 404, { error: "Not Found", status: 404 });
     },
   );
+  server.keepAliveTimeout = 0; // as the site's server: no idle close racing a client's next request
   await new Promise((resolveListen, reject) => {
     server.once("error", reject);
     server.listen(port, host, resolveListen);
