@@ -83,6 +83,10 @@ bool FakePlugin::wait_for_end_of_stream(std::chrono::milliseconds timeout) {
 }
 
 void FakePlugin::close_connection() {
+    // A close with unread bytes (the application's pings) in the receive buffer sends a reset
+    // instead of a FIN; shutting down first puts the FIN on the wire ahead of that reset, so the
+    // application always reads the end of the stream as a peer's orderly close.
+    (void)connection_.shutdown_both();
     connection_.close();
 }
 
