@@ -16,7 +16,9 @@ TEST(ScanWorkersTest, AThrowingJobWakesItsWaiterAndTheThreadTakesTheNextJob) {
     auto workers = ScanWorkers::start(1);
     ASSERT_TRUE(workers.ok()) << workers.error_text();
     auto dropped = std::make_shared<std::promise<int>>();
-    std::future<int> never_set = dropped->get_future();
+    // Shared, so the test's thread holds the state to the end: the broken-promise exception it
+    // catches is then freed here, not by the worker releasing the promise at the same moment.
+    std::shared_future<int> never_set = dropped->get_future().share();
     (*workers)->run_urgent([dropped] { throw 42; });
     dropped.reset();
     std::promise<int> next;
