@@ -34,6 +34,10 @@ struct GStringListFree {
     void operator()(GSList* list) const { g_slist_free_full(list, g_free); }
 };
 
+struct GVariantIterFree {
+    void operator()(GVariantIter* iter) const { g_variant_iter_free(iter); }
+};
+
 struct GBytesRefs {
     static void ref(GBytes* bytes) { g_bytes_ref(bytes); }
     void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
@@ -68,6 +72,9 @@ using GVariantPtr = RefPtr<GVariant, glib_detail::GVariantRefs>;
 
 // Owns one reference of a GBytes.
 using GBytesPtr = RefPtr<GBytes, glib_detail::GBytesRefs>;
+
+// Owns a heap GVariantIter (one that g_variant_get made for "a..." as a "transfer full" value).
+using GVariantIterPtr = UniqueHandle<GVariantIter*, glib_detail::GVariantIterFree>;
 
 // Owns a GError; out() is the slot a GLib call fills.
 class GErrorPtr : public UniqueHandle<GError*, glib_detail::GErrorFree> {
