@@ -53,37 +53,20 @@ Result<Json> position(const WindowState& s) {
     return Json{{"x", x * s.scale}, {"y", y * s.scale}};
 }
 
-Result<Json> is_maximized(const WindowState& s) {
-    return Json(gtk_window_is_maximized(s.window) != FALSE);
+// A yes/no of the window, of its widget, or of its state as the window system keeps it.
+template <gboolean (*Read)(GtkWindow*)>
+Result<Json> window_flag(const WindowState& s) {
+    return Json(Read(s.window) != FALSE);
 }
-Result<Json> is_minimized(const WindowState& s) {
-    return Json((s.flags & GDK_WINDOW_STATE_ICONIFIED) != 0);
+template <gboolean (*Read)(GtkWidget*)>
+Result<Json> widget_flag(const WindowState& s) {
+    return Json(Read(s.widget) != FALSE);
 }
-Result<Json> is_fullscreen(const WindowState& s) {
-    return Json((s.flags & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+template <GdkWindowState Flag>
+Result<Json> state_flag(const WindowState& s) {
+    return Json((s.flags & Flag) != 0);
 }
-Result<Json> is_always_on_top(const WindowState& s) {
-    return Json((s.flags & GDK_WINDOW_STATE_ABOVE) != 0);
-}
-Result<Json> is_focused(const WindowState& s) {
-    return Json(gtk_window_is_active(s.window) != FALSE);
-}
-Result<Json> is_decorated(const WindowState& s) {
-    return Json(gtk_window_get_decorated(s.window) != FALSE);
-}
-// Maximizing is resizing: GTK has no separate switch for it.
-Result<Json> is_resizable(const WindowState& s) {
-    return Json(gtk_window_get_resizable(s.window) != FALSE);
-}
-Result<Json> is_visible(const WindowState& s) {
-    return Json(gtk_widget_get_visible(s.widget) != FALSE);
-}
-Result<Json> is_enabled(const WindowState& s) {
-    return Json(gtk_widget_get_sensitive(s.widget) != FALSE);
-}
-Result<Json> is_closable(const WindowState& s) {
-    return Json(gtk_window_get_deletable(s.window) != FALSE);
-}
+
 Result<Json> always_true(const WindowState&) {
     return Json(true);
 }
@@ -141,17 +124,18 @@ const std::pair<std::string_view, Getter> kGetters[] = {
     {"outer_size", &size},
     {"inner_position", &position},
     {"outer_position", &position},
-    {"is_maximized", &is_maximized},
-    {"is_minimized", &is_minimized},
-    {"is_fullscreen", &is_fullscreen},
-    {"is_always_on_top", &is_always_on_top},
-    {"is_focused", &is_focused},
-    {"is_decorated", &is_decorated},
-    {"is_resizable", &is_resizable},
-    {"is_visible", &is_visible},
-    {"is_enabled", &is_enabled},
-    {"is_closable", &is_closable},
-    {"is_maximizable", &is_resizable},
+    {"is_maximized", &window_flag<gtk_window_is_maximized>},
+    {"is_minimized", &state_flag<GDK_WINDOW_STATE_ICONIFIED>},
+    {"is_fullscreen", &state_flag<GDK_WINDOW_STATE_FULLSCREEN>},
+    {"is_always_on_top", &state_flag<GDK_WINDOW_STATE_ABOVE>},
+    {"is_focused", &window_flag<gtk_window_is_active>},
+    {"is_decorated", &window_flag<gtk_window_get_decorated>},
+    {"is_resizable", &window_flag<gtk_window_get_resizable>},
+    {"is_visible", &widget_flag<gtk_widget_get_visible>},
+    {"is_enabled", &widget_flag<gtk_widget_get_sensitive>},
+    {"is_closable", &window_flag<gtk_window_get_deletable>},
+    // Maximizing is resizing: GTK has no switch of its own for it.
+    {"is_maximizable", &window_flag<gtk_window_get_resizable>},
     {"is_minimizable", &always_true},
     {"scale_factor", &scale_factor},
     {"title", &title},
