@@ -1,6 +1,6 @@
 # The asset library's Windows code: revealing an asset's folder in Explorer.
 add_library(wf_library_files_windows STATIC
-    ${WF_ROOT}/src/library/fs/library_paths.cpp
+    ${WF_ROOT}/src/library/path_text/path_text.cpp
     ${WF_ROOT}/src/library/files/folder_reveal.cpp
     ${WF_ROOT}/src/library/files/windows_command_line.cpp
     ${WF_ROOT}/src/library/files/windows/windows_process_launcher.cpp)

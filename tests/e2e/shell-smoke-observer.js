@@ -3,6 +3,101 @@
 (async () => {
   const log = (line) => console.log(`SMOKE ${line}`);
   const bridge = window.__WRENFOLD__;
+
+  // Every getter the window plug-in answers, asked of the main window: "all answered" when each
+  // gives the kind of value the page is promised, and the value itself where this window's state
+  // is known (config/app.json's window, shown and left alone on a display without a window
+  // manager); otherwise "<getter>: <what is wrong>" for each one that does not.
+  const windowGetterFaults = async () => {
+    const isInteger = (value) => Number.isInteger(value);
+    const isPoint = (value) => isInteger(value?.x) && isInteger(value?.y);
+    const isSize = (value) =>
+      isInteger(value?.width) && value.width > 0 && isInteger(value?.height) && value.height > 0;
+    const isMonitor = (value) =>
+      (value?.name === null || typeof value?.name === "string") &&
+      isPoint(value.position) &&
+      value.scaleFactor > 0 &&
+      isSize(value.size);
+    // Key order is the native side's own; compare monitors by their values alone.
+    const canonical = (value) =>
+      JSON.stringify(value, (key, field) =>
+        field && typeof field === "object" && !Array.isArray(field)
+          ? Object.fromEntries(Object.entries(field).sort(([a], [b]) => (a < b ? -1 : 1)))
+          : field,
+      );
+    const expect = (wanted) => (value) => (value === wanted ? null : `${JSON.stringify(wanted)} expected`);
+    const kind = (name, test) => (value) => (test(value) ? null : `${name} expected`);
+    const answers = {};
+    const listedMonitor = (value) => {
+      if (!isMonitor(value)) return "a monitor expected";
+      const listed =
+        Array.isArray(answers.available_monitors) &&
+        answers.available_monitors.some((monitor) => canonical(monitor) === canonical(value));
+      return listed ? null : "one of available_monitors expected";
+    };
+    // Asked in this order: the monitors first, as the later rows compare with them, and the
+    // maximize toggle last, so that nothing read before it sees its effect.
+    const getters = [
+      [
+        "available_monitors",
+        kind("a list of monitors", (value) => Array.isArray(value) && value.length > 0 && value.every(isMonitor)),
+      ],
+      ["current_monitor", listedMonitor],
+      ["primary_monitor", listedMonitor],
+      ["inner_size", (value) => (value?.width === 1440 && value?.height === 900 ? null : "1440x900 expected")],
+      [
+        "outer_size",
+        (value) =>
+          isSize(value) &&
+          isSize(answers.inner_size) &&
+          value.width >= answers.inner_size.width &&
+          value.height >= answers.inner_size.height
+            ? null
+            : "a size no smaller than inner_size expected",
+      ],
+      ["inner_position", kind("a point", isPoint)],
+      ["outer_position", kind("a point", isPoint)],
+      ["cursor_position", kind("a point", isPoint)],
+      [
+        "scale_factor",
+        (value) =>
+          value > 0 && value === answers.current_monitor?.scaleFactor
+            ? null
+            : "current_monitor's scale factor expected",
+      ],
+      ["title", expect("Quorvane Wrenfold")],
+      ["theme", expect("dark")],
+      ["is_visible", expect(true)],
+      ["is_enabled", expect(true)],
+      ["is_decorated", expect(true)],
+      ["is_resizable", expect(true)],
+      ["is_maximizable", expect(true)],
+      ["is_minimizable", expect(true)],
+      ["is_closable", expect(true)],
+      ["is_minimized", expect(false)],
+      ["is_maximized", expect(false)],
+      ["is_fullscreen", expect(false)],
+      ["is_always_on_top", expect(false)],
+      // Without a window manager the X server gives the keyboard to whatever is under the pointer.
+      ["is_focused", kind("a yes/no", (value) => typeof value === "boolean")],
+      // Without a window manager the request changes nothing; its answer is what is checked.
+      ["internal_toggle_maximize", expect(null)],
+    ];
+    const faults = [];
+    for (const [getter, check] of getters) {
+      let fault;
+      try {
+        answers[getter] = await bridge.invoke(`plugin:window|${getter}`, { label: "main" });
+        fault = check(answers[getter]);
+        if (fault) fault += `, got ${JSON.stringify(answers[getter])}`;
+      } catch (error) {
+        fault = `error ${error}`;
+      }
+      if (fault) faults.push(`${getter}: ${fault}`);
+    }
+    return faults.length === 0 ? "all answered" : faults.join("; ");
+  };
+
   try {
     // The native menu's Settings item (Ctrl+P, pressed by the test script) emits this.
     await bridge.listen("open-preferences", (event) => {
@@ -38,6 +133,7 @@
     log(`title ${await bridge.invoke("plugin:window|title", { label: "main" })}`);
     const size = await bridge.invoke("plugin:window|inner_size", { label: "main" });
     log(`inner_size ${size.width}x${size.height}`);
+    log(`window-getters ${await windowGetterFaults()}`);
     const appData = await bridge.invoke("plugin:path|resolve_directory", { directory: "AppData" });
     const text = await bridge.invoke("plugin:fs|read_text_file", { path: `${appData}/smoke.txt` });
     log(`read_text_file ${text.trim()}`);

@@ -1,7 +1,7 @@
 #include "library/archive/validate_zip.h"
 
 #include "library/archive/zip_archive.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 
 namespace wf {
 

@@ -12,7 +12,7 @@
 #include "library/archive/validate_zip.h"
 #include "library/download/buffered_file_writer.h"
 #include "library/events/asset_events.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "net/http_client.h"
 
 namespace wf {

@@ -1,6 +1,6 @@
 #include "library/files/file_checks.h"
 
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 
 namespace wf {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 
 namespace wf {
 namespace {

@@ -35,13 +35,12 @@ bool is_file_manager_present(GDBusConnection* bus) {
     }
     GVariantPtr names = call_bus_daemon(bus, "ListActivatableNames", nullptr, "(as)");
     if (!names) return false;
-    GVariantIter* iter = nullptr;
-    g_variant_get(names.get(), "(as)", &iter);
+    GVariantIterPtr iter;
+    g_variant_get(names.get(), "(as)", iter.put());
     bool found = false;
     const gchar* name = nullptr;
-    while (!found && g_variant_iter_next(iter, "&s", &name))
+    while (!found && g_variant_iter_next(iter.get(), "&s", &name))
         found = g_strcmp0(name, kFileManagerName) == 0;
-    g_variant_iter_free(iter);
     return found;
 }
 

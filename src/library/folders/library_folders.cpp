@@ -11,7 +11,7 @@
 #include "common/console_line.h"
 #include "common/os_error.h"
 #include "common/posix_handles.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 
 namespace wf {
 namespace {

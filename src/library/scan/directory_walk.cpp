@@ -8,7 +8,7 @@
 #include <iterator>
 #include <memory>
 
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "library/scan/scan_workers.h"
 
 namespace wf {

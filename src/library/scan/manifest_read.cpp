@@ -2,7 +2,7 @@
 
 #include "common/file_io.h"
 #include "common/utf8.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "library/scan/manifest_scan.h"
 
 namespace wf {

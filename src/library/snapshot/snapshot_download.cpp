@@ -6,7 +6,7 @@
 #include "common/console_line.h"
 #include "common/file_io.h"
 #include "common/utf8.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "library/snapshot/snapshot_storage.h"
 #include "net/http_client.h"
 

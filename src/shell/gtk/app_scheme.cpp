@@ -13,9 +13,8 @@ namespace wf {
 namespace {
 
 void finish_not_found(WebKitURISchemeRequest* request, const char* uri) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such file: %s", uri);
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const GErrorPtr error(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no such file: %s", uri));
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve_request(WebKitURISchemeRequest* request, const EmbeddedFiles* files) {
@@ -34,16 +33,17 @@ void serve_request(WebKitURISchemeRequest* request, const EmbeddedFiles* files) 
     // The decoded bytes are handed over, not copied: the stream lets go of them once WebKit has
     // read them all (a large room then waits for the next request).
     auto* owned = new ServedFile(std::move(*served));
-    GBytes* bytes = g_bytes_new_with_free_func(
+    const auto bytes = GBytesPtr::adopt(g_bytes_new_with_free_func(
         owned->bytes.data(), size,
         [](gpointer data) noexcept {
             auto* file = static_cast<ServedFile*>(data);
             startup_mark("delivered", file->path);
             delete file;
         },
-        owned);
-    auto stream = GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);  // the stream holds the bytes, and so `owned`, from here on
+        owned));
+    // The stream holds the bytes, and so `owned`, once `bytes` lets go at the end of this call.
+    auto stream =
+        GObjectPtr<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes.get()));
     auto response = GObjectPtr<WebKitURISchemeResponse>::adopt(
         webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(size)));
     webkit_uri_scheme_response_set_content_type(response.get(), owned->content_type.c_str());
@@ -63,9 +63,9 @@ void on_scheme_request(WebKitURISchemeRequest* request, gpointer files) noexcept
         "app file request",
         [&] { serve_request(request, static_cast<const EmbeddedFiles*>(files)); },
         [request](const std::string& error) {
-            GError* failure = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.c_str());
-            webkit_uri_scheme_request_finish_error(request, failure);
-            g_error_free(failure);
+            const GErrorPtr failure(
+                g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, error.c_str()));
+            webkit_uri_scheme_request_finish_error(request, failure.get());
         });
 }
 

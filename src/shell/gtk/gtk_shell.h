@@ -1,7 +1,8 @@
 #pragma once
 // The desktop shell on GTK 3 + WebKitGTK: a GtkApplication whose main loop is the application's
 // main thread, the window "main" with its web view, the page bridge, and the desktop services
-// of the plug-ins (browser, dialogs, clipboard, window properties, restart).
+// of the plug-ins (browser, dialogs, clipboard, window properties, restart), each of which has a
+// file of its own beside this one.
 //
 // Threads: run() and every GTK/WebKit call happen on the main thread; dispatch(), quit(),
 // page_sink() deliveries and send_to_channel() may be called from any thread and post to it.
@@ -19,6 +20,7 @@
 #include "common/glib/glib_ptr.h"
 #include "shell/desktop_platform.h"
 #include "shell/embedded/embedded_files.h"
+#include "shell/gtk/menu_actions.h"
 #include "shell/shell_backend.h"
 
 namespace wf {
@@ -71,8 +73,7 @@ private:
     Status restart() override;
     std::string web_view_version() const override;
 
-    // GTK's callbacks; each enters through enter_from_c (common/c_entry.h).
-    static void on_menu_action(GSimpleAction* action, GVariant*, gpointer self) noexcept;
+    // GTK's callback; it enters through enter_from_c (common/c_entry.h).
     static int on_command_line(GApplication*, GApplicationCommandLine*, gpointer self) noexcept;
     int handle_command_line(GApplicationCommandLine* command_line);
 
@@ -94,8 +95,7 @@ private:
     std::atomic<bool> quit_requested_{false};
     std::atomic<int> exit_code_{0};
     std::map<std::string, std::unique_ptr<WebWindow>, std::less<>> windows_;  // main thread
-    MenuHandler menu_handler_;                                                // main thread
-    std::vector<std::string> menu_item_ids_;  // by action number; main thread
+    MenuActions menu_actions_;                                                // main thread
 };
 
 }  // namespace wf

@@ -14,6 +14,7 @@
 
 #include "common/c_entry.h"
 #include "common/console_line.h"
+#include "common/glib/glib_ptr.h"
 #include "json/json.h"
 
 namespace wf {
@@ -26,35 +27,33 @@ struct ScreenshotJob {
 
 void on_snapshot(GObject* source, GAsyncResult* result, gpointer data) noexcept {
     std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
-    GError* error = nullptr;
+    GErrorPtr error;
     cairo_surface_t* surface =
-        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, &error);
+        webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(source), result, error.out());
     bool saved = false;
     if (surface) {
         saved = cairo_surface_write_to_png(surface, job->path.c_str()) == CAIRO_STATUS_SUCCESS;
         cairo_surface_destroy(surface);
     }
-    if (error) g_error_free(error);
     enter_from_c("screenshot", [&] { job->done(saved); });
 }
 
 void on_painted(GObject* source, GAsyncResult* result, gpointer data) noexcept {
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
-                                                                            result, &error);
-    if (value) g_object_unref(value);
-    if (error) g_error_free(error);
+    // Only that the page painted matters, not what the function answered.
+    GErrorPtr error;
+    (void)GObjectPtr<JSCValue>::adopt(webkit_web_view_call_async_javascript_function_finish(
+        WEBKIT_WEB_VIEW(source), result, error.out()));
     // The whole window (menu bar included) as the X server shows it; the page alone when the
     // window's pixels cannot be read.
     GtkWidget* toplevel = gtk_widget_get_toplevel(GTK_WIDGET(source));
     GdkWindow* window = toplevel ? gtk_widget_get_window(toplevel) : nullptr;
     if (window) {
-        GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, gdk_window_get_width(window),
-                                                       gdk_window_get_height(window));
+        const auto pixels = GObjectPtr<GdkPixbuf>::adopt(gdk_pixbuf_get_from_window(
+            window, 0, 0, gdk_window_get_width(window), gdk_window_get_height(window)));
         if (pixels) {
             std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(data));
-            const bool saved = gdk_pixbuf_save(pixels, job->path.c_str(), "png", nullptr, nullptr);
-            g_object_unref(pixels);
+            const bool saved =
+                gdk_pixbuf_save(pixels.get(), job->path.c_str(), "png", nullptr, nullptr);
             enter_from_c("screenshot", [&] { job->done(saved); });
             return;
         }

@@ -9,6 +9,7 @@
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/graphics_devices.h"
+#include "shell/gtk/webkit_ptr.h"
 #include "shell/page_call.h"
 
 namespace wf {
@@ -17,24 +18,21 @@ namespace wf {
 class PendingReply {
 public:
     PendingReply(WebKitScriptMessageReply* reply, JSCContext* context)
-        : reply_(webkit_script_message_reply_ref(reply)),
+        : reply_(WebKitScriptMessageReplyPtr::retain(reply)),
           context_(GObjectPtr<JSCContext>::retain(context)) {}
-    ~PendingReply() { webkit_script_message_reply_unref(reply_); }
-    PendingReply(const PendingReply&) = delete;
-    PendingReply& operator=(const PendingReply&) = delete;
 
     void answer(const std::string& json_text) {
-        JSCValue* value = jsc_value_new_from_json(context_.get(), json_text.c_str());
+        const auto value =
+            GObjectPtr<JSCValue>::adopt(jsc_value_new_from_json(context_.get(), json_text.c_str()));
         if (!value) {
-            webkit_script_message_reply_return_error_message(reply_, "unreadable answer");
+            webkit_script_message_reply_return_error_message(reply_.get(), "unreadable answer");
             return;
         }
-        webkit_script_message_reply_return_value(reply_, value);
-        g_object_unref(value);
+        webkit_script_message_reply_return_value(reply_.get(), value.get());
     }
 
 private:
-    WebKitScriptMessageReply* reply_;
+    WebKitScriptMessageReplyPtr reply_;
     GObjectPtr<JSCContext> context_;
 };
 
@@ -64,12 +62,10 @@ bool is_inline_document(std::string_view uri) {
            uri.substr(0, 5) == "blob:";
 }
 
-GdkPixbuf* icon_pixbuf(const uint8_t* rgba) {
-    GBytes* bytes = g_bytes_new(rgba, 32 * 32 * 4);
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4);
-    g_bytes_unref(bytes);
-    return pixbuf;
+GObjectPtr<GdkPixbuf> icon_pixbuf(const uint8_t* rgba) {
+    const auto bytes = GBytesPtr::adopt(g_bytes_new(rgba, 32 * 32 * 4));
+    return GObjectPtr<GdkPixbuf>::adopt(
+        gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4));
 }
 
 }  // namespace
@@ -105,17 +101,15 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
 
     const std::string allow_pattern = std::string(kAppOrigin) + "/*";
     const gchar* const allow_list[] = {allow_pattern.c_str(), nullptr};
-    WebKitUserScript* bridge =
+    const auto bridge = WebKitUserScriptPtr::adopt(
         webkit_user_script_new(options.bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(content_.get(), bridge);
-    webkit_user_script_unref(bridge);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), bridge.get());
     if (!options.test_script.empty()) {
-        WebKitUserScript* observer = webkit_user_script_new(
+        const auto observer = WebKitUserScriptPtr::adopt(webkit_user_script_new(
             options.test_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr);
-        webkit_user_content_manager_add_script(content_.get(), observer);
-        webkit_user_script_unref(observer);
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, allow_list, nullptr));
+        webkit_user_content_manager_add_script(content_.get(), observer.get());
     }
 
     auto settings = GObjectPtr<WebKitSettings>::adopt(webkit_settings_new());
@@ -156,11 +150,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     gtk_widget_set_size_request(GTK_WIDGET(window_), static_cast<int>(config.min_width),
                                 static_cast<int>(config.min_height));
     gtk_window_set_resizable(window_, config.resizable);
-    if (options.icon_rgba) {
-        GdkPixbuf* icon = icon_pixbuf(options.icon_rgba);
-        gtk_window_set_icon(window_, icon);
-        g_object_unref(icon);
-    }
+    if (options.icon_rgba) gtk_window_set_icon(window_, icon_pixbuf(options.icon_rgba).get());
     g_signal_connect(window_, "destroy", G_CALLBACK(&WebWindow::on_destroy), this);
     layout_ = GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
     gtk_box_pack_end(layout_, GTK_WIDGET(view_), TRUE, TRUE, 0);
@@ -184,11 +174,13 @@ WebWindow::~WebWindow() {
 }
 
 void WebWindow::on_destroy(GtkWidget*, gpointer self) noexcept {
-    auto* window = static_cast<WebWindow*>(self);
-    window->window_ = nullptr;
-    window->view_ = nullptr;
-    window->layout_ = nullptr;
-    window->menu_bar_ = nullptr;
+    enter_from_c("window destroyed", [&] {
+        auto* window = static_cast<WebWindow*>(self);
+        window->window_ = nullptr;
+        window->view_ = nullptr;
+        window->layout_ = nullptr;
+        window->menu_bar_ = nullptr;
+    });
 }
 
 void WebWindow::set_menu_bar(GMenuModel* model) {
@@ -215,43 +207,52 @@ void WebWindow::when_loaded(std::function<void()> done) {
 }
 
 void WebWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) noexcept {
-    auto* window = static_cast<WebWindow*>(self);
     if (event != WEBKIT_LOAD_FINISHED) return;
-    window->loaded_ = true;
-    auto waiting = std::move(window->on_loaded_);
-    window->on_loaded_.clear();
-    for (auto& done : waiting) enter_from_c("page loaded", done);
+    enter_from_c("page loaded", [&] {
+        auto* window = static_cast<WebWindow*>(self);
+        window->loaded_ = true;
+        auto waiting = std::move(window->on_loaded_);
+        window->on_loaded_.clear();
+        // Each waiter on its own: one that fails does not keep the others waiting.
+        for (auto& done : waiting) enter_from_c("page loaded", done);
+    });
 }
 
 void WebWindow::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                       gpointer self) noexcept {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    // The driver's capabilities name the browser "wrenfold".
-    webkit_application_info_set_name(info, "wrenfold");
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(&WebWindow::on_automation_create_view),
-                     self);
+    enter_from_c("automation session", [&] {
+        const auto info = WebKitApplicationInfoPtr::adopt(webkit_application_info_new());
+        // The driver's capabilities name the browser "wrenfold".
+        webkit_application_info_set_name(info.get(), "wrenfold");
+        webkit_automation_session_set_application_info(session, info.get());
+        g_signal_connect(session, "create-web-view",
+                         G_CALLBACK(&WebWindow::on_automation_create_view), self);
+    });
 }
 
 WebKitWebView* WebWindow::on_automation_create_view(WebKitAutomationSession*,
                                                     gpointer self) noexcept {
-    return static_cast<WebWindow*>(self)->view_;
+    return enter_from_c_returning("automation view", static_cast<WebKitWebView*>(nullptr),
+                                  [&] { return static_cast<WebWindow*>(self)->view_; });
 }
 
 void WebWindow::on_view_close(WebKitWebView*, gpointer self) noexcept {
-    auto* window = static_cast<WebWindow*>(self);
-    if (window->window_) gtk_window_close(window->window_);
+    enter_from_c("page closed the window", [&] {
+        auto* window = static_cast<WebWindow*>(self);
+        if (window->window_) gtk_window_close(window->window_);
+    });
 }
 
 void WebWindow::on_web_process_terminated(WebKitWebView* view,
                                           WebKitWebProcessTerminationReason reason,
                                           gpointer) noexcept {
-    // A crashed page would leave a blank window; the page's state lives in web storage, so a
-    // reload brings the user back. A termination the program asked for is left alone.
-    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
-    print_failure_line("the web process ended unexpectedly; reloading the page");
-    webkit_web_view_reload(view);
+    enter_from_c("web process ended", [&] {
+        // A crashed page would leave a blank window; the page's state lives in web storage, so a
+        // reload brings the user back. A termination the program asked for is left alone.
+        if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API) return;
+        print_failure_line("the web process ended unexpectedly; reloading the page");
+        webkit_web_view_reload(view);
+    });
 }
 
 gboolean WebWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
@@ -318,9 +319,8 @@ Responder WebWindow::responder_for(std::shared_ptr<PendingReply> pending) {
 
 void WebWindow::handle_message(JSCValue* message, const Responder& responder) {
     if (!jsc_value_is_string(message)) return responder.reject(refusal_text("unknown"));
-    gchar* raw = jsc_value_to_string(message);
-    const std::string text = raw ? raw : "";
-    g_free(raw);
+    const GCharPtr raw(jsc_value_to_string(message));
+    const std::string text = raw ? raw.get() : "";
 
     const std::optional<PageCallHead> head = read_page_call_head(text);
     if (!head || !head->name) return responder.reject(refusal_text("unknown"));

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "support/temp_folder.h"
 #include "support/text_lines.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "library/files/folder_reveal.h"
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 #include "support/recording_revealer.h"
 
 namespace wf {

@@ -1,4 +1,4 @@
-#include "library/fs/library_paths.h"
+#include "library/path_text/path_text.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
