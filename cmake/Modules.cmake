@@ -9,7 +9,8 @@ function(wf_add_module_folders parent)
     endforeach()
 endfunction()
 
-# wf_test(name SOURCES ... LIBS ...): one GoogleTest binary registered with CTest.
+# wf_test(name SOURCES ... LIBS ...): one GoogleTest binary registered with CTest; every test
+# executable is named <subject>_test.
 function(wf_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})

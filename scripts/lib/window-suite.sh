@@ -14,6 +14,20 @@
 #                                      colour in that box within 1 s of it. Call it before the line
 #                                      can come: the window is pictured from then on.
 #   check_picture NAME FILE WHAT PNG   that box of a screenshot of the window shows that colour
+#   make_work_folder NAME              $work: a new /tmp/wrenfold-NAME.XXXXXX holding the program's
+#                                      own XDG folders (exported); on exit the program ($pid), the
+#                                      steps given to at_exit and the fake services are stopped and
+#                                      the folder goes (kept when KEEP_WORK is set)
+#   at_exit COMMAND                    one more step for the exit, evaluated then
+#   find_window                        the id of the program's visible window, if it shows one
+#   close_window                       closes that window as the window manager would
+#   wait_for_exit                      bounded wait (60 s) for $pid to end, killed past it; the
+#                                      program's status, and $pid cleared
+#   close_and_wait                     close_window, then wait_for_exit
+#   check_clean_exit MESSAGE           close_and_wait; counts a pass on status 0, else fails with
+#                                      "MESSAGE <status>"
+#   show_ends LINES FILE…              the last LINES lines of each FILE (tail -n: +1 for all of it)
+#   dump_on_failure LINES FILE…        show_ends, when a check has failed
 #   finish_suite NAME                  prints the totals; the suite's status
 window_suite_lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -79,6 +93,69 @@ check_picture() {
   y=$(($(file -b "$4" | sed -n 's/.*x \([0-9]*\),.*/\1/p') - page + y))
   shown=$("$build/tests/e2e/x11-box-colour" "$4" "$x" "$y" "$width" "$height")
   [ "${shown%% *}" = "$colour" ] && pass || fail "$1: $colour expected, the picture shows $shown"
+}
+
+make_work_folder() {
+  work=$(mktemp -d "/tmp/wrenfold-$1.XXXXXX")
+  export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_CACHE_HOME=$work/cache
+  trap leave_work_folder EXIT
+}
+
+exit_steps=()
+at_exit() { exit_steps+=("$1"); }
+
+leave_work_folder() {
+  local step
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  for step in "${exit_steps[@]}"; do eval "$step"; done
+  # Only the suites that use the fake services have sourced their helpers.
+  if declare -F stop_fake_services >/dev/null; then stop_fake_services; fi
+  # A helper process of the closed window may still be writing below it: the suite's result
+  # stands, and the folder is named.
+  [ -n "${KEEP_WORK:-}" ] || rm -rf "$work" || echo "left behind: $work"
+}
+
+find_window() { xdotool search --onlyvisible --name '^Quorvane Wrenfold$' | head -1; }
+
+close_window() {
+  local window
+  window=$(find_window)
+  [ -z "$window" ] || "$build/tests/e2e/x11-close-window" "$window"
+}
+
+wait_for_exit() {
+  local status
+  # A hung program is killed, and its status then says so.
+  timeout 60 tail --pid="$pid" -f /dev/null || kill "$pid" 2>/dev/null
+  wait "$pid"
+  status=$?
+  pid=
+  return $status
+}
+
+close_and_wait() {
+  close_window
+  wait_for_exit
+}
+
+check_clean_exit() {
+  local status
+  close_and_wait
+  status=$?
+  if [ "$status" -eq 0 ]; then pass; else fail "$1 $status"; fi
+}
+
+show_ends() {
+  local lines=$1 file
+  shift
+  for file in "$@"; do
+    echo "--- $(basename "$file")"
+    tail -n "$lines" "$file"
+  done
+}
+
+dump_on_failure() {
+  [ "$failed" -eq 0 ] || show_ends "$@"
 }
 
 finish_suite() {

@@ -6,9 +6,10 @@ add_library(wf_updater_windows STATIC
 target_link_libraries(wf_updater_windows PUBLIC wf_common_windows)
 
 # Records how it was started, beside itself, for the tests to read.
-add_executable(stand_in_installer ${WF_ROOT}/tests/updater/windows/stand_in_installer.cpp)
+add_executable(stand_in_installer
+    ${WF_ROOT}/tests/shell/plugins/updater/windows/stand_in_installer.cpp)
 
 wf_windows_test(updater_windows_test
-    SOURCES ${WF_ROOT}/tests/updater/windows/windows_installer_test.cpp
+    SOURCES ${WF_ROOT}/tests/shell/plugins/updater/windows/windows_installer_test.cpp
     LIBS wf_updater_windows)
 add_dependencies(updater_windows_test stand_in_installer)

@@ -1,4 +1,4 @@
-#include "updater/test_signing.h"
+#include "shell/plugins/updater/test_signing.h"
 
 #include <openssl/evp.h>
 

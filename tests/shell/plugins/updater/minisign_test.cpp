@@ -6,8 +6,8 @@
 #include <fstream>
 #include <optional>
 
+#include "shell/plugins/updater/test_signing.h"
 #include "support/temp_folder.h"
-#include "updater/test_signing.h"
 
 namespace wf::updater {
 namespace {

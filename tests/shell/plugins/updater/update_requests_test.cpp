@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
+#include "shell/plugins/updater/https_test_server.h"
+#include "shell/plugins/updater/test_signing.h"
 #include "shell/plugins/updater/update_download.h"
 #include "shell/plugins/updater/update_transfer.h"
 #include "shell/plugins/updater/update_url.h"
 #include "support/temp_folder.h"
-#include "updater/https_test_server.h"
-#include "updater/test_signing.h"
 
 namespace wf::updater {
 namespace {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "shell/plugins/updater/test_programs.h"
 #include "support/temp_folder.h"
-#include "updater/test_programs.h"
 
 namespace wf::updater {
 namespace {

@@ -14,10 +14,10 @@
 
 #include "shell/application.h"
 #include "shell/headless/headless_shell.h"
+#include "shell/plugins/updater/https_test_server.h"
+#include "shell/plugins/updater/test_programs.h"
+#include "shell/plugins/updater/test_signing.h"
 #include "shell/test_paths.h"
-#include "updater/https_test_server.h"
-#include "updater/test_programs.h"
-#include "updater/test_signing.h"
 
 namespace wf {
 namespace {
