@@ -140,6 +140,17 @@ describe("command contract", () => {
   });
 });
 
+describe("event contract", () => {
+  // The native list of the events it sends is the source of the names; the page's list must say the same.
+  it("names the events of the native event list, in its order", () => {
+    const header = readFileSync(resolve(__dirname, "../../src/events/page_events.h"), "utf8");
+    const list = /kPageEventNames\[\] = \{([\s\S]*?)\};/.exec(header)?.[1] ?? "";
+    const names = [...list.matchAll(/"([^"]+)"/g)].map((match) => match[1]);
+    expect(names.length).toBeGreaterThan(0);
+    expect(platform.NATIVE_EVENT_NAMES).toEqual(names);
+  });
+});
+
 describe("platform bridge choice", () => {
   // A fresh copy of the modules: nothing has chosen the fake there, as in the built program.
   const freshModules = async () => {

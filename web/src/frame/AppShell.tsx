@@ -5,7 +5,7 @@ import { LoadingView } from "@/layout/LoadingView";
 import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
-import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { useEvent } from "@/platform";
 import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
@@ -43,7 +43,7 @@ export function AppShell({ metadata, children }: { metadata: CatalogueMetadata; 
   const location = useLocation();
 
   // Pages asked for by the native menu open in the system browser, signed in or not.
-  useEvent<ExternalUrlPayload>("open-external-url", ({ payload }) => {
+  useEvent("open-external-url", ({ payload }) => {
     if (payload?.url) openInBrowser(payload.url);
   });
 
