@@ -4,7 +4,7 @@ import { Navigate, useSearchParams } from "react-router";
 import useSWR from "swr";
 import { useAuth } from "@/auth/AuthProvider";
 import { AssetListView } from "@/grids/AssetListView";
-import { PageError, PageLoading } from "@/pages/PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 import { fetchPlaylist, type Playlist } from "@/services";
 import { DotsVerticalIcon } from "@/ui/icons";
 import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";

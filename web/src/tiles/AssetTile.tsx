@@ -1,13 +1,13 @@
 // The card of one catalogue asset in every grid and row.
 import { memo, useEffect, useRef, type MouseEvent } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { DownloadButton, triplanarApplies } from "@/downloads/DownloadButton";
+import { DownloadButton, triplanarApplies } from "@/export/DownloadButton";
 import { queueItemId, useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { CopyButton } from "@/export/CopyButton";
 import { SendButton } from "@/export/SendButton";
 import { useAssetExport } from "@/export/useAssetExport";
 import { useDragOut } from "@/export/useDragOut";
-import { useContainerWidth } from "@/grids/useContainerWidth";
+import { useContainerWidth } from "@/ui/useContainerWidth";
 import { usePlaylists } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
@@ -20,7 +20,7 @@ import { useFavourites, useReloadDownloadLists } from "./favourites";
 import { FavouriteButton } from "./FavouriteButton";
 import { currentPlaylistId, tileMenuItems } from "./menuItems";
 import { showInFileBrowser } from "@/export/showInFileBrowser";
-import { isDraggable, isSendable, isSpecialTexture, previewImages } from "./tileTraits";
+import { isDraggable, isSendable, isSpecialTexture, previewImages } from "@/services/assetTraits";
 import { useBadge } from "./useBadge";
 import { useOsName } from "./useOsName";
 
