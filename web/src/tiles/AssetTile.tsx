@@ -8,7 +8,7 @@ import { SendButton } from "@/export/SendButton";
 import { useAssetExport } from "@/export/useAssetExport";
 import { useDragOut } from "@/export/useDragOut";
 import { useContainerWidth } from "@/ui/useContainerWidth";
-import { usePlaylists } from "@/playlists/PlaylistProvider";
+import { usePlaylistActions, usePlaylistDialog, usePlaylists } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
 import { useCardSize, useSelectedAsset, useSetDetailsAsset, useSetSelectedAsset } from "@/state/viewState";
@@ -49,6 +49,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const setDetailsAsset = useSetDetailsAsset();
   const { openMenu } = useContextMenu();
   const playlists = usePlaylists();
+  const playlistActions = usePlaylistActions();
+  const playlistDialog = usePlaylistDialog();
   const { map: favourites } = useFavourites();
   const reloadDownloadLists = useReloadDownloadLists();
   const osName = useOsName();
@@ -80,7 +82,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
 
   useEffect(() => () => clearTimeout(selectionTimer.current), []);
 
-  const { recentlyAddedAssets, clearRecentlyAddedAsset } = playlists;
+  const { recentlyAddedAssets } = playlists;
+  const { clearRecentlyAddedAsset } = playlistActions;
   useEffect(() => {
     if (!recentlyAddedAssets.has(asset.id)) return;
     showBadge("Added");
@@ -122,15 +125,15 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
         goToCollection: (collectionId) =>
           navigate(`/collections/single?${new URLSearchParams({ collectionId }).toString()}`),
         createPlaylist: () => {
-          playlists.setActiveModal({ type: "create", mode: "playlist", assetId: asset.id });
-          playlists.setIsPlaylistModalOpen(true);
+          playlistDialog.setActiveModal({ type: "create", mode: "playlist", assetId: asset.id });
+          playlistDialog.setIsPlaylistModalOpen(true);
         },
         addToPlaylist: (id) => {
-          void playlists.handleAddAssetToPlaylist(id, asset.id);
+          void playlistActions.handleAddAssetToPlaylist(id, asset.id);
           showBadge("Added");
         },
         removeFromPlaylist: () =>
-          void playlists.handleRemoveAssetFromPlaylist(playlistId ?? "", asset.id).then(() => {
+          void playlistActions.handleRemoveAssetFromPlaylist(playlistId ?? "", asset.id).then(() => {
             showBadge("Removed");
             onUpdate?.();
           }),
