@@ -25,7 +25,8 @@ private:
 void emit_from_command(const CommandEnv& env, LinkLog& log, PageEvent event,
                        const std::string& text) {
     if (Status sent = env.app.emit(event, payload::text(text)); !sent.ok())
-        log.error_line("Failed to emit " + std::string(event.name()) + " event: " + sent.error_text());
+        log.error_line("Failed to emit " + std::string(event.name()) +
+                       " event: " + sent.error_text());
 }
 
 Result<Json> connect(const CommandArgs& args, const CommandEnv& env,

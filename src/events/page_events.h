@@ -11,19 +11,24 @@
 namespace wf {
 
 inline constexpr std::string_view kPageEventNames[] = {
+    // One download and install.
     "download-progress",
     "download-complete",
     "install-error",
     "install-complete",
+    // The library scan and the catalogue snapshot.
     "manifests-loaded",
     "snapshot_ready",
+    // The maker's notices, and the address the program was opened with.
     "application-update",
     "deep-link://new-url",
+    // The connector plug-in's link.
     "host-connected",
     "host-disconnected",
     "host-connected-timeout",
     "message-received",
     "connection-closed",
+    // The menu bar.
     "open-preferences",
     "user-sign-out",
     "open-external-url",
