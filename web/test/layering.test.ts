@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The folders of src/ form layers: platform and services, then state, then ui, then the features,
 // then pages and the frame. A folder imports only from its own layer or lower ones, and no two
-// folders import each other: a piece two features share moves down to where both can reach it.
+// folders import each other: a module two features share moves down to where both can reach it.
 import { readdirSync, readFileSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
 
