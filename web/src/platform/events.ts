@@ -57,7 +57,7 @@ export interface NativeEvents {
   "open-about-modal": null;
 }
 
-/** What any part of the page may put in "new-notification"; the notification list checks it. */
+/** What any sender on the page may put in "new-notification"; the notification list checks it. */
 export interface NewNotificationPayload {
   title?: unknown;
   description?: unknown;
