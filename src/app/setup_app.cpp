@@ -14,7 +14,7 @@ Status setup_app(Application& app) {
     if (auto* deep_link = dynamic_cast<DeepLinkPlugin*>(app.plugin("deep-link"))) {
         WF_TRY(deep_link->register_all(app));
     }
-    app.events().listen(std::string(kDeepLinkEvent), &log_deep_link_urls);
+    app.events().listen(std::string(kDeepLinkEvent.name()), &log_deep_link_urls);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "bridge/app_paths.h"
 #include "config/build_settings.h"
 #include "events/event_hub.h"
+#include "events/page_events.h"
 
 namespace wf {
 
@@ -16,8 +17,8 @@ public:
     AppHandle(EventHub& events, const AppPaths& paths, const BuildSettings& settings)
         : events_(&events), paths_(&paths), settings_(&settings) {}
 
-    Status emit(std::string_view event, const Json& payload) const {
-        return events_->emit(event, payload);
+    Status emit(PageEvent event, const Json& payload) const {
+        return events_->emit(event.name(), payload);
     }
     EventHub& events() const { return *events_; }
     const AppPaths& paths() const { return *paths_; }

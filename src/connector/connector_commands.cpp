@@ -13,7 +13,7 @@ constexpr std::string_view kNoPayload = "{}";
 class AppLinkEvents final : public LinkEvents {
 public:
     explicit AppLinkEvents(AppHandle app) : app_(app) {}
-    Status emit(std::string_view event, const std::string& text) override {
+    Status emit(PageEvent event, const std::string& text) override {
         return app_.emit(event, payload::text(text));
     }
 
@@ -22,10 +22,11 @@ private:
 };
 
 // The commands' own events; a failure is reported and the command's answer stands.
-void emit_from_command(const CommandEnv& env, LinkLog& log, std::string_view event,
+void emit_from_command(const CommandEnv& env, LinkLog& log, PageEvent event,
                        const std::string& text) {
     if (Status sent = env.app.emit(event, payload::text(text)); !sent.ok())
-        log.error_line("Failed to emit " + std::string(event) + " event: " + sent.error_text());
+        log.error_line("Failed to emit " + std::string(event.name()) +
+                       " event: " + sent.error_text());
 }
 
 Result<Json> connect(const CommandArgs& args, const CommandEnv& env,

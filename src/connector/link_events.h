@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "events/page_events.h"
 
 namespace wf {
 
 class LinkEvents {
 public:
     virtual ~LinkEvents() = default;
-    virtual Status emit(std::string_view event, const std::string& text) = 0;
+    virtual Status emit(PageEvent event, const std::string& text) = 0;
 };
 
 }  // namespace wf

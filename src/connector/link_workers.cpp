@@ -17,7 +17,7 @@ enum class Emitted { Sent, LinkStopped, Failed };
 
 // Sends one event unless the link has stopped; a failure is written to standard error as
 // `failure_text` and the reason.
-Emitted emit_for_link(const LinkWorkerEnv& env, std::string_view event, const std::string& text,
+Emitted emit_for_link(const LinkWorkerEnv& env, PageEvent event, const std::string& text,
                       std::string_view failure_text) {
     Status status;
     if (!env.stop->run_unless_stopped([&] { status = env.events->emit(event, text); }))

@@ -67,7 +67,8 @@ Status get_application_updates(EventHub& events, std::string_view site_base,
     }
     WF_TRY(with_prefix(std::move(fetched), "Failed to parse JSON: "));
     const Json document = WF_TRY(with_prefix(parse_document(body), "Failed to parse JSON: "));
-    return with_prefix(events.emit(kApplicationUpdateEvent, document), "Failed to emit event: ");
+    return with_prefix(events.emit(kApplicationUpdateEvent.name(), document),
+                       "Failed to emit event: ");
 }
 
 }  // namespace wf

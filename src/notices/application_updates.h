@@ -10,10 +10,11 @@
 
 #include "common/result.h"
 #include "events/event_hub.h"
+#include "events/page_events.h"
 
 namespace wf {
 
-inline constexpr std::string_view kApplicationUpdateEvent = "application-update";
+inline constexpr PageEvent kApplicationUpdateEvent{"application-update"};
 
 struct NoticesFetchOptions {
     // Read once per call; the whole seconds since 1970 bust caches.

@@ -52,9 +52,9 @@ private:
 // fails instead.
 class RecordingEvents final : public LinkEvents {
 public:
-    Status emit(std::string_view event, const std::string& text) override {
-        if (event == refused) return make_error("the page is gone");
-        list.add(std::string(event) + " " + text);
+    Status emit(PageEvent event, const std::string& text) override {
+        if (event.name() == refused) return make_error("the page is gone");
+        list.add(std::string(event.name()) + " " + text);
         return {};
     }
     WaitableList list;

@@ -37,7 +37,7 @@ protected:
               out.write(response);
               if (hold_after_writing_) out.hold();
           }) {
-        events_.listen(std::string(kApplicationUpdateEvent), [this](const Json& payload) {
+        events_.listen(std::string(kApplicationUpdateEvent.name()), [this](const Json& payload) {
             std::scoped_lock lock(mutex_);
             payloads_.push_back(payload);
         });

@@ -1,7 +1,7 @@
 import { lazy, Suspense, type ComponentType, type ReactNode } from "react";
 import { Outlet, type RouteObject } from "react-router";
 import { RootLayout } from "@/layout/RootLayout";
-import { NotFoundPage, PageError, PageLoading } from "@/pages/PageViews";
+import { NotFoundPage, PageError, PageLoading } from "@/ui/PageViews";
 import { RoutePlaceholder } from "@/pages/RoutePlaceholder";
 
 // Each page is a script of its own, loaded the first time its route shows: the start of the

@@ -2,7 +2,7 @@ import { act, fireEvent, render, renderHook, screen, waitFor } from "@testing-li
 import type { ReactNode } from "react";
 import { trackSendAsset } from "@/analytics/assetEvents";
 import { CopyButton } from "@/export/CopyButton";
-import { DetailsActionBar } from "@/export/DetailsActionBar";
+import { DetailsActionBar } from "@/details/DetailsActionBar";
 import { exportMessage, exportRoute, selectionMessage, type ExportOptions } from "@/export/exportMessages";
 import { SendButton } from "@/export/SendButton";
 import { showInFileBrowser } from "@/export/showInFileBrowser";

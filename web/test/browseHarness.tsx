@@ -6,7 +6,7 @@ import type { ReactNode } from "react";
 import { createMemoryRouter, Outlet, RouterProvider } from "react-router";
 import { SWRConfig } from "swr";
 import { AuthContext, type AuthValue } from "@/auth/AuthProvider";
-import { PageError } from "@/pages/PageViews";
+import { PageError } from "@/ui/PageViews";
 import { routes } from "@/routes";
 import { AssetSearchProvider } from "@/search/AssetSearchProvider";
 import type { SnapshotAsset } from "@/search/snapshotAsset";

@@ -10,7 +10,7 @@ import type { Asset } from "@/services";
 import { isLabelItem, type MenuItem } from "@/ui/menu/types";
 import { httpUrl } from "@/ui/safeUrl";
 import { tileMenuItems, type TileMenuActions, type TileMenuInput } from "@/tiles/menuItems";
-import { isSpecialTexture, previewImages } from "@/tiles/tileTraits";
+import { isSpecialTexture, previewImages } from "@/services/assetTraits";
 
 describe("asset columns by card size and container width", () => {
   const widths = [449, 450, 600, 750, 850, 1000, 1250, 1600, 1800];

@@ -2,8 +2,8 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
-import { DownloadButton } from "@/downloads/DownloadButton";
-import { downloadFace } from "@/downloads/downloadFace";
+import { DownloadButton } from "@/export/DownloadButton";
+import { downloadFace } from "@/export/downloadFace";
 import { downloadName, downloadPaths, typeFolder } from "@/downloads/downloadPaths";
 import type { ExportRecord } from "@/export/useAssetExport";
 import { fakeBridge } from "@/platform";

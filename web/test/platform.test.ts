@@ -129,14 +129,17 @@ describe("platform bridge (fake)", () => {
   });
 });
 
-describe("command contract", () => {
-  // The native command table is the source of the names; the page's list must say the same.
-  it("names the commands of the native command table, in its order", () => {
-    const header = readFileSync(resolve(__dirname, "../../src/bridge/command_table.h"), "utf8");
-    const table = /kCommandNames\[\] = \{([\s\S]*?)\};/.exec(header)?.[1] ?? "";
-    const names = [...table.matchAll(/"([^"]+)"/g)].map((match) => match[1]);
-    expect(names.length).toBeGreaterThan(0);
-    expect(platform.COMMAND_NAMES).toEqual(names);
+describe("native name contracts", () => {
+  // The native lists are the source of the names; the page's lists must say the same, in their order.
+  it.each<[string, string, string, readonly string[]]>([
+    ["commands of the native command table", "src/bridge/command_table.h", "kCommandNames", platform.COMMAND_NAMES],
+    ["events of the native event list", "src/events/page_events.h", "kPageEventNames", platform.NATIVE_EVENT_NAMES],
+  ])("names the %s, in its order", (_subject, header, list, names) => {
+    const text = readFileSync(resolve(__dirname, "../..", header), "utf8");
+    const body = new RegExp(`${list}\\[\\] = \\{([\\s\\S]*?)\\};`).exec(text)?.[1] ?? "";
+    const native = [...body.replace(/^\s*\/\/.*$/gm, "").matchAll(/"([^"]+)"/g)].map((match) => match[1]);
+    expect(native.length).toBeGreaterThan(0);
+    expect(names).toEqual(native);
   });
 });
 

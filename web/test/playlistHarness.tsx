@@ -5,7 +5,15 @@ import { useState, type ReactNode } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import type { FakeServices } from "../../tools/fake-services/server.js";
 import type { AuthValue } from "@/auth/AuthProvider";
-import { PlaylistProvider, usePlaylists, type PlaylistsValue } from "@/playlists/PlaylistProvider";
+import {
+  PlaylistProvider,
+  usePlaylistActions,
+  usePlaylistDialog,
+  usePlaylists,
+  type PlaylistActions,
+  type PlaylistDialog,
+  type PlaylistList,
+} from "@/playlists/PlaylistProvider";
 import type { Playlist } from "@/services";
 import { installObservers, Providers } from "./browseHarness";
 import { signedInAuth } from "./session";
@@ -17,13 +25,22 @@ export function signedIn(userId: string): AuthValue {
   return { ...signedInAuth, authn: authn && { ...authn, idToken: { sub: userId } }, userId };
 }
 
-/** The value of the provider at the last render. */
+export type PlaylistsProbeValue = PlaylistList & PlaylistActions & PlaylistDialog;
+
+/** The provider's list, operations and dialog together, as a component reads them. */
+export const useEveryPlaylistContext = (): PlaylistsProbeValue => ({
+  ...usePlaylists(),
+  ...usePlaylistActions(),
+  ...usePlaylistDialog(),
+});
+
+/** The values of the provider at the last render. */
 export interface Probe {
-  current: PlaylistsValue;
+  current: PlaylistsProbeValue;
 }
 
 function ProbeInto({ probe }: { probe: Probe }) {
-  probe.current = usePlaylists();
+  probe.current = useEveryPlaylistContext();
   return null;
 }
 

@@ -4,10 +4,9 @@ import useSWR from "swr";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
 import { playlistPageKey } from "@/playlists/playlistAssets";
-import { usePlaylists } from "@/playlists/PlaylistProvider";
 import { flattenPlaylists } from "@/playlists/tree";
 import { fetchPlaylist } from "@/services";
-import { customerApi, renderPlaylists, TOKEN } from "./playlistHarness";
+import { customerApi, renderPlaylists, TOKEN, useEveryPlaylistContext } from "./playlistHarness";
 
 let services: FakeServices;
 let userCount = 0;
@@ -43,9 +42,9 @@ async function loaded(options: Parameters<typeof renderPlaylists>[1] = {}, ui: R
 
 describe("PlaylistProvider", () => {
   it("outside the provider gives an inert value", async () => {
-    let value: ReturnType<typeof usePlaylists> | undefined;
+    let value: ReturnType<typeof useEveryPlaylistContext> | undefined;
     function Outside() {
-      value = usePlaylists();
+      value = useEveryPlaylistContext();
       return null;
     }
     render(<Outside />);

@@ -6,7 +6,7 @@ import { createMemoryRouter, Outlet, RouterProvider } from "react-router";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import type { AuthValue } from "@/auth/AuthProvider";
 import { overrideSettings } from "@/config/settings";
-import { PageError } from "@/pages/PageViews";
+import { PageError } from "@/ui/PageViews";
 import { routes } from "@/routes";
 import { useReloadDownloadLists } from "@/tiles/favourites";
 import { installObservers, Providers, reachEnd } from "./browseHarness";

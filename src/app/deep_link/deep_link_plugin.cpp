@@ -19,7 +19,7 @@ void DeepLinkPlugin::handle_cli_arguments(Application& app,
     const auto url = opened_url_from_command_line(arguments, app.context().deep_link_schemes);
     if (!url) return;
     current_.with_locked([&](auto& current) { current = std::vector<std::string>{*url}; });
-    (void)app.events().emit(kDeepLinkEvent, Json::array({*url}));
+    (void)app.events().emit(kDeepLinkEvent.name(), Json::array({*url}));
 }
 
 bool DeepLinkPlugin::handle(Application&, const PluginCall& call, const Responder& responder) {

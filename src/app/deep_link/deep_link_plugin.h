@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "common/locked.h"
+#include "events/page_events.h"
 #include "shell/plugin.h"
 
 namespace wf {
 
-inline constexpr std::string_view kDeepLinkEvent = "deep-link://new-url";
+inline constexpr PageEvent kDeepLinkEvent{"deep-link://new-url"};
 
 class DeepLinkPlugin final : public Plugin {
 public:

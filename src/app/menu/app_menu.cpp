@@ -21,9 +21,9 @@ std::string without_scheme(const std::string& base) {
     return rest;
 }
 
-void emit_or_report(const AppHandle& app, const char* event, const Json& payload) {
+void emit_or_report(const AppHandle& app, PageEvent event, const Json& payload) {
     if (Status emitted = app.emit(event, payload); !emitted)
-        print_failure_line(std::string("Failed to emit ") + event +
+        print_failure_line(std::string("Failed to emit ") + std::string(event.name()) +
                            " event: " + emitted.error_text());
 }
 

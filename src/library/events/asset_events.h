@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
+#include "events/page_events.h"
 #include "json/json.h"
 #include "library/records/asset_records.h"
 
 namespace wf {
 
-inline constexpr std::string_view kDownloadProgressEvent = "download-progress";
-inline constexpr std::string_view kDownloadCompleteEvent = "download-complete";
-inline constexpr std::string_view kInstallErrorEvent = "install-error";
-inline constexpr std::string_view kInstallCompleteEvent = "install-complete";
+inline constexpr PageEvent kDownloadProgressEvent{"download-progress"};
+inline constexpr PageEvent kDownloadCompleteEvent{"download-complete"};
+inline constexpr PageEvent kInstallErrorEvent{"install-error"};
+inline constexpr PageEvent kInstallCompleteEvent{"install-complete"};
 
 // `data` is the percentage as a floating-point number, or null when it is NaN or infinite.
 Json asset_event_payload_percent(double percent, const AssetMetadata& asset);

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "events/page_events.h"
 #include "json/json.h"
 #include "library/records/asset_records.h"
 
 namespace wf {
 
-inline constexpr std::string_view kManifestsLoadedEvent = "manifests-loaded";
+inline constexpr PageEvent kManifestsLoadedEvent{"manifests-loaded"};
 
 // Sends one batch as the "manifests-loaded" payload; fails with the shell's text.
 using ManifestBatchSink = std::function<Status(const Json& payload)>;

@@ -8,13 +8,14 @@
 
 #include "bridge/app_paths.h"
 #include "common/result.h"
+#include "events/page_events.h"
 #include "json/json.h"
 #include "library/crypto/secret_bytes.h"
 #include "net/http_client.h"
 
 namespace wf {
 
-inline constexpr std::string_view kSnapshotReadyEvent = "snapshot_ready";
+inline constexpr PageEvent kSnapshotReadyEvent{"snapshot_ready"};
 
 struct SnapshotRequest {
     std::string url;

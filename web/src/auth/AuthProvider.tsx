@@ -205,7 +205,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     return false;
   }, [clearSession, navigate]);
 
-  useEvent<unknown>("deep-link://new-url", ({ payload }) => {
+  useEvent("deep-link://new-url", ({ payload }) => {
     const authn = current.current;
     if (authn && hasValidTokens(authn)) {
       console.log("Already logged in, ignoring deep link");

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useState, type ReactNode, type RefObject } from "react";
 import { Link } from "react-router";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import type { Asset } from "@/services";
 import { useFilterSort } from "@/state/filterSort";
 import { CloseIcon } from "@/ui/icons";
 import { AssetType } from "@/vocabulary";
-import { previewImages } from "@/tiles/tileTraits";
+import { previewImages } from "@/services/assetTraits";
 import {
   cardLimits,
   formatPhysicalSize,

@@ -1,6 +1,6 @@
 import { useEffect, useRef, type ReactNode } from "react";
-import { DetailsActionBar } from "@/export/DetailsActionBar";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { DetailsActionBar } from "./DetailsActionBar";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import { useDetailsAsset, useSetDetailsAsset } from "@/state/viewState";
 import { AssetDetailsPanel } from "./AssetDetailsPanel";
 

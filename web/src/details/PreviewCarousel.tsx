@@ -1,7 +1,7 @@
 import { useEffect, useState, type WheelEvent } from "react";
 import type { ImageRecord } from "@/services";
 import { ArrowLeftIcon, ArrowRightIcon } from "@/ui/browseIcons";
-import { FadeInImage } from "@/grids/FadeInImage";
+import { FadeInImage } from "@/ui/FadeInImage";
 
 export function PreviewCarousel({
   slides,

@@ -12,5 +12,3 @@ export function claimTransfer(itemId: string): boolean {
 export function releaseTransfer(itemId: string): void {
   active.delete(itemId);
 }
-
-export const isTransferring = (itemId: string) => active.has(itemId);

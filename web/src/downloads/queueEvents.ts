@@ -1,16 +1,31 @@
 // Turns the asset library's event payloads into queue actions. Payloads come from the native side
 // and are checked for the fields the queues need: a malformed one is logged and dropped, so the
 // queues stay consistent.
-import type { AssetContent, AssetMetadata, Manifest } from "@/platform";
+import type { AssetContent, AssetEventPayload, AssetMetadata, InstallCompletePayload } from "@/platform";
 import { queueItemId, type DownloadQueueAction, type QueueItem } from "./queueState";
 
 const isText = (value: unknown): value is string => typeof value === "string";
 
-function itemIdOf(asset: unknown): string | undefined {
-  const record = asset as Partial<AssetMetadata> | null | undefined;
-  if (!record || !isText(record.assetCode) || !isText(record.productCode)) return undefined;
-  return queueItemId({ assetCode: record.assetCode, productCode: record.productCode });
-}
+const isObject = (value: unknown): value is Record<string, unknown> => typeof value === "object" && value !== null;
+
+/** The fields of an asset that name its queue item. */
+type AssetKey = Pick<AssetMetadata, "assetCode" | "productCode">;
+
+const isAssetKey = (value: unknown): value is AssetKey =>
+  isObject(value) && isText(value.assetCode) && isText(value.productCode);
+
+/** A progress event the queue can apply: the asset's key and a finite percentage. */
+const isProgressPayload = (payload: unknown): payload is AssetEventPayload & { asset: AssetKey; data: number } =>
+  isObject(payload) && isAssetKey(payload.asset) && typeof payload.data === "number" && Number.isFinite(payload.data);
+
+/** The asset's key and where it was installed; the contents are filtered apart. */
+type InstalledAsset = Pick<InstallCompletePayload, "rootPath"> & { asset: AssetKey; contents?: unknown };
+
+const isInstalledAsset = (value: unknown): value is InstalledAsset =>
+  isObject(value) && isAssetKey(value.asset) && isText(value.rootPath);
+
+const hasManifestList = (payload: unknown): payload is { manifests: unknown[] } =>
+  isObject(payload) && Array.isArray(payload.manifests);
 
 const contentsOf = (value: unknown): AssetContent[] =>
   Array.isArray(value) ? value.filter((entry) => entry && isText((entry as AssetContent).filePath)) : [];
@@ -18,25 +33,23 @@ const contentsOf = (value: unknown): AssetContent[] =>
 export const roundProgress = (value: number) => Math.round(value * 100) / 100;
 
 export function progressAction(payload: unknown): DownloadQueueAction | undefined {
-  const { asset, data } = (payload ?? {}) as { asset?: unknown; data?: unknown };
-  const id = itemIdOf(asset);
-  if (id === undefined || typeof data !== "number" || !Number.isFinite(data)) {
+  if (!isProgressPayload(payload)) {
     console.error("Ignoring malformed download-progress event:", payload);
     return undefined;
   }
-  return { type: "UPDATE_DOWNLOAD_PROGRESS", payload: { id, progress: roundProgress(data) } };
+  const id = queueItemId(payload.asset);
+  return { type: "UPDATE_DOWNLOAD_PROGRESS", payload: { id, progress: roundProgress(payload.data) } };
 }
 
 export function installCompleteAction(payload: unknown): DownloadQueueAction | undefined {
-  const { asset, contents, rootPath } = (payload ?? {}) as { asset?: unknown; contents?: unknown; rootPath?: unknown };
-  const id = itemIdOf(asset);
-  if (id === undefined || !isText(rootPath)) {
+  if (!isInstalledAsset(payload)) {
     console.error("Ignoring malformed install-complete event:", payload);
     return undefined;
   }
+  const { asset, contents, rootPath } = payload;
   return {
     type: "UPDATE_INSTALL_ITEM",
-    payload: { id, updates: { installed: true, contents: contentsOf(contents), rootPath } },
+    payload: { id: queueItemId(asset), updates: { installed: true, contents: contentsOf(contents), rootPath } },
   };
 }
 
@@ -52,22 +65,20 @@ export function isInFolder(path: string, folder: string): boolean {
  * may still be sending batches: manifests outside `folder` are dropped.
  */
 export function manifestBatchAction(payload: unknown, folder: string): DownloadQueueAction | undefined {
-  const manifests = (payload as { manifests?: unknown } | null)?.manifests;
-  if (!Array.isArray(manifests)) {
+  if (!hasManifestList(payload)) {
     console.error("Ignoring malformed manifests-loaded event:", payload);
     return undefined;
   }
   const items: QueueItem[] = [];
-  for (const manifest of manifests as Partial<Manifest>[]) {
-    const id = itemIdOf(manifest?.asset);
-    if (id === undefined || !isText(manifest.rootPath)) {
+  for (const manifest of payload.manifests) {
+    if (!isInstalledAsset(manifest)) {
       console.error("Ignoring malformed manifest:", manifest);
       continue;
     }
     if (!isInFolder(manifest.rootPath, folder)) continue;
     const name = (manifest.asset as { name?: unknown }).name;
     items.push({
-      id,
+      id: queueItemId(manifest.asset),
       name: isText(name) ? name : "",
       contents: contentsOf(manifest.contents),
       rootPath: manifest.rootPath,

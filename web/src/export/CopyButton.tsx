@@ -1,7 +1,7 @@
 import { useAuth } from "@/auth/AuthProvider";
 import { queueItemId } from "@/downloads/queueState";
 import { useQueueItem } from "@/downloads/DownloadQueueProvider";
-import { exportStatus, ExportReadyFace, StatusFace } from "./controlFaces";
+import { exportStatus, ExportReadyFace, StatusFace } from "@/ui/controlFaces";
 import type { ExportableAsset, ExportOptions } from "./exportMessages";
 import type { ExportRecord } from "./useAssetExport";
 

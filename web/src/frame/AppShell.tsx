@@ -1,11 +1,11 @@
 import { Suspense, useEffect, useState, type ReactNode } from "react";
 import { useLocation, useNavigate } from "react-router";
 import { useAuth } from "@/auth/AuthProvider";
-import { LoadingView } from "@/layout/LoadingView";
+import { LoadingView } from "@/ui/LoadingView";
 import { FilterBar } from "@/filters/FilterBar";
 import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
-import { useEvent, type ExternalUrlPayload } from "@/platform";
+import { useEvent } from "@/platform";
 import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
@@ -15,7 +15,7 @@ import { AboutDialog } from "@/updates/AboutDialog";
 import { UpdateDialog } from "@/updates/UpdateDialog";
 import { useSetSidebarOpen, useSidebarOpen } from "@/state/viewState";
 import { HeaderBar } from "./HeaderBar";
-import { openInBrowser } from "./externalPages";
+import { openInBrowser } from "@/services/externalPages";
 import type { FlyoutKey } from "./flyout";
 import { randomizeTarget } from "./randomize";
 import { SearchHeader } from "./SearchHeader";
@@ -23,7 +23,7 @@ import { Sidebar, SidebarFooter, SidebarLogo } from "./Sidebar";
 import { SidebarFlyout } from "./SidebarFlyout";
 import { SidebarRail } from "./SidebarRail";
 import { SignedOutScreen } from "./SignedOutScreen";
-import { useIsWide, useWindowWidth, SMALL_MIN_WIDTH } from "./useWindowWidth";
+import { useIsWide, useWindowWidth, SMALL_MIN_WIDTH } from "@/ui/useWindowWidth";
 
 const CALLBACK_ROUTES = ["/login/callback", "/logout/callback"];
 
@@ -43,7 +43,7 @@ export function AppShell({ metadata, children }: { metadata: CatalogueMetadata; 
   const location = useLocation();
 
   // Pages asked for by the native menu open in the system browser, signed in or not.
-  useEvent<ExternalUrlPayload>("open-external-url", ({ payload }) => {
+  useEvent("open-external-url", ({ payload }) => {
     if (payload?.url) openInBrowser(payload.url);
   });
 

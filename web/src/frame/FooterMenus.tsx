@@ -4,7 +4,7 @@ import { useStore } from "@/state/store";
 import { IconButton } from "@/ui/Buttons";
 import { HelpIcon, SettingsIcon, UserIcon } from "@/ui/icons";
 import { DropUpMenu } from "./DropUpMenu";
-import { openInBrowser, sitePage, supportPage, trainingPage } from "./externalPages";
+import { openInBrowser, sitePage, supportPage, trainingPage } from "@/services/externalPages";
 
 export function AccountMenu({ condensed = false }: { condensed?: boolean }) {
   const { startLogout } = useAuth();

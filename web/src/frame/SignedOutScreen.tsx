@@ -5,7 +5,7 @@ import { NotificationStack, useNotifications } from "@/notifications/Notificatio
 import { PrimaryButton, SecondaryButton, IconButton } from "@/ui/Buttons";
 import { CloseIcon } from "@/ui/icons";
 import { Wordmark } from "./Logo";
-import { openInBrowser, sitePage } from "./externalPages";
+import { openInBrowser, sitePage } from "@/services/externalPages";
 
 export function SignedOutScreen() {
   const { startLogin } = useAuth();

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import { assetColumns, gridGap } from "./columns";
-import { useContainerWidth } from "./useContainerWidth";
+import { useContainerWidth } from "@/ui/useContainerWidth";
 
 export function AssetGrid({ children, size = 2 }: { children?: ReactNode; size?: number }) {
   const { ref, width } = useContainerWidth<HTMLDivElement>();

@@ -1,8 +1,8 @@
 import type { ComponentType } from "react";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import type { Asset } from "@/services";
 import { assetColumns, gridGap } from "./columns";
-import { useContainerWidth } from "./useContainerWidth";
+import { useContainerWidth } from "@/ui/useContainerWidth";
 
 export interface AssetCardProps {
   asset: Asset;

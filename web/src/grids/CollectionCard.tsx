@@ -1,7 +1,7 @@
 import { Link } from "react-router";
 import type { Collection } from "@/services";
 import { ArrowRightIcon } from "@/ui/browseIcons";
-import { FadeInImage } from "./FadeInImage";
+import { FadeInImage } from "@/ui/FadeInImage";
 
 export function CollectionCard({
   collection,

@@ -1,7 +1,7 @@
 import type { ReactNode } from "react";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import { collectionColumns, gridGap } from "./columns";
-import { useContainerWidth } from "./useContainerWidth";
+import { useContainerWidth } from "@/ui/useContainerWidth";
 
 export function CollectionGrid({ children }: { children?: ReactNode }) {
   const { ref, width } = useContainerWidth<HTMLDivElement>();

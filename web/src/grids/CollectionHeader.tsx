@@ -1,7 +1,7 @@
 import { useState } from "react";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import { ChevronDownIcon } from "@/ui/icons";
-import { FadeInImage } from "./FadeInImage";
+import { FadeInImage } from "@/ui/FadeInImage";
 
 export const READ_MORE_KEY = "read-more-collection";
 

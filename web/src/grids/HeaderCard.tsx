@@ -1,5 +1,5 @@
 import type { ReactNode } from "react";
-import { FadeInImage } from "./FadeInImage";
+import { FadeInImage } from "@/ui/FadeInImage";
 
 export function HeaderCard({
   imageSrc,

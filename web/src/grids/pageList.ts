@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useState } from "react";
 import { useInView } from "react-intersection-observer";
 import useSWRInfinite from "swr/infinite";
-import { useReloadablePagedList } from "@/layout/cacheFamilies";
+import { useReloadablePagedList } from "@/state/cacheFamilies";
 import { fetchAssets, type Asset, type AssetQuery } from "@/services";
 import { pageKey, pageQuery, type FamilyName, type PageKey, type QueryRecord } from "@/services/cacheKeys";
 

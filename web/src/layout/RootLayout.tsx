@@ -18,7 +18,7 @@ import { FilterSortProvider } from "@/state/filterSort";
 import { StoreProvider, type StoreState } from "@/state/store";
 import { ViewStateProvider } from "@/state/viewState";
 import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
-import { LoadingView } from "./LoadingView";
+import { LoadingView } from "@/ui/LoadingView";
 import { requestCacheOptions } from "./requestCache";
 
 export const EMPTY_METADATA: CatalogueMetadata = {

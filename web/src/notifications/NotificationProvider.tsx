@@ -11,12 +11,6 @@ export { useNotifications, type NotificationsValue } from "./context";
 export { NotificationStack } from "./NotificationStack";
 export type { Notification, NotificationType } from "./types";
 
-interface NewNotificationPayload {
-  title?: unknown;
-  description?: unknown;
-  type?: unknown;
-}
-
 const openInSystemBrowser = (url: string) => {
   openExternal(url).catch((error: unknown) => console.error("Failed to open link:", error));
 };
@@ -44,7 +38,7 @@ export function NotificationProvider({ children }: { children?: ReactNode }) {
   }, []);
   const clearNotifications = useCallback(() => setNotifications([]), []);
 
-  useEvent<NewNotificationPayload | null>("new-notification", ({ payload }) => {
+  useEvent("new-notification", ({ payload }) => {
     if (!payload || typeof payload.title !== "string" || payload.title === "") return;
     const description = typeof payload.description === "string" ? payload.description : "";
     if (payload.type === "critical") addCriticalNotification(payload.title, description);
@@ -53,7 +47,7 @@ export function NotificationProvider({ children }: { children?: ReactNode }) {
 
   useEvent("clear-notifications", () => clearNotifications());
 
-  useEvent<{ notifications?: unknown } | null>("application-update", ({ payload }) => {
+  useEvent("application-update", ({ payload }) => {
     void (async () => {
       try {
         const notices = payload?.notifications;

@@ -1,4 +1,4 @@
-import { useWindowWidth, WIDE_MIN_WIDTH } from "@/frame/useWindowWidth";
+import { useWindowWidth, WIDE_MIN_WIDTH } from "@/ui/useWindowWidth";
 import { useNotifications } from "./context";
 import { NotificationCard } from "./NotificationCard";
 

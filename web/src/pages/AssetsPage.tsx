@@ -5,7 +5,7 @@ import useSWR from "swr";
 import { InfiniteAssetGrid } from "@/grids/InfiniteAssetGrid";
 import { fetchAssets } from "@/services";
 import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
-import { PageError, PageLoading } from "./PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 import { assetGridQuery } from "./routeQueries";
 
 export function AssetsPage() {

@@ -5,7 +5,7 @@ import { CollectionAssetsView } from "@/grids/CollectionAssetsView";
 import { EmptyState } from "@/grids/EmptyState";
 import { BROWSE_BODY } from "@/grids/listHeadings";
 import { fetchAssets, fetchCollections, type Asset, type AssetQuery, type Collection } from "@/services";
-import { PageLoading } from "./PageViews";
+import { PageLoading } from "@/ui/PageViews";
 
 interface Found {
   collection: Collection;

@@ -10,7 +10,7 @@ import { EmptyState } from "@/grids/EmptyState";
 import { fetchCollections, type Collection } from "@/services";
 import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { useStore } from "@/state/store";
-import { PageError, PageLoading } from "./PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 
 const byName = (a: Collection, b: Collection) => String(a.name ?? "").localeCompare(String(b.name ?? ""));
 

@@ -8,7 +8,7 @@ import { usePageList, type QueryRecord } from "@/grids/pageList";
 import { fetchDownloadHistory, type Asset, type DownloadHistoryEntry } from "@/services";
 import { pageQuery, UserFamily, userKey } from "@/services/cacheKeys";
 import { entryAsset, matchesListQuery, sortAssets, withoutRepeats } from "./assetOrder";
-import { PageError, PageLoading } from "./PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 import { customerListQuery, queryRecordText } from "./routeQueries";
 import { useSignedInPage } from "./useSignedInPage";
 

@@ -7,7 +7,7 @@ import { usePageList } from "@/grids/pageList";
 import { fetchFavouritesList, type FavouriteEntry } from "@/services";
 import { pageQuery, UserFamily, userKey } from "@/services/cacheKeys";
 import { entryAsset, matchesListQuery, sortAssets } from "./assetOrder";
-import { FavoritesLoading, PageError, PageLoading } from "./PageViews";
+import { FavoritesLoading, PageError, PageLoading } from "@/ui/PageViews";
 import { customerListQuery, queryRecordText } from "./routeQueries";
 import { useSignedInPage } from "./useSignedInPage";
 

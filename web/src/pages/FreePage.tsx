@@ -3,15 +3,15 @@ import { useEffect, useMemo } from "react";
 import { useSearchParams } from "react-router";
 import useSWR from "swr";
 import { trackFreeAssetsView } from "@/analytics/events";
-import { openInBrowser, sitePage } from "@/frame/externalPages";
-import { useWindowWidth } from "@/frame/useWindowWidth";
+import { openInBrowser, sitePage } from "@/services/externalPages";
+import { useWindowWidth } from "@/ui/useWindowWidth";
 import { HeaderCard } from "@/grids/HeaderCard";
 import { InfiniteAssetGrid } from "@/grids/InfiniteAssetGrid";
 import { catalogueBase, fetchAssets, type Asset, type AssetQuery } from "@/services";
 import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
 import { useStore } from "@/state/store";
 import { PrimaryButton } from "@/ui/Buttons";
-import { PageError } from "./PageViews";
+import { PageError } from "@/ui/PageViews";
 import { assetGridQuery } from "./routeQueries";
 
 const FREE_DESCRIPTION =

@@ -4,7 +4,7 @@ import { useSearchParams } from "react-router";
 import { AssetListView } from "@/grids/AssetListView";
 import { fetchDownloadHistory, type DownloadHistoryEntry } from "@/services";
 import { DOWNLOADS_EMPTY, historyAssets, useDownloadHistoryPages } from "./DownloadedPage";
-import { PageLoading } from "./PageViews";
+import { PageLoading } from "@/ui/PageViews";
 import { historyQuery } from "./routeQueries";
 import { useSignedInPage } from "./useSignedInPage";
 

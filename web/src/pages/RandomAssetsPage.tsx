@@ -7,7 +7,7 @@ import { useRandomSubset } from "@/search/AssetSearchProvider";
 import { useCardSize } from "@/state/viewState";
 import { AssetTile } from "@/tiles/AssetTile";
 import { byName, NEWEST, sortAssets } from "./assetOrder";
-import { PageLoading } from "./PageViews";
+import { PageLoading } from "@/ui/PageViews";
 
 export const RANDOM_COUNT = 28;
 export const EXCLUDED_COLLECTION_IDS = ["415d4d60-79a6-4df3-9e26-68d58de90e2d"];

@@ -7,7 +7,7 @@ import { EmptyState } from "@/grids/EmptyState";
 import { BROWSE_BODY } from "@/grids/listHeadings";
 import { fetchAssets, fetchCollection } from "@/services";
 import { catalogueKey, CatalogueFamily } from "@/services/cacheKeys";
-import { PageError, PageLoading } from "./PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 import { singleCollectionQuery } from "./routeQueries";
 
 export function SingleCollectionPage() {

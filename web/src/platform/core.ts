@@ -1,4 +1,5 @@
 import { bridge } from "./bridge";
+import type { EventName, EventPayloads } from "./events";
 import type { BridgeChannel, EventHandler, InvokeArgs } from "./types";
 
 export function invoke<T = unknown>(cmd: string, args?: InvokeArgs): Promise<T> {
@@ -8,7 +9,10 @@ export function invoke<T = unknown>(cmd: string, args?: InvokeArgs): Promise<T> 
 export type Unlisten = () => void;
 
 /** Registers a page listener; the returned function removes it (safe to call more than once). */
-export async function listen<T = unknown>(event: string, handler: EventHandler<T>): Promise<Unlisten> {
+export async function listen<E extends EventName>(
+  event: E,
+  handler: EventHandler<EventPayloads[E]>,
+): Promise<Unlisten> {
   const b = bridge();
   const id = await b.listen(event, handler as EventHandler);
   let active = true;

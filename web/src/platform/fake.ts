@@ -123,9 +123,3 @@ function installPreviewAnswers(bridge: FakeBridge) {
   bridge.answer("get_version", "1.5.1");
   bridge.answer("plugin:os|os_type", "linux");
 }
-
-export function channelIdOf(wireText: unknown): number | undefined {
-  if (typeof wireText !== "string" || !wireText.startsWith(CHANNEL_PREFIX)) return undefined;
-  const id = Number(wireText.slice(CHANNEL_PREFIX.length));
-  return Number.isInteger(id) ? id : undefined;
-}

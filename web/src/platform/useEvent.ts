@@ -1,9 +1,10 @@
 import { useLayoutEffect, useRef } from "react";
 import { listen } from "./core";
+import type { EventName, EventPayloads } from "./events";
 import type { BridgeEvent } from "./types";
 
 /** Listens to a native or page event while the calling component is mounted. */
-export function useEvent<T = unknown>(event: string, handler: (event: BridgeEvent<T>) => void): void {
+export function useEvent<E extends EventName>(event: E, handler: (event: BridgeEvent<EventPayloads[E]>) => void): void {
   const latest = useRef(handler);
   latest.current = handler;
   // Registered while the tree is committed rather than after the first paint, so the listeners are
@@ -11,7 +12,7 @@ export function useEvent<T = unknown>(event: string, handler: (event: BridgeEven
   useLayoutEffect(() => {
     let stop: (() => void) | undefined;
     let unmounted = false;
-    listen<T>(event, (e) => latest.current(e))
+    listen(event, (e) => latest.current(e))
       .then((unlisten) => {
         if (unmounted) unlisten();
         else stop = unlisten;

@@ -5,7 +5,7 @@ import { Dialog } from "@/ui/dialogs/Dialog";
 import { CloseIcon } from "@/ui/icons";
 import { useFieldClipboardKeys } from "@/ui/useFieldClipboardKeys";
 import { canSubmitPlaylistName, NAME_MAX_LENGTH, playlistNameError } from "./playlistName";
-import { usePlaylists } from "./PlaylistProvider";
+import { usePlaylistActions, usePlaylistDialog, usePlaylists } from "./PlaylistProvider";
 import type { PlaylistModal } from "./types";
 
 function dialogTitle(modal: PlaylistModal | null): string {
@@ -16,15 +16,9 @@ function dialogTitle(modal: PlaylistModal | null): string {
 }
 
 export function PlaylistNameDialog() {
-  const {
-    activeModal,
-    isPlaylistModalOpen,
-    setIsPlaylistModalOpen,
-    checkDuplicatePlaylistName,
-    handleCreatePlaylist,
-    handleRenamePlaylist,
-    handleDeletePlaylist,
-  } = usePlaylists();
+  const { activeModal, isPlaylistModalOpen, setIsPlaylistModalOpen } = usePlaylistDialog();
+  const { checkDuplicatePlaylistName } = usePlaylists();
+  const { handleCreatePlaylist, handleRenamePlaylist, handleDeletePlaylist } = usePlaylistActions();
   const [name, setName] = useState("");
   const [error, setError] = useState("");
   const [submitting, setSubmitting] = useState(false);

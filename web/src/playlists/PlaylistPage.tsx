@@ -4,7 +4,7 @@ import { Navigate, useSearchParams } from "react-router";
 import useSWR from "swr";
 import { useAuth } from "@/auth/AuthProvider";
 import { AssetListView } from "@/grids/AssetListView";
-import { PageError, PageLoading } from "@/pages/PageViews";
+import { PageError, PageLoading } from "@/ui/PageViews";
 import { fetchPlaylist, type Playlist } from "@/services";
 import { DotsVerticalIcon } from "@/ui/icons";
 import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";
@@ -15,7 +15,7 @@ import {
   playlistPageQuery,
   playlistPageRequest,
 } from "./playlistAssets";
-import { usePlaylists } from "./PlaylistProvider";
+import { usePlaylistDialog } from "./PlaylistProvider";
 
 export function PlaylistPage() {
   const { authn } = useAuth();
@@ -27,7 +27,7 @@ function SignedInPlaylistPage() {
   const { userId, accessToken } = useAuth();
   const [params] = useSearchParams();
   const query = playlistPageQuery(params);
-  const { activeModal, isPlaylistModalOpen } = usePlaylists();
+  const { activeModal, isPlaylistModalOpen } = usePlaylistDialog();
 
   const key = userId && accessToken && query.id ? playlistPageKey(userId, query) : null;
   const { data, error, isLoading, mutate } = useSWR(
@@ -71,7 +71,7 @@ function SignedInPlaylistPage() {
 }
 
 function PlaylistHeader({ record }: { record: Playlist }) {
-  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylists();
+  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialog();
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
   useCloseOnOutsidePress(open, ref, () => setOpen(false));

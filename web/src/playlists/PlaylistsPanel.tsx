@@ -2,10 +2,11 @@
 import { useNavigationContext } from "@/navigation/NavigationProvider";
 import { PlaylistIcon, PlusIcon } from "@/ui/icons";
 import { PlaylistRow } from "./PlaylistRow";
-import { usePlaylists } from "./PlaylistProvider";
+import { usePlaylistDialog, usePlaylists } from "./PlaylistProvider";
 
 export function PlaylistsPanel({ hideRoot = false }: { hideRoot?: boolean }) {
-  const { playlists, setActiveModal, setIsPlaylistModalOpen } = usePlaylists();
+  const { playlists } = usePlaylists();
+  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialog();
   const { playlistsOpen, isPlaylistsPath, toggleCategory } = useNavigationContext();
 
   return (

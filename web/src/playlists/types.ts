@@ -5,24 +5,33 @@ import type { PlaylistNode } from "./tree";
 export type PlaylistModal =
   { type: "create"; mode: "playlist" | "folder"; assetId?: string } | { type: "rename" | "delete"; target: Playlist };
 
-export interface PlaylistsValue {
+/** The list as the sidebar, the tiles and the name dialog read it. */
+export interface PlaylistList {
   playlists: PlaylistNode[];
   loading: boolean;
   error: string | null;
-  activeModal: PlaylistModal | null;
-  setActiveModal: (modal: PlaylistModal | null) => void;
-  isPlaylistModalOpen: boolean;
-  setIsPlaylistModalOpen: (open: boolean) => void;
   lastUsedPlaylist: Playlist | null;
-  setLastUsedPlaylist: (playlist: Playlist | null) => void;
+  /** Assets put into a new playlist whose tiles have not shown their "Added" badge yet. */
+  recentlyAddedAssets: ReadonlySet<string>;
+  checkDuplicatePlaylistName: (name: string, excludedId?: string) => boolean;
+}
+
+/** The operations; the same functions for the provider's whole life. */
+export interface PlaylistActions {
   handleCreatePlaylist: (name: string, isFolder?: boolean, assetId?: string) => Promise<void>;
   handleRenamePlaylist: (name: string, target: Playlist) => Promise<void>;
   handleDeletePlaylist: (id: string) => Promise<void>;
   handleAddAssetToPlaylist: (playlistId: string, assetId: string) => Promise<void>;
   handleRemoveAssetFromPlaylist: (playlistId: string, assetId: string) => Promise<void>;
-  checkDuplicatePlaylistName: (name: string, excludedId?: string) => boolean;
-  recentlyAddedAssets: ReadonlySet<string>;
   clearRecentlyAddedAsset: (assetId: string) => void;
+}
+
+/** Which name dialog is asked for, and whether it is open. */
+export interface PlaylistDialog {
+  activeModal: PlaylistModal | null;
+  setActiveModal: (modal: PlaylistModal | null) => void;
+  isPlaylistModalOpen: boolean;
+  setIsPlaylistModalOpen: (open: boolean) => void;
 }
 
 /** Whether `key` is the request-cache key of a page of that playlist (any user: ids are unique). */

@@ -8,6 +8,8 @@ import {
   emit,
   errorText,
   getApplicationUpdates,
+  type EventName,
+  type EventPayloads,
   listen,
   loadUserPreferences,
   resolveDirectory,
@@ -94,7 +96,7 @@ export function AppDataLoader({
   useEffect(() => {
     let active = true;
     const stops: Unlisten[] = [];
-    const on = (event: string, handler: (payload: unknown) => void) =>
+    const on = <E extends EventName>(event: E, handler: (payload: EventPayloads[E]) => void) =>
       listen(event, ({ payload }) => handler(payload))
         .then((unlisten) => (active ? stops.push(unlisten) : unlisten()))
         .catch((error: unknown) => console.error(`Failed to listen to ${event}`, error));

@@ -1,7 +1,7 @@
 // The rows that the settings and first-run dialogs share.
 import type { ReactNode } from "react";
 import { openDialog } from "@/platform";
-import { openInBrowser, sitePage } from "@/frame/externalPages";
+import { openInBrowser, sitePage } from "@/services/externalPages";
 import { SecondaryButton } from "@/ui/Buttons";
 import { ChevronDownIcon, FolderIcon } from "@/ui/icons";
 import { TruncatedText } from "@/ui/TruncatedText";

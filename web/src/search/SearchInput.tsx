@@ -1,6 +1,6 @@
 import { forwardRef, useEffect, useRef, useState, type ReactNode } from "react";
 import { FilterToggle } from "@/filters/FilterToggle";
-import { useIsWide } from "@/frame/useWindowWidth";
+import { useIsWide } from "@/ui/useWindowWidth";
 import { SearchIcon } from "@/ui/browseIcons";
 import { RandomizeButton } from "@/ui/Buttons";
 import { CloseIcon } from "@/ui/icons";

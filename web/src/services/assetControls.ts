@@ -8,12 +8,7 @@ import {
   requestDownloadLink,
 } from "./customers";
 import { ServiceError } from "./errors";
-import type { AssetIdMap } from "./records";
-
-export interface Team {
-  id?: string;
-  name?: string;
-}
+import type { AssetIdMap, Team } from "./records";
 
 export async function getDownloadLink(
   assetCode: string | undefined,

@@ -88,6 +88,12 @@ export interface Playlist {
 
 export type Customer = Record<string, unknown>;
 
+/** The organisation of the signed-in user (from the ID token): downloads go through its account. */
+export interface Team {
+  id?: string;
+  name?: string;
+}
+
 export interface AssetQuery {
   assetType?: string;
   sort?: string;

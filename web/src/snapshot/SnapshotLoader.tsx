@@ -91,7 +91,7 @@ export function SnapshotLoader({ children }: { children?: ReactNode }) {
       }
     };
 
-    listen<unknown>("snapshot_ready", ({ payload }) => void readSnapshot(payload))
+    listen("snapshot_ready", ({ payload }) => void readSnapshot(payload))
       .then((stop) => {
         if (active) unlisten = stop;
         else stop();

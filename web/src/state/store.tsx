@@ -2,7 +2,7 @@
 // component that only dispatches does not re-render when the state changes.
 import { createContext, useEffect, useMemo, useReducer, type Dispatch, type ReactNode } from "react";
 import type { Preferences } from "@/platform";
-import type { Category, Customer } from "@/services";
+import type { Category, Customer, Team } from "@/services";
 import { requireContext } from "./requireContext";
 
 export interface StoreDetails {
@@ -12,17 +12,12 @@ export interface StoreDetails {
   userAssetsPath?: string;
 }
 
-export interface StoreTeam {
-  id?: string;
-  name?: string;
-}
-
 export interface StoreState {
   categories?: Category[];
   details?: StoreDetails;
   preferences?: Preferences;
   user?: Customer;
-  team?: StoreTeam;
+  team?: Team;
 }
 
 export type StoreAction =

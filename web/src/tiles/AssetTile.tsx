@@ -1,14 +1,14 @@
 // The card of one catalogue asset in every grid and row.
 import { memo, useEffect, useRef, type MouseEvent } from "react";
 import { useLocation, useNavigate } from "react-router";
-import { DownloadButton, triplanarApplies } from "@/downloads/DownloadButton";
+import { DownloadButton, triplanarApplies } from "@/export/DownloadButton";
 import { queueItemId, useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { CopyButton } from "@/export/CopyButton";
 import { SendButton } from "@/export/SendButton";
 import { useAssetExport } from "@/export/useAssetExport";
 import { useDragOut } from "@/export/useDragOut";
-import { useContainerWidth } from "@/grids/useContainerWidth";
-import { usePlaylists } from "@/playlists/PlaylistProvider";
+import { useContainerWidth } from "@/ui/useContainerWidth";
+import { usePlaylistActions, usePlaylistDialog, usePlaylists } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
 import { useCardSize, useSelectedAsset, useSetDetailsAsset, useSetSelectedAsset } from "@/state/viewState";
@@ -20,7 +20,7 @@ import { useFavourites, useReloadDownloadLists } from "./favourites";
 import { FavouriteButton } from "./FavouriteButton";
 import { currentPlaylistId, tileMenuItems } from "./menuItems";
 import { showInFileBrowser } from "@/export/showInFileBrowser";
-import { isDraggable, isSendable, isSpecialTexture, previewImages } from "./tileTraits";
+import { isDraggable, isSendable, isSpecialTexture, previewImages } from "@/services/assetTraits";
 import { useBadge } from "./useBadge";
 import { useOsName } from "./useOsName";
 
@@ -49,6 +49,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const setDetailsAsset = useSetDetailsAsset();
   const { openMenu } = useContextMenu();
   const playlists = usePlaylists();
+  const playlistActions = usePlaylistActions();
+  const playlistDialog = usePlaylistDialog();
   const { map: favourites } = useFavourites();
   const reloadDownloadLists = useReloadDownloadLists();
   const osName = useOsName();
@@ -80,7 +82,8 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
 
   useEffect(() => () => clearTimeout(selectionTimer.current), []);
 
-  const { recentlyAddedAssets, clearRecentlyAddedAsset } = playlists;
+  const { recentlyAddedAssets } = playlists;
+  const { clearRecentlyAddedAsset } = playlistActions;
   useEffect(() => {
     if (!recentlyAddedAssets.has(asset.id)) return;
     showBadge("Added");
@@ -122,15 +125,15 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
         goToCollection: (collectionId) =>
           navigate(`/collections/single?${new URLSearchParams({ collectionId }).toString()}`),
         createPlaylist: () => {
-          playlists.setActiveModal({ type: "create", mode: "playlist", assetId: asset.id });
-          playlists.setIsPlaylistModalOpen(true);
+          playlistDialog.setActiveModal({ type: "create", mode: "playlist", assetId: asset.id });
+          playlistDialog.setIsPlaylistModalOpen(true);
         },
         addToPlaylist: (id) => {
-          void playlists.handleAddAssetToPlaylist(id, asset.id);
+          void playlistActions.handleAddAssetToPlaylist(id, asset.id);
           showBadge("Added");
         },
         removeFromPlaylist: () =>
-          void playlists.handleRemoveAssetFromPlaylist(playlistId ?? "", asset.id).then(() => {
+          void playlistActions.handleRemoveAssetFromPlaylist(playlistId ?? "", asset.id).then(() => {
             showBadge("Removed");
             onUpdate?.();
           }),

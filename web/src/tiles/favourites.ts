@@ -3,7 +3,7 @@ import { useCallback } from "react";
 import useSWR from "swr";
 import { useAuth } from "@/auth/AuthProvider";
 import { trackMarkAsFavorite } from "@/analytics/events";
-import { useReloadFamily } from "@/layout/cacheFamilies";
+import { useReloadFamily } from "@/state/cacheFamilies";
 import { addFavouriteAsset, getFavouritesMap, removeFavouriteAsset, type Asset } from "@/services";
 import { UserFamily, userKey } from "@/services/cacheKeys";
 

@@ -28,8 +28,3 @@ export function useOsName(): string {
   }, []);
   return name;
 }
-
-/** Forgets the answer, for tests. */
-export function resetOsName() {
-  query = undefined;
-}

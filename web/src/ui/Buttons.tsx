@@ -62,33 +62,6 @@ export function OutlinedIconButton({ className = "", ...props }: ButtonProps) {
   );
 }
 
-const STATUS = {
-  green: "bg-green-700 hover:bg-green-600",
-  yellow: "bg-yellow-600 hover:bg-yellow-400",
-  blue: "bg-blue-600 hover:bg-blue-500",
-};
-
-export function StatusButton({ tone, className = "", ...props }: ButtonProps & { tone: keyof typeof STATUS }) {
-  return (
-    <button
-      type="button"
-      className={`${BASE} h-7 px-2 text-label-sm text-white ${STATUS[tone]} ${className}`}
-      {...props}
-    />
-  );
-}
-
-export function OptionButton({ selected, className = "", ...props }: ButtonProps & { selected?: boolean }) {
-  return (
-    <button
-      type="button"
-      aria-pressed={selected}
-      className={`${BASE} h-8 px-3 text-label-sm ${selected ? "bg-gray-800 text-white" : "text-gray-300 hover:bg-gray-850"} ${className}`}
-      {...props}
-    />
-  );
-}
-
 export function RandomizeButton(props: Omit<ButtonProps, "children">) {
   return (
     <OutlinedIconButton aria-label="Randomize" title="Randomize" {...props}>

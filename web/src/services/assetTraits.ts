@@ -1,5 +1,6 @@
-// What a tile can do with its asset, derived from the asset, the preferences and the library folder.
-import type { Asset, ImageRecord } from "@/services";
+// What the tile and the details panel can offer for an asset, derived from the asset, the preferences
+// and the library folder.
+import type { Asset, ImageRecord } from "./records";
 import { AssetType, DRAGGABLE_TYPES, ImageType, SEND_ASSET_DCCS } from "@/vocabulary";
 
 const SPECIAL_WHOLE_TAGS = ["si", "alm"];

@@ -1,6 +1,6 @@
 // The sliders button beside a material's Send button, with its one-entry popover.
 import { useRef, useState } from "react";
-import { stopHere } from "@/export/controlFaces";
+import { stopHere } from "@/ui/controlFaces";
 import { useCloseOnOutsidePress } from "@/ui/useCloseOnOutsidePress";
 import { SlidersIcon } from "@/ui/transferIcons";
 

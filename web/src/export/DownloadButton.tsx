@@ -1,18 +1,18 @@
 // The one control that downloads and installs an asset and then runs its owner's export.
-import { CompactButton, exportStatus, ExportReadyFace, FullButton, StatusFace, stopHere } from "@/export/controlFaces";
-import { isTextureLike } from "@/export/exportMessages";
-import type { ExportRecord } from "@/export/useAssetExport";
+import { CompactButton, exportStatus, ExportReadyFace, FullButton, StatusFace, stopHere } from "@/ui/controlFaces";
+import { isTextureLike } from "./exportMessages";
+import type { ExportRecord } from "./useAssetExport";
 import { useStore } from "@/state/store";
 import { Spinner } from "@/ui/Spinner";
 import { DownloadIcon } from "@/ui/icons";
 import { AssetType, Dcc } from "@/vocabulary";
 import { downloadFace } from "./downloadFace";
-import type { DownloadableAsset } from "./downloadPaths";
-import { useQueueItem } from "./DownloadQueueProvider";
+import type { DownloadableAsset } from "@/downloads/downloadPaths";
+import { useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { ProgressRing } from "./ProgressRing";
-import { queueItemId } from "./queueState";
+import { queueItemId } from "@/downloads/queueState";
 import { TriplanarButton } from "./TriplanarButton";
-import { useStartDownload } from "./useStartDownload";
+import { useStartDownload } from "@/downloads/useStartDownload";
 
 export interface DownloadButtonProps {
   asset: DownloadableAsset;

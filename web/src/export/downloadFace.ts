@@ -1,5 +1,5 @@
 // Which face the download button shows: the first row that holds wins.
-import type { ExportStatus } from "@/export/controlFaces";
+import type { ExportStatus } from "@/ui/controlFaces";
 
 export type DownloadFace = ExportStatus | "installed" | "installing" | "downloading" | "requesting" | "ready";
 

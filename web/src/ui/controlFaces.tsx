@@ -1,9 +1,9 @@
 // The faces that the download, copy and send controls share: the export's error, success and
 // running faces, in a compact (tile) and a full (action bar) form, and the hover label.
 import { useEffect, useRef, useState, type ReactNode, type SyntheticEvent } from "react";
-import { Spinner } from "@/ui/Spinner";
-import { AlertIcon, CheckCircleIcon, CopyIcon, SendIcon } from "@/ui/transferIcons";
-import { CheckIcon } from "@/ui/icons";
+import { Spinner } from "./Spinner";
+import { AlertIcon, CheckCircleIcon, CopyIcon, SendIcon } from "./transferIcons";
+import { CheckIcon } from "./icons";
 
 export type ExportStatus = "error" | "complete" | "pending";
 

@@ -1,5 +1,5 @@
 import { useState, type ImgHTMLAttributes } from "react";
-import { httpUrl } from "@/ui/safeUrl";
+import { httpUrl } from "./safeUrl";
 
 /** A catalogue picture that stays transparent until loaded (also when it fails), then fades in. */
 export function FadeInImage({

@@ -1,18 +1,18 @@
 // The row of controls under the details panel: Copy for models, the download button, Send for
 // HDRIs and special textures, then the favourite heart and the reveal button.
-import { DownloadButton } from "@/downloads/DownloadButton";
+import { DownloadButton } from "@/export/DownloadButton";
 import { useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { queueItemId } from "@/downloads/queueState";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
 import { FavouriteButton } from "@/tiles/FavouriteButton";
-import { isSendable, isSpecialTexture } from "@/tiles/tileTraits";
+import { isSendable, isSpecialTexture } from "@/services/assetTraits";
 import { RevealFolderIcon } from "@/ui/transferIcons";
 import { AssetType } from "@/vocabulary";
-import { CopyButton } from "./CopyButton";
-import { SendButton } from "./SendButton";
-import { showInFileBrowser } from "./showInFileBrowser";
-import { useExportRecords } from "./useExportRecords";
+import { CopyButton } from "@/export/CopyButton";
+import { SendButton } from "@/export/SendButton";
+import { showInFileBrowser } from "@/export/showInFileBrowser";
+import { useExportRecords } from "@/export/useExportRecords";
 
 export function DetailsActionBar({ asset }: { asset: Asset }) {
   // The details panel uses the chosen library folder only, without the default one.
