@@ -78,16 +78,16 @@ bool EntryStream::unzstd(ArchiveInput& input, EntryOutput& output) {
         }
         input.skip(input.available());
     }
-    // Output still held in the decoder, then a frame that must have ended.
-    for (;;) {
+    // Output still held in the decoder; a frame that has not ended makes none. Once a frame has
+    // ended the decoder is never asked again: it would take that as the start of another frame.
+    while (last != 0) {
         ZSTD_inBuffer in{nullptr, 0, 0};
         ZSTD_outBuffer decoded{out, kDecodedSize, 0};
         last = ZSTD_decompressStream(context, &decoded, &in);
-        if (ZSTD_isError(last)) return false;
-        if (decoded.pos == 0) break;
+        if (ZSTD_isError(last) || decoded.pos == 0) return false;
         if (!output.write(std::string_view(out, decoded.pos))) return false;
     }
-    return last == 0;
+    return true;
 }
 
 }  // namespace wf

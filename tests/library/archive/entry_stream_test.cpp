@@ -147,6 +147,20 @@ TEST_F(EntryStreamTest, DeflateStreamsOfStoredAndCodedBlocksComeOutWhole) {
     }
 }
 
+TEST_F(EntryStreamTest, EveryStreamedMethodIsTakenWhole) {
+    const std::string pictures = random_bytes(700000, 6);
+    const std::string text = mesh_text(900000);
+    for (const ZipMethod method : {ZipMethod::Store, ZipMethod::Deflate, ZipMethod::Zstd}) {
+        for (const std::string* data : {&pictures, &text}) {
+            SCOPED_TRACE(static_cast<int>(method));
+            const Streamed streamed =
+                stream_entry({.name = "entry.bin", .data = *data, .method = method});
+            EXPECT_TRUE(streamed.written);
+            EXPECT_TRUE(streamed.bytes == *data);
+        }
+    }
+}
+
 TEST_F(EntryStreamTest, DamagedDeflateStreamsAreLeftToTheReader) {
     const std::string pictures = random_bytes(300000, 4);
     const std::string stored = deflate_segments({{0, pictures}});
