@@ -20,7 +20,7 @@ struct ZipFixtureEntry {
     bool wrong_crc = false;
     // Written as the entry's stored bytes instead of `data` compressed by `method`: streams made
     // block by block, or cut short.
-    std::optional<std::string> stored_bytes;
+    std::optional<std::string> stored_bytes = std::nullopt;
 };
 
 // The archive's bytes. Lzma entries are written with their data as is (never read back).
