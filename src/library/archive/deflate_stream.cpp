@@ -63,7 +63,8 @@ bool DeflateStream::write(ArchiveInput& input, char* decoded, size_t decoded_siz
                 const std::string_view window = recent_.in_order();
                 if (!restart_zlib() ||
                     (!window.empty() &&
-                     inflateSetDictionary(zlib_.get(), reinterpret_cast<const Bytef*>(window.data()),
+                     inflateSetDictionary(zlib_.get(),
+                                          reinterpret_cast<const Bytef*>(window.data()),
                                           static_cast<uInt>(window.size())) != Z_OK))
                     return false;
                 unused_bits = 0;
@@ -84,7 +85,7 @@ DeflateStream::BlockEnd DeflateStream::inflate_coded_blocks(ArchiveInput& input,
                                                             EntryOutput& output,
                                                             unsigned& unused_bits) {
     z_stream& z = *zlib_;
-    bool output_full = false;  // the decoder may hold more without new input
+    bool output_full = false;      // the decoder may hold more without new input
     bool last_block_done = false;  // zlib ends the stream without more input
     for (;;) {
         if (input.available() == 0 && !output_full && !last_block_done && !input.read_more())
@@ -115,8 +116,8 @@ DeflateStream::BlockEnd DeflateStream::inflate_coded_blocks(ArchiveInput& input,
 }
 
 // From just past a stored block's header bits, on through the stored blocks after it.
-DeflateStream::BlockEnd DeflateStream::copy_stored_blocks(ArchiveInput& input,
-                                                          EntryOutput& output, bool final) {
+DeflateStream::BlockEnd DeflateStream::copy_stored_blocks(ArchiveInput& input, EntryOutput& output,
+                                                          bool final) {
     for (;;) {
         while (input.available() < 4)
             if (!read_more_stored(input, output)) return BlockEnd::Failed;
@@ -126,8 +127,7 @@ DeflateStream::BlockEnd DeflateStream::copy_stored_blocks(ArchiveInput& input,
         if (length != (~complement & 0xffffu)) return BlockEnd::Failed;
         input.skip(4);
         for (size_t left = length; left > 0;) {
-            if (input.available() == 0 && !read_more_stored(input, output))
-                return BlockEnd::Failed;
+            if (input.available() == 0 && !read_more_stored(input, output)) return BlockEnd::Failed;
             const size_t count = std::min(left, input.available());
             const std::string_view piece(reinterpret_cast<const char*>(input.begin()), count);
             if (!output.gather(piece)) return BlockEnd::Failed;

@@ -27,7 +27,9 @@ public:
     bool gather(std::string_view bytes);
     bool flush();
     // Everything declared was written, and its CRC-32 is the one declared.
-    bool complete() const { return gathered_count_ == 0 && produced_ == data_.size && crc_ == data_.crc; }
+    bool complete() const {
+        return gathered_count_ == 0 && produced_ == data_.size && crc_ == data_.crc;
+    }
 
 private:
     bool account(std::string_view bytes);

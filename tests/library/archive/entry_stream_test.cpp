@@ -87,7 +87,8 @@ protected:
         if (!zip_entry) throw std::runtime_error(zip_entry.error_text());
         ZipEntryData data = zip_entry->data;
         data.data_offset = archive->data_span(0, data).value().data_begin;
-        FileDescriptor out(::open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        FileDescriptor out(
+            ::open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out.valid()) throw std::runtime_error("open output");
         const bool written = stream_.write(archive->file(), data, out.get());
         return {written, read_file(output_path_)};
@@ -123,7 +124,8 @@ TEST_F(EntryStreamTest, DeflateStreamsOfStoredAndCodedBlocksComeOutWhole) {
           {6, pictures.substr(380000, 20000) + text.substr(5000, 40000)},
           {0, pictures.substr(400000, 3)},
           {9, pictures.substr(400000, 3) + text.substr(0, 2000)}}},
-        // The stored run ends just past the first 256 KiB of input: what is matched was read before.
+        // The stored run ends just past the first 256 KiB of input: what is matched was read
+        // before.
         {"back-references into stored bytes read before more input",
          {{0, pictures.substr(0, 262140)},
           {9, pictures.substr(240000, 22000)},
