@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <zstd.h>
 
 #include <random>
 #include <stdexcept>
@@ -24,7 +25,11 @@ using test::ZipMethod;
 std::string random_bytes(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string data(size, '\0');
-    for (char& c : data) c = static_cast<char>(random());
+    for (size_t i = 0; i < size; i += 4) {
+        const uint32_t word = random();
+        data.replace(i, std::min<size_t>(4, size - i), reinterpret_cast<const char*>(&word),
+                     std::min<size_t>(4, size - i));
+    }
     return data;
 }
 
@@ -159,6 +164,45 @@ TEST_F(EntryStreamTest, EveryStreamedMethodIsTakenWhole) {
                 stream_entry({.name = "entry.bin", .data = *data, .method = method});
             EXPECT_TRUE(streamed.written);
             EXPECT_TRUE(streamed.bytes == *data);
+        }
+    }
+}
+
+std::string zstd_frame(const std::string& data) {
+    std::string out(ZSTD_compressBound(data.size()), '\0');
+    const size_t size = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3);
+    if (ZSTD_isError(size)) throw std::runtime_error("zstd");
+    out.resize(size);
+    return out;
+}
+
+TEST_F(EntryStreamTest, ZstandardFramesComeOutWholeOrAreLeftToTheReader) {
+    const std::string pictures = random_bytes(3 << 20, 8);
+    const std::string text = mesh_text(1 << 20);
+    const std::string pictures_frame = zstd_frame(pictures);
+    struct Case {
+        const char* label;
+        std::string data;  // whose size and CRC-32 the archive gives
+        std::string stored_bytes;
+        bool written;
+    };
+    const std::vector<Case> cases{
+        {"two frames", text + pictures, zstd_frame(text) + pictures_frame, true},
+        {"small after large", text.substr(0, 1000), zstd_frame(text.substr(0, 1000)), true},
+        {"longer than declared", pictures.substr(0, pictures.size() - 1), pictures_frame, false},
+        {"cut short", pictures, pictures_frame.substr(0, 1 << 20), false},
+        {"a frame and the start of another", pictures, pictures_frame + pictures_frame.substr(0, 9),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Streamed streamed = stream_entry({.name = "entry.bin",
+                                                .data = c.data,
+                                                .method = ZipMethod::Zstd,
+                                                .stored_bytes = c.stored_bytes});
+        EXPECT_EQ(streamed.written, c.written);
+        if (c.written) {
+            EXPECT_TRUE(streamed.bytes == c.data);
         }
     }
 }
