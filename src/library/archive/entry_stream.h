@@ -2,17 +2,18 @@
 // Streams one entry from the archive file to its target through two small buffers that a thread
 // keeps: the stored bytes are read straight from the file (no reader layers), decoded piece by
 // piece and written out, so the bytes stay in the processor's cache between the read, the decode
-// and the write, and no memory is touched for the first time per entry. Stored entries are
-// written from the input buffer as read; bzip2 is left to the reader. Only the expected case is
-// handled here: anything amiss
-// gives false, and the caller reads the entry again through the streaming reader, whose errors
-// and partial output are the reader's.
-
-#include <zlib.h>
+// and the write, and no memory is touched for the first time per entry. Stored entries, and the
+// stored blocks of deflate entries, are written from the input buffer as read; bzip2 is left to
+// the reader. Only the expected case is handled here: anything amiss gives false, and the caller
+// reads the entry again through the streaming reader, whose errors and partial output are the
+// reader's.
 
 #include <cstdint>
 #include <memory>
 
+#include "library/archive/archive_input.h"
+#include "library/archive/deflate_stream.h"
+#include "library/archive/entry_output.h"
 #include "library/archive/zip_archive.h"
 
 namespace wf {
@@ -20,7 +21,6 @@ namespace wf {
 class EntryStream {
 public:
     EntryStream() = default;
-    ~EntryStream();
     EntryStream(const EntryStream&) = delete;
     EntryStream& operator=(const EntryStream&) = delete;
 
@@ -29,16 +29,14 @@ public:
     bool write(int archive_file, const ZipEntryData& data, int out);
 
 private:
-    class Output;
-    bool copy_stored(int archive_file, const ZipEntryData& data, Output& output);
-    bool inflate(int archive_file, const ZipEntryData& data, Output& output);
-    bool unzstd(int archive_file, const ZipEntryData& data, Output& output);
-    char* input();
+    bool copy_stored(ArchiveInput& input, EntryOutput& output);
+    bool unzstd(ArchiveInput& input, EntryOutput& output);
+    unsigned char* input();
     char* decoded();
 
-    std::unique_ptr<char[]> input_;
+    std::unique_ptr<unsigned char[]> input_;
     std::unique_ptr<char[]> decoded_;
-    std::unique_ptr<z_stream> zlib_;  // kept from entry to entry: its window is 32 KiB
+    DeflateStream deflate_;
     struct FreeZstd {
         void operator()(void* context) const;
     };

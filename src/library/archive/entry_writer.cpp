@@ -25,7 +25,7 @@ Status copy_entry(ZipEntryReader& reader, int fd, char* buffer) {
 Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
     const int fd = job.file.fd.get();
     // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
-    if (!job.file.empty && ::ftruncate(fd, 0) != 0) return Error{last_os_error_text()};
+    if (!job.file.empty && ::ftruncate(fd, 0) != 0) return make_error(last_os_error_text());
     if (job.whole) {
         if (std::optional<std::string_view> bytes =
                 decode_whole_entry(archive, job.index, job.data, buffers))
@@ -33,12 +33,12 @@ Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffe
     } else if (buffers.stream().write(archive.file(), job.data, fd)) {
         return {};
     } else if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-        return Error{last_os_error_text()};
+        return make_error(last_os_error_text());
     }
     Result<ZipEntry> entry = archive.entry(job.index);
     if (!entry) return entry.error();
     char* copy_buffer = buffers.stored(kCopyBufferSize);
-    if (!copy_buffer) return Error{os_error_text(ENOMEM)};
+    if (!copy_buffer) return make_error(os_error_text(ENOMEM));
     return copy_entry(entry->reader, fd, copy_buffer);
 }
 

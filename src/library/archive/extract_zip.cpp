@@ -26,12 +26,12 @@ Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& co
     if (components.empty()) {
         // The destination itself ("./" and the like).
         if (Result<int> folder = tree.open_parent_folder({}); !folder)
-            return Error{std::string(kCannotExtractText)};
+            return make_error(std::string(kCannotExtractText));
         return {};
     }
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
-    if (!parent_folder) return Error{std::string(kCannotExtractText)};
+    if (!parent_folder) return make_error(std::string(kCannotExtractText));
     Result<FileDescriptor> folder = tree.make_folder(*parent_folder, components);
     if (!folder) return folder.error();
     return {};
@@ -41,12 +41,12 @@ Status extract_folder_entry(OutputTree& tree, const std::vector<std::string>& co
 // on disk when each entry is checked is what the entries before it left.
 Result<OutputTree::OpenedFile> open_file_entry(OutputTree& tree,
                                                const std::vector<std::string>& components) {
-    if (components.empty()) return Error{std::string(kCannotExtractText)};
+    if (components.empty()) return make_error(std::string(kCannotExtractText));
     const std::vector<std::string> parent(components.begin(), components.end() - 1);
     Result<int> parent_folder = tree.open_parent_folder(parent);
-    if (!parent_folder) return Error{std::string(kCannotExtractText)};
+    if (!parent_folder) return make_error(std::string(kCannotExtractText));
     Result<OutputTree::OpenedFile> file = tree.open_file(*parent_folder, components);
-    if (!file) return Error{std::string(kCannotExtractText)};
+    if (!file) return make_error(std::string(kCannotExtractText));
     return file;
 }
 
@@ -64,11 +64,11 @@ std::optional<EntryFailure> walk_entries(ZipArchive& archive, OutputTree& tree,
             Result<ZipEntry> entry = archive.entry(index);
             if (!entry) return entry.error();
             const std::optional<DataSpan> span = archive.data_span(index, entry->data);
-            if (!span || !spans.claim(*span)) return Error{std::string(kCannotExtractText)};
+            if (!span || !spans.claim(*span)) return make_error(std::string(kCannotExtractText));
             entry->data.data_offset = span->data_begin;
             const std::optional<std::vector<std::string>> components =
                 contained_entry_components(entry->name);
-            if (!components) return Error{std::string(kCannotExtractText)};
+            if (!components) return make_error(std::string(kCannotExtractText));
             if (is_folder_entry_name(entry->name)) return extract_folder_entry(tree, *components);
             Result<OutputTree::OpenedFile> file = open_file_entry(tree, *components);
             if (!file) return file.error();
@@ -92,7 +92,7 @@ Result<std::vector<AssetContent>> extract_zip(const std::string& archive_path,
     if (!file) return file.error();
     // The threads read the same open file through readers of their own.
     FileDescriptor shared(::fcntl(file->get(), F_DUPFD_CLOEXEC, 0));
-    if (!shared.valid()) return Error{last_os_error_text()};
+    if (!shared.valid()) return make_error(last_os_error_text());
     Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
     if (!archive) return archive.error();
 

@@ -153,7 +153,7 @@ void ExtractionPool::run(ZipArchive& archive, const EntryJob& job, EntryBuffers&
         if (Status written = runner_(archive, job, buffers); !written)
             record_failure(job.index, written.error());
     } catch (const std::exception&) {
-        record_failure(job.index, Error{os_error_text(ENOMEM)});
+        record_failure(job.index, make_error(os_error_text(ENOMEM)));
     }
     buffers.trim(kKeptBuffers);
 }

@@ -17,9 +17,9 @@ Status OutputTree::open_destination() {
     WF_TRY(check_system_path(path));
     std::error_code error;
     std::filesystem::create_directories(path, error);
-    if (error) return Error{os_error_text(error)};
+    if (error) return make_error(os_error_text(error));
     destination_folder_.reset(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!destination_folder_.valid()) return Error{last_os_error_text()};
+    if (!destination_folder_.valid()) return make_error(last_os_error_text());
     return {};
 }
 
@@ -53,10 +53,10 @@ Result<FileDescriptor> OutputTree::make_folder(int parent,
         if (::mkdirat(parent, name, 0777) == 0)
             note_created(components, true);
         else if (errno != EEXIST)
-            return Error{last_os_error_text()};
+            return make_error(last_os_error_text());
         folder.reset(::openat(parent, name, kFlags));
     }
-    if (!folder.valid()) return Error{last_os_error_text()};
+    if (!folder.valid()) return make_error(last_os_error_text());
     return folder;
 }
 
@@ -69,12 +69,12 @@ Result<OutputTree::OpenedFile> OutputTree::open_file(int parent,
     const bool created = file.valid();
     if (created) note_created(components, false);
     if (!created && errno == EEXIST) file.reset(::openat(parent, name, kFlags));
-    if (!file.valid()) return Error{last_os_error_text()};
+    if (!file.valid()) return make_error(last_os_error_text());
     if (created) return OpenedFile{std::move(file), true, true};
     // A fifo or device planted at the target is not a file to extract into.
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
-    if (!S_ISREG(info.st_mode)) return Error{os_error_text(EINVAL)};
+    if (::fstat(file.get(), &info) != 0) return make_error(last_os_error_text());
+    if (!S_ISREG(info.st_mode)) return make_error(os_error_text(EINVAL));
     return OpenedFile{std::move(file), info.st_size == 0, false};
 }
 

@@ -128,7 +128,7 @@ zip_int64_t pread_source_callback(void* state, void* data, zip_uint64_t length,
 Result<zip_source_t*> make_pread_source(FileDescriptor file,
                                         std::vector<uint64_t> cleared_flag_bytes) {
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
+    if (::fstat(file.get(), &info) != 0) return make_error(last_os_error_text());
     auto source = std::make_unique<PreadSource>();
     source->file = std::move(file);
     source->size = static_cast<zip_uint64_t>(info.st_size);
@@ -141,7 +141,7 @@ Result<zip_source_t*> make_pread_source(FileDescriptor file,
         std::string text = zip_error_strerror(&error);
         zip_error_fini(&error);
         zip_error_fini(&source->error);
-        return Error{std::move(text)};
+        return make_error(std::move(text));
     }
     zip_error_fini(&error);
     source.release();  // freed by ZIP_SOURCE_FREE

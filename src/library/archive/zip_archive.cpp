@@ -53,11 +53,11 @@ struct FreeZstdStream {
 Result<FileDescriptor> open_archive_file(const std::string& path) {
     WF_TRY(check_system_path(path));
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.valid()) return Error{last_os_error_text()};
+    if (!file.valid()) return make_error(last_os_error_text());
     // open() succeeds on a folder; reading it would not.
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Error{last_os_error_text()};
-    if (S_ISDIR(info.st_mode)) return Error{os_error_text(EISDIR)};
+    if (::fstat(file.get(), &info) != 0) return make_error(last_os_error_text());
+    if (S_ISDIR(info.st_mode)) return make_error(os_error_text(EISDIR));
     return file;
 }
 
@@ -80,7 +80,7 @@ struct ZipEntryReader::State {
 
     Result<size_t> read_libzip(char* buffer, size_t capacity) {
         const zip_int64_t count = zip_fread(file.get(), buffer, capacity);
-        if (count < 0) return Error{reader_error_text(zip_file_get_error(file.get()))};
+        if (count < 0) return make_error(reader_error_text(zip_file_get_error(file.get())));
         return static_cast<size_t>(count);
     }
 
@@ -88,14 +88,14 @@ struct ZipEntryReader::State {
         for (;;) {
             if (input_view.pos == input_view.size && !input_ended) {
                 const zip_int64_t count = zip_fread(file.get(), input.data(), input.size());
-                if (count < 0) return Error{reader_error_text(zip_file_get_error(file.get()))};
+                if (count < 0) return make_error(reader_error_text(zip_file_get_error(file.get())));
                 input_view = ZSTD_inBuffer{input.data(), static_cast<size_t>(count), 0};
                 input_ended = count == 0;
             }
             ZSTD_outBuffer output{buffer, capacity, 0};
             const size_t consumed_before = input_view.pos;
             const size_t result = ZSTD_decompressStream(zstd.get(), &output, &input_view);
-            if (ZSTD_isError(result)) return Error{reader_error_text(ZIP_ER_COMPRESSED_DATA)};
+            if (ZSTD_isError(result)) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
             // A call that moved nothing (past the end of the last frame) says nothing new.
             if (output.pos > 0 || input_view.pos != consumed_before) frame_open = result != 0;
             if (output.pos > 0) {
@@ -106,8 +106,8 @@ struct ZipEntryReader::State {
             if (input_ended && input_view.pos == input_view.size) break;
         }
         // A frame cut short leaves the decoder waiting for more.
-        if (frame_open) return Error{reader_error_text(ZIP_ER_COMPRESSED_DATA)};
-        if (crc != expected_crc) return Error{reader_error_text(ZIP_ER_CRC)};
+        if (frame_open) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
+        if (crc != expected_crc) return make_error(reader_error_text(ZIP_ER_CRC));
         return size_t{0};
     }
 };
@@ -131,7 +131,7 @@ Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
     if (!count || !state.size_known) return count;
     const bool longer = *count > 0 && state.produced == state.expected_size;
     const bool shorter = *count == 0 && state.produced != state.expected_size;
-    if (longer || shorter) return Error{reader_error_text(ZIP_ER_INCONS)};
+    if (longer || shorter) return make_error(reader_error_text(ZIP_ER_INCONS));
     state.produced += *count;
     return count;
 }
@@ -140,7 +140,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     // libzip takes an empty file for a new, empty archive; as a download it is simply not a ZIP.
     struct stat info {};
     if (::fstat(file.get(), &info) == 0 && info.st_size == 0)
-        return Error{reader_error_text(ZIP_ER_NOZIP)};
+        return make_error(reader_error_text(ZIP_ER_NOZIP));
 
     const int fd = file.get();
     const std::optional<std::vector<CentralRecord>> directory =
@@ -161,7 +161,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         zip_source_free(*source);  // closes the file
         std::string text = reader_error_text(&error);
         zip_error_fini(&error);
-        return Error{std::move(text)};
+        return make_error(std::move(text));
     }
     zip_error_fini(&error);
     return ZipArchive(archive, fd, std::move(repairs.entries), std::move(local_header_offsets));
@@ -177,25 +177,25 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (zip_stat_index(archive, index, 0, &stat) != 0)
-        return Error{reader_error_text(zip_get_error(archive))};
+        return make_error(reader_error_text(zip_get_error(archive)));
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
-        return Error{reader_error_text(ZIP_ER_NOPASSWD)};
+        return make_error(reader_error_text(ZIP_ER_NOPASSWD));
     if (!(stat.valid & ZIP_STAT_COMP_METHOD) || !is_supported_method(stat.comp_method))
-        return Error{reader_error_text(ZIP_ER_COMPNOTSUPP)};
+        return make_error(reader_error_text(ZIP_ER_COMPNOTSUPP));
 
     // Names follow the standard: UTF-8 when flagged so, code page 437 otherwise.
     const bool raw_name = raw_name_entries_.count(index) > 0;
     const char* name = zip_get_name(archive, index, raw_name ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_STRICT);
-    if (name == nullptr) return Error{reader_error_text(zip_get_error(archive))};
+    if (name == nullptr) return make_error(reader_error_text(zip_get_error(archive)));
 
     auto state = std::make_unique<ZipEntryReader::State>();
     const bool zstd = stat.comp_method == kMethodZstandard;
     // Opening reads and checks the entry's local header.
     state->file.reset(zip_fopen_index(archive, index, zstd ? ZIP_FL_COMPRESSED : 0));
-    if (!state->file) return Error{reader_error_text(zip_get_error(archive))};
+    if (!state->file) return make_error(reader_error_text(zip_get_error(archive)));
     if (zstd) {
         state->zstd.reset(ZSTD_createDStream());
-        if (!state->zstd) return Error{reader_error_text(ZIP_ER_MEMORY)};
+        if (!state->zstd) return make_error(reader_error_text(ZIP_ER_MEMORY));
         ZSTD_initDStream(state->zstd.get());
         state->input.resize(ZSTD_DStreamInSize());
         state->expected_crc = stat.crc;

@@ -60,6 +60,7 @@ std::string zstd(const std::string& data) {
 }
 
 std::string compress(const ZipFixtureEntry& entry) {
+    if (entry.stored_bytes) return *entry.stored_bytes;
     switch (entry.method) {
         case ZipMethod::Deflate:
             return deflate_raw(entry.data);

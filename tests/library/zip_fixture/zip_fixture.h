@@ -2,6 +2,7 @@
 // Writes ZIP archives for tests, with full control of names, methods, flags and checksums.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ZipFixtureEntry {
     bool utf8_flag = false;
     ZipEncryption encryption = ZipEncryption::None;
     bool wrong_crc = false;
+    // Written as the entry's stored bytes instead of `data` compressed by `method`: streams made
+    // block by block, or cut short.
+    std::optional<std::string> stored_bytes = std::nullopt;
 };
 
 // The archive's bytes. Lzma entries are written with their data as is (never read back).
