@@ -51,9 +51,6 @@ Status BufferedFileWriter::flush() {
 Status BufferedFileWriter::sync() {
     // The data and the size; the file's times need no journal commit of their own.
     if (::fdatasync(file_.get()) != 0) return make_error(last_os_error_text());
-    // A write-back failure that a wait during the transfer already took is not reported to the
-    // descriptor again.
-    if (writeback_failure_) return make_error(*writeback_failure_);
     return {};
 }
 
@@ -68,29 +65,17 @@ Status BufferedFileWriter::write_through(std::string_view bytes) {
         written_ += static_cast<uint64_t>(written);
     }
     if (reservation_) reservation_->filled_to(written_);
-    keep_writeback_going();
+    start_writeback();
     return {};
 }
 
-void BufferedFileWriter::keep_writeback_going() {
+void BufferedFileWriter::start_writeback() {
     if (written_ - writeback_started_ < kWritebackStep) return;
-    const int fd = file_.get();
-    // The newest step goes to the disk while the one before it is waited for: the disk always
-    // has a step queued, the dirty pages stay within two steps whatever the network outpaces,
-    // and the written pages stay cached for the check and the extraction that read them next.
-    // Starting is only a hint; its failures show up in the wait or the final sync.
-    (void)::sync_file_range(fd, static_cast<off_t>(writeback_started_),
+    // Only a hint that starts the disk writes early, so that the final sync has little left to
+    // wait for; its failures show up in that sync.
+    (void)::sync_file_range(file_.get(), static_cast<off_t>(writeback_started_),
                             static_cast<off_t>(written_ - writeback_started_),
                             SYNC_FILE_RANGE_WRITE);
-    // (A length of 0 would mean "to the end of the file", the newest step included.)
-    if (writeback_started_ > writeback_waited_ &&
-        ::sync_file_range(fd, static_cast<off_t>(writeback_waited_),
-                          static_cast<off_t>(writeback_started_ - writeback_waited_),
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
-        !writeback_failure_)
-        writeback_failure_ = last_os_error_text();
-    writeback_waited_ = writeback_started_;
     writeback_started_ = written_;
 }
 

@@ -3,9 +3,8 @@
 // does not fit sends the buffer out first, and a chunk of a whole buffer or more goes straight
 // to the file. What the buffer holds at destruction is written out, errors ignored.
 //
-// The disk writes keep pace with the file as it grows, a few megabytes behind, so that the final
-// sync has little left and the file's pages stay cached; its expected size can be reserved on
-// the disk up front.
+// The disk writes are started every few megabytes as the file grows, so that the final sync has
+// little left, and the file's expected size can be reserved on the disk up front.
 
 #include <array>
 #include <cstdint>
@@ -39,22 +38,16 @@ public:
     // Forces the file's data to the disk.
     Status sync();
 
-    // The steps in which the file's disk writes are started and waited for.
-    static constexpr uint64_t kWritebackStep = 8 * 1024 * 1024;
-
 private:
     explicit BufferedFileWriter(FileDescriptor file) : file_(std::move(file)) {}
     Status write_through(std::string_view bytes);
     // Large downloads would otherwise leave the whole file for the final sync.
-    void keep_writeback_going();
+    void start_writeback();
+    static constexpr uint64_t kWritebackStep = 8 * 1024 * 1024;
 
     FileDescriptor file_;
     uint64_t written_ = 0;
-    // Disk writes are started up to here and waited for up to the previous step.
     uint64_t writeback_started_ = 0;
-    uint64_t writeback_waited_ = 0;
-    // The first write-back failure that a wait reported, kept for the final sync.
-    std::optional<std::string> writeback_failure_;
     std::optional<DiskReservation> reservation_;
     std::array<char, kBufferSize> buffer_{};
     size_t buffered_ = 0;
