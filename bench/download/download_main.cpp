@@ -1,11 +1,14 @@
 // One download_file from URL into FILE, with progress events on (counted by a page sink). Prints
 // the command's status lines, then as the last line the seconds from the call to
 // "download-complete", which comes after the archive's flush and its sync to the disk; the
-// progress event count goes to standard error. The body is not an archive, so the install step
-// ends at once with its verification failure.
+// progress event count goes to standard error. Without --install the body is not an archive, so
+// the install step ends at once with its verification failure. With --install the body is a ZIP
+// archive, and the seconds are those of the whole call: the download, the check, the extraction
+// (into "asset" beside FILE) and the archive's deletion.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -29,8 +32,9 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: wf-bench-download URL FILE\n");
+    const bool whole_install = argc == 4 && std::strcmp(argv[3], "--install") == 0;
+    if (argc != 3 && !whole_install) {
+        std::fprintf(stderr, "usage: wf-bench-download URL FILE [--install]\n");
         return 2;
     }
     const std::string file = argv[2];
@@ -51,12 +55,15 @@ int main(int argc, char** argv) {
     const auto start = Clock::now();
     const wf::Status status =
         wf::download_file({argv[1], file, (folder / "asset").string(), {"a", "b", "c"}}, app);
-    if (status.error_text() != "File verification failed") {
-        std::fprintf(stderr, "download_file: %s\n", status.error_text().c_str());
+    const auto ended = Clock::now();
+    const std::string outcome = status ? "installed" : status.error_text();
+    if (outcome != (whole_install ? "installed" : "File verification failed")) {
+        std::fprintf(stderr, "download_file: %s\n", outcome.c_str());
         return 1;
     }
     std::lock_guard lock(mutex);
-    std::printf("%.6f\n", std::chrono::duration<double>(completed - start).count());
+    std::printf("%.6f\n",
+                std::chrono::duration<double>((whole_install ? ended : completed) - start).count());
     std::fprintf(stderr, "%d progress events\n", sink->progress_events.load());
     return 0;
 }

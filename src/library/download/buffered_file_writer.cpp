@@ -13,7 +13,7 @@ namespace wf {
 Result<BufferedFileWriter> BufferedFileWriter::create(const std::string& path) {
     WF_TRY(check_system_path(path));
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!file.valid()) return Error{last_os_error_text()};
+    if (!file.valid()) return make_error(last_os_error_text());
     return BufferedFileWriter(std::move(file));
 }
 
@@ -50,7 +50,7 @@ Status BufferedFileWriter::flush() {
 
 Status BufferedFileWriter::sync() {
     // The data and the size; the file's times need no journal commit of their own.
-    if (::fdatasync(file_.get()) != 0) return Error{last_os_error_text()};
+    if (::fdatasync(file_.get()) != 0) return make_error(last_os_error_text());
     return {};
 }
 
@@ -59,7 +59,7 @@ Status BufferedFileWriter::write_through(std::string_view bytes) {
         const ssize_t written = ::write(file_.get(), bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            return Error{last_os_error_text()};
+            return make_error(last_os_error_text());
         }
         bytes.remove_prefix(static_cast<size_t>(written));
         written_ += static_cast<uint64_t>(written);

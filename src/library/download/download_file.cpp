@@ -20,17 +20,17 @@ namespace {
 
 Status with_emit_prefix(const Status& emitted, std::string_view event) {
     if (emitted) return {};
-    return Error{"Failed to emit " + std::string(event) + " event: " + emitted.error_text()};
+    return make_error("Failed to emit " + std::string(event) + " event: " + emitted.error_text());
 }
 
 Status create_parent_folder(const std::string& file_path) {
     const std::filesystem::path parent = std::filesystem::path(file_path).parent_path();
     if (parent.empty() || path_exists(parent.native())) return {};
     if (Status usable = check_system_path(parent.native()); !usable)
-        return Error{"Failed to create directory: " + usable.error_text()};
+        return make_error("Failed to create directory: " + usable.error_text());
     std::error_code error;
     std::filesystem::create_directories(parent, error);
-    if (error) return Error{"Failed to create directory: " + os_error_text(error)};
+    if (error) return make_error("Failed to create directory: " + os_error_text(error));
     return {};
 }
 
@@ -61,21 +61,21 @@ public:
             [this](std::string_view chunk) { return on_chunk(chunk); });
         if (failure_) return *failure_;
         if (!done) {
-            if (!head_seen_) return Error{"Failed to start download: " + done.error_text()};
-            return Error{"Failed to download chunk: " + done.error_text()};
+            if (!head_seen_) return make_error("Failed to start download: " + done.error_text());
+            return make_error("Failed to download chunk: " + done.error_text());
         }
         // The client hands over every successful response's head, so the file exists here.
-        if (!writer_) return Error{"Failed to create file: no response head"};
+        if (!writer_) return make_error("Failed to create file: no response head");
         if (Status flushed = writer_->flush(); !flushed)
-            return Error{"Failed to flush file: " + flushed.error_text()};
+            return make_error("Failed to flush file: " + flushed.error_text());
         if (Status synced = writer_->sync(); !synced)
-            return Error{"Failed to sync file: " + synced.error_text()};
+            return make_error("Failed to sync file: " + synced.error_text());
         return {};
     }
 
 private:
     bool fail(std::string text) {
-        failure_ = Error{std::move(text)};
+        failure_ = make_error(std::move(text));
         return false;
     }
 
@@ -117,7 +117,7 @@ private:
 Status report_download(const DownloadRequest& request, const AppHandle& app) {
     Status progress =
         app.emit(kDownloadProgressEvent, asset_event_payload_count(100, request.asset));
-    if (!progress) return Error{"Failed to emit progress event: " + progress.error_text()};
+    if (!progress) return make_error("Failed to emit progress event: " + progress.error_text());
     print_status_line("Download complete");
     Status complete =
         app.emit(kDownloadCompleteEvent,
@@ -133,7 +133,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
         WF_TRY(install_error_emit_message(emitted));
-        return Error{"File verification failed"};
+        return make_error("File verification failed");
     }
     Result<std::vector<AssetContent>> contents =
         extract_zip(request.file_path, request.extract_path);
@@ -143,7 +143,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
         Status emitted =
             app.emit(kInstallErrorEvent, asset_event_payload_owned_text(message, request.asset));
         WF_TRY(install_error_emit_message(emitted));
-        return Error{"Failed to unzip file"};
+        return make_error("Failed to unzip file");
     }
     print_status_line("Unzip complete");
     Status emitted = app.emit(
@@ -155,7 +155,7 @@ Status install(const DownloadRequest& request, const AppHandle& app) {
 
     if (::unlink(request.file_path.c_str()) != 0) {
         print_status_line("Failed to delete ZIP file: " + last_os_error_text());
-        return Error{"Failed to delete ZIP file"};
+        return make_error("Failed to delete ZIP file");
     }
     print_status_line("ZIP file deleted successfully.");
     return {};
