@@ -1,6 +1,7 @@
 import "@fontsource-variable/inter";
 import "./styles/globals.css";
 import { StrictMode } from "react";
+import { flushSync } from "react-dom";
 import { createRoot } from "react-dom/client";
 import { createBrowserRouter, RouterProvider } from "react-router";
 import { canonicalPath } from "./canonicalPath";
@@ -21,10 +22,15 @@ if (route !== window.location.pathname) {
 const root = createRoot(document.getElementById("root")!);
 if (hasBridge()) {
   const router = createBrowserRouter(routes);
-  root.render(
-    <StrictMode>
-      <RouterProvider router={router} />
-    </StrictMode>,
+  // Rendered before this script ends rather than in a later task: otherwise the first render waits
+  // behind the load event and the painting of the placeholder, and with it the frame's listeners,
+  // so native events sent meanwhile and the first screen both come later.
+  flushSync(() =>
+    root.render(
+      <StrictMode>
+        <RouterProvider router={router} />
+      </StrictMode>,
+    ),
   );
 } else {
   console.error(`Wrenfold cannot start: ${BRIDGE_MISSING}`);
