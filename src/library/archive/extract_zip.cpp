@@ -10,15 +10,16 @@
 #include "library/archive/entry_path.h"
 #include "library/archive/extraction_pool.h"
 #include "library/archive/output_tree.h"
+#include "library/archive/usable_cores.h"
 #include "library/archive/zip_archive.h"
 
 namespace wf {
 namespace {
 
-// One thread per core, none beyond the entries; a single entry is written on the caller's thread.
+// One thread per usable core, none beyond the entries; a single entry is written on the caller's
+// thread.
 unsigned worker_count(uint64_t entries) {
-    const uint64_t workers =
-        std::min<uint64_t>(std::max(1u, std::thread::hardware_concurrency()), entries);
+    const uint64_t workers = std::min<uint64_t>(usable_cores(), entries);
     return workers <= 1 ? 0 : static_cast<unsigned>(workers);
 }
 
