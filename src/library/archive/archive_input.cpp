@@ -9,9 +9,12 @@
 namespace wf {
 
 ArchiveInput::ArchiveInput(int file, const ZipEntryData& data, unsigned char* buffer)
+    : ArchiveInput(file, data.data_offset, data.compressed_size, buffer) {}
+
+ArchiveInput::ArchiveInput(int file, uint64_t offset, uint64_t size, unsigned char* buffer)
     : file_(file),
-      offset_(data.data_offset),
-      left_(data.compressed_size),
+      offset_(offset),
+      left_(size),
       buffer_(buffer),
       begin_(buffer + 1),
       end_(buffer + 1) {

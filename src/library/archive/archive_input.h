@@ -19,6 +19,8 @@ public:
     static constexpr size_t kBufferBytes = kCapacity + 1;
 
     ArchiveInput(int file, const ZipEntryData& data, unsigned char* buffer);
+    // The `size` bytes at `offset` of `file`.
+    ArchiveInput(int file, uint64_t offset, uint64_t size, unsigned char* buffer);
 
     const unsigned char* begin() const { return begin_; }
     size_t available() const { return static_cast<size_t>(end_ - begin_); }
@@ -26,6 +28,9 @@ public:
     void consume_to(const unsigned char* position) { begin_ = buffer_ + (position - buffer_); }
     // Every stored byte of the entry has been read into the buffer.
     bool read_whole() const { return left_ == 0; }
+    int file() const { return file_; }
+    // Where begin() is in the file.
+    uint64_t file_offset() const { return offset_ - available(); }
 
     // Reads more of the entry behind the unread bytes; false when none is left, on a read error
     // and on a file shorter than claimed. Pointers into the buffer are stale afterwards.

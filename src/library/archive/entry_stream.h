@@ -2,11 +2,11 @@
 // Streams one entry from the archive file to its target through two small buffers that a thread
 // keeps: the stored bytes are read straight from the file (no reader layers), decoded piece by
 // piece and written out, so the bytes stay in the processor's cache between the read, the decode
-// and the write, and no memory is touched for the first time per entry. Stored entries, and the
-// stored blocks of deflate entries, are written from the input buffer as read; bzip2 is left to
-// the reader. Only the expected case is handled here: anything amiss gives false, and the caller
-// reads the entry again through the streaming reader, whose errors and partial output are the
-// reader's.
+// and the write, and no memory is touched for the first time per entry. Stored entries, the
+// stored blocks of deflate entries and the raw blocks of Zstandard frames are written from the
+// input buffer as read; bzip2 is left to the reader. Only the expected case is handled here:
+// anything amiss gives false, and the caller reads the entry again through the streaming reader,
+// whose errors and partial output are the reader's.
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +15,7 @@
 #include "library/archive/deflate_stream.h"
 #include "library/archive/entry_output.h"
 #include "library/archive/zip_archive.h"
+#include "library/archive/zstd_stream.h"
 
 namespace wf {
 
@@ -30,17 +31,13 @@ public:
 
 private:
     bool copy_stored(ArchiveInput& input, EntryOutput& output);
-    bool unzstd(ArchiveInput& input, EntryOutput& output);
     unsigned char* input();
     char* decoded();
 
     std::unique_ptr<unsigned char[]> input_;
     std::unique_ptr<char[]> decoded_;
     DeflateStream deflate_;
-    struct FreeZstd {
-        void operator()(void* context) const;
-    };
-    std::unique_ptr<void, FreeZstd> zstd_;
+    ZstdStream zstd_;
 };
 
 }  // namespace wf

@@ -1,47 +1,18 @@
-#include "library/archive/entry_stream.h"
-
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
 #include <zstd.h>
 
-#include <random>
 #include <stdexcept>
 
-#include "library/archive/extract_zip.h"
-#include "library/zip_fixture/zip_fixture.h"
-#include "support/temp_folder.h"
+#include "library/archive/entry_stream_fixture.h"
 
 namespace wf {
 namespace {
 
-using test::build_zip;
-using test::read_file;
-using test::TempFolder;
-using test::write_file;
-using test::ZipFixtureEntry;
+using test::EntryStreamTest;
+using test::mesh_text;
+using test::random_bytes;
 using test::ZipMethod;
-
-std::string random_bytes(size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string data(size, '\0');
-    for (size_t i = 0; i < size; i += 4) {
-        const uint32_t word = random();
-        data.replace(i, std::min<size_t>(4, size - i), reinterpret_cast<const char*>(&word),
-                     std::min<size_t>(4, size - i));
-    }
-    return data;
-}
-
-std::string mesh_text(size_t size) {
-    std::mt19937 random(11);
-    std::string text;
-    while (text.size() < size)
-        text += "v " + std::to_string(random() % 1000) + " " + std::to_string(random() % 1000) +
-                " 0." + std::to_string(random() % 100) + "\n";
-    text.resize(size);
-    return text;
-}
 
 // Part of a raw deflate stream: `data` compressed at `level` (0: stored blocks), then `flush`.
 struct Segment {
@@ -74,36 +45,6 @@ std::string deflate_segments(const std::vector<Segment>& segments) {
     deflateEnd(&stream);
     return out;
 }
-
-class EntryStreamTest : public ::testing::Test {
-protected:
-    struct Streamed {
-        bool written = false;
-        std::string bytes;
-    };
-    // Streams the only entry of an archive holding `entry` into a fresh file.
-    Streamed stream_entry(const ZipFixtureEntry& entry) {
-        write_file(archive_path_, build_zip({entry}));
-        Result<FileDescriptor> file = open_archive_file(archive_path_);
-        if (!file) throw std::runtime_error(file.error_text());
-        Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
-        if (!archive) throw std::runtime_error(archive.error_text());
-        Result<ZipEntry> zip_entry = archive->entry(0);
-        if (!zip_entry) throw std::runtime_error(zip_entry.error_text());
-        ZipEntryData data = zip_entry->data;
-        data.data_offset = archive->data_span(0, data).value().data_begin;
-        FileDescriptor out(
-            ::open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (!out.valid()) throw std::runtime_error("open output");
-        const bool written = stream_.write(archive->file(), data, out.get());
-        return {written, read_file(output_path_)};
-    }
-
-    TempFolder temp_;
-    std::string archive_path_ = temp_ / "asset.zip";
-    std::string output_path_ = temp_ / "out.bin";
-    EntryStream stream_;  // one for every case, as a thread keeps it from entry to entry
-};
 
 TEST_F(EntryStreamTest, DeflateStreamsOfStoredAndCodedBlocksComeOutWhole) {
     const std::string pictures = random_bytes(1200000, 3);
