@@ -63,9 +63,11 @@ uint32_t read_checksum(const unsigned char* bytes) {
 }
 
 // The last `keep` of the `produced` bytes of the raw and RLE blocks from `blocks_begin` up to
-// input.begin(), read again from the archive; null if they cannot be had.
+// input.begin(), read again from the archive; null if they cannot be had. The archive is read
+// again as it is now: it is checked as untrusted as the first time.
 std::unique_ptr<char[]> read_history(const ArchiveInput& input, uint64_t blocks_begin,
-                                     uint64_t produced, uint64_t keep, char* repeat) {
+                                     uint64_t produced, uint64_t keep, uint32_t block_limit,
+                                     char* repeat) {
     std::unique_ptr<char[]> history(new (std::nothrow) char[std::max<uint64_t>(keep, 1)]);
     std::unique_ptr<unsigned char[]> buffer(
         new (std::nothrow) unsigned char[ArchiveInput::kBufferBytes]);
@@ -76,16 +78,17 @@ std::unique_ptr<char[]> read_history(const ArchiveInput& input, uint64_t blocks_
     uint64_t position = 0;
     auto copy_tail = [&](std::string_view bytes, bool) {
         const uint64_t end = position + bytes.size();
+        if (end > produced) return false;
         if (end > from) {
             const uint64_t skipped = from > position ? from - position : 0;
             std::memcpy(history.get() + (position + skipped - from), bytes.data() + skipped,
                         bytes.size() - skipped);
         }
         position = end;
-        return end <= produced;
+        return true;
     };
     const PlainRun run =
-        walk_plain_blocks(again, UINT32_MAX, repeat, copy_tail, [] { return true; });
+        walk_plain_blocks(again, block_limit, repeat, copy_tail, [] { return true; });
     if (run != PlainRun::InputEnd || position != produced) return nullptr;
     return history;
 }
@@ -163,8 +166,8 @@ bool ZstdStream::decode_rest_of_frame(ArchiveInput& input, const ZstdFrameHeader
                                       uint64_t blocks_begin, char* decoded, size_t decoded_size,
                                       FrameOutput& frame) {
     const uint64_t keep = std::min(header.window, frame.produced);
-    const std::unique_ptr<char[]> history =
-        read_history(input, blocks_begin, frame.produced, keep, decoded);
+    const std::unique_ptr<char[]> history = read_history(
+        input, blocks_begin, frame.produced, keep, zstd_block_size_limit(header.window), decoded);
     if (!history) return false;
     auto* context = static_cast<ZSTD_DCtx*>(zstd_.get());
     if (keep > 0 && ZSTD_isError(ZSTD_DCtx_refPrefix(context, history.get(), keep))) return false;
