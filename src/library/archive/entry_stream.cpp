@@ -7,7 +7,6 @@
 namespace wf {
 namespace {
 
-constexpr uint16_t kMethodZstandard = 93;
 // As large as the input: both buffers stay in the L2 cache.
 constexpr size_t kDecodedSize = ArchiveInput::kCapacity;
 

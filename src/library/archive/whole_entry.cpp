@@ -11,8 +11,6 @@
 namespace wf {
 namespace {
 
-constexpr uint16_t kMethodZstandard = 93;
-
 bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
     struct Free {
         void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }

@@ -20,8 +20,6 @@
 namespace wf {
 namespace {
 
-constexpr zip_uint16_t kMethodZstandard = 93;
-
 std::string reader_error_text(int code) {
     zip_error_t error;
     zip_error_init_with_code(&error, code);

@@ -18,6 +18,9 @@
 
 namespace wf {
 
+// Zstandard's method number, which this libzip has no name for.
+inline constexpr uint16_t kMethodZstandard = 93;
+
 // Opens the archive file for reading; fails with the system's error text.
 Result<FileDescriptor> open_archive_file(const std::string& path);
 
