@@ -207,8 +207,10 @@ TEST_F(ZstdStreamTest, FramesOfRawRleAndCompressedBlocksComeOutWhole) {
         {"an RLE block first", rle_first_frame, rle_first + after_rle},
         {"more raw bytes before a compressed block than the window", long_run_frame,
          long_run + after_long_run},
+        // A skippable frame: magic number, size, bytes that are no content.
         {"frames of every kind in a row",
-         encode({pictures.substr(0, 300000)}, true) + encode({text}, true) + encode(mixed, true),
+         encode({pictures.substr(0, 300000)}, true) + encode({text}, true) +
+             std::string("\x50\x2a\x4d\x18\x05\x00\x00\x00notes", 13) + encode(mixed, true),
          pictures.substr(0, 300000) + text + mixed_data},
     };
     for (const FrameCase& c : cases) {
@@ -251,6 +253,10 @@ TEST_F(ZstdStreamTest, DamagedFramesAreLeftToTheReader) {
         {"cut in the checksum", raw_frame.substr(0, raw_frame.size() - 2), pictures},
         {"cut in a compressed block after raw ones",
          mixed_frame.substr(0, mixed_blocks.offsets[2] + 100), mixed_data},
+        {"a dictionary the decoder lacks",
+         std::string("\x28\xb5\x2f\xfd\x01", 5) + static_cast<char>(kWindow1MiB) + '\x07' +
+             raw_blocks(small, 1000, true),
+         small},
         {"a reserved block type",
          frame_header(kWindow1MiB, false) + raw_blocks(small, 1000, false) +
              block_header(3, 10, true) + std::string(10, 'z'),
