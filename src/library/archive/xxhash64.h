@@ -1,6 +1,6 @@
 #pragma once
-// XXH64 with seed 0, fed piece by piece: a Zstandard frame's content checksum is its low 32 bits.
-// Frames whose blocks are written without the decoder are checked here; libzstd keeps its own
+// XXH64 with seed 0, fed a slice at a time: a Zstandard frame's content checksum is its low 32
+// bits. Frames whose blocks are written without the decoder are checked here; libzstd keeps its own
 // copy of the hash to itself.
 
 #include <array>

@@ -48,8 +48,8 @@ PlainRun walk_plain_blocks(ArchiveInput& input, uint32_t block_limit, char* repe
             for (size_t left = block.size; left > 0;) {
                 if (!fill(input, 1, before_read)) return PlainRun::Failed;
                 const size_t count = std::min(left, input.available());
-                const std::string_view piece(reinterpret_cast<const char*>(input.begin()), count);
-                if (!take(piece, true)) return PlainRun::Failed;
+                const std::string_view slice(reinterpret_cast<const char*>(input.begin()), count);
+                if (!take(slice, true)) return PlainRun::Failed;
                 input.skip(count);
                 left -= count;
             }
@@ -140,7 +140,7 @@ bool ZstdStream::walk_frame(ArchiveInput& input, const ZstdFrameHeader& header, 
     input.skip(header.size);
     const uint64_t blocks_begin = input.file_offset();
     FrameOutput frame{output, XxHash64(), 0};
-    // The gathered pieces point into the input buffer, which reading more overwrites.
+    // The gathered bytes point into the input buffer, which reading more overwrites.
     auto flush = [&] { return output.flush(); };
     const PlainRun run = walk_plain_blocks(
         input, zstd_block_size_limit(header.window), decoded,

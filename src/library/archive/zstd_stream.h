@@ -1,5 +1,5 @@
 #pragma once
-// Decodes an entry's Zstandard frames piece by piece, from its input buffer to its output.
+// Decodes an entry's Zstandard frames block by block, from its input buffer to its output.
 // Zstandard keeps data it cannot compress (pictures already compressed, mostly) in raw blocks,
 // and runs of one byte in RLE blocks. A frame that starts with such blocks is walked here: raw
 // bytes are hashed and written straight from the input buffer, since the decoder would copy each

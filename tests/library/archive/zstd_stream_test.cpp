@@ -28,23 +28,23 @@ Encoder level_3_encoder() {
     return context;
 }
 
-// A frame as the encoder makes it, each piece ended with a flush: the encoder keeps what does not
+// A frame as the encoder makes it, each segment ended with a flush: the encoder keeps what does not
 // compress in raw blocks, runs of one byte in RLE blocks (never the first), the rest compressed.
-std::string encode(const std::vector<std::string>& pieces, bool checksum) {
+std::string encode(const std::vector<std::string>& segments, bool checksum) {
     const Encoder context = level_3_encoder();
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, checksum ? 1 : 0);
     ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, 20);
     std::string out;
-    for (size_t i = 0; i < pieces.size(); ++i) {
-        ZSTD_inBuffer in{pieces[i].data(), pieces[i].size(), 0};
-        const ZSTD_EndDirective end = i + 1 == pieces.size() ? ZSTD_e_end : ZSTD_e_flush;
+    for (size_t i = 0; i < segments.size(); ++i) {
+        ZSTD_inBuffer in{segments[i].data(), segments[i].size(), 0};
+        const ZSTD_EndDirective end = i + 1 == segments.size() ? ZSTD_e_end : ZSTD_e_flush;
         size_t left;
         do {
             std::string chunk(1 << 16, '\0');
-            ZSTD_outBuffer piece{chunk.data(), chunk.size(), 0};
-            left = ZSTD_compressStream2(context.get(), &piece, &in, end);
+            ZSTD_outBuffer written{chunk.data(), chunk.size(), 0};
+            left = ZSTD_compressStream2(context.get(), &written, &in, end);
             if (ZSTD_isError(left)) throw std::runtime_error("zstd");
-            out.append(chunk.data(), piece.pos);
+            out.append(chunk.data(), written.pos);
         } while (left != 0);
     }
     return out;
@@ -92,10 +92,10 @@ std::string block_header(unsigned type, uint32_t size, bool last) {
 std::string raw_blocks(const std::string& data, size_t block_size, bool last) {
     std::string out;
     for (size_t at = 0; at < data.size(); at += block_size) {
-        const std::string piece = data.substr(at, block_size);
-        out += block_header(0, static_cast<uint32_t>(piece.size()),
+        const std::string block = data.substr(at, block_size);
+        out += block_header(0, static_cast<uint32_t>(block.size()),
                             last && at + block_size >= data.size()) +
-               piece;
+               block;
     }
     return out;
 }
@@ -169,7 +169,7 @@ TEST_F(ZstdStreamTest, FramesOfRawRleAndCompressedBlocksComeOutWhole) {
         pictures.substr(200000, 300000),
         pictures.substr(150000, 100000) + std::string(3000, 'x') + text.substr(0, 50000)};
     std::string mixed_data;
-    for (const std::string& piece : mixed) mixed_data += piece;
+    for (const std::string& segment : mixed) mixed_data += segment;
     ASSERT_EQ(blocks_of(encode(mixed, true)).types.substr(0, 4), "RRLC");
 
     const std::string leading = pictures.substr(0, 200000) + pictures.substr(1000, 50000) + text;
