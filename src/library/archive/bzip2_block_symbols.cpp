@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "library/archive/bzip2_huffman.h"
+#include "library/archive/bzip2_move_to_front.h"
 
 namespace wf {
 namespace {
@@ -78,22 +79,9 @@ bool read_tables(Bzip2BitReader& bits, CodingTables& coding) {
     return true;
 }
 
-// Moves the byte at `position` of the move-to-front list to its front, and returns it.
-inline uint8_t move_to_front(uint8_t* list, uint32_t position) {
-    const uint8_t value = list[position];
-    if (position < 16) {
-        for (; position > 0; --position) list[position] = list[position - 1];
-    } else {
-        std::memmove(list + 1, list, position);
-    }
-    list[0] = value;
-    return value;
-}
-
 bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastColumn& column) {
     const int end_of_block = coding.symbol_count - 1;
-    uint8_t list[256];
-    std::memcpy(list, coding.byte_values, static_cast<size_t>(coding.symbol_count - 2));
+    Bzip2MoveToFront list(coding.byte_values, coding.symbol_count - 2);
     std::memset(column.counts, 0, sizeof column.counts);
     uint8_t* const out = column.bytes;
     const uint32_t max_length = column.max_length;
@@ -116,8 +104,8 @@ bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastCol
             }
             if (run) {
                 if (run > max_length - length) return false;
-                std::memset(out + length, list[0], run);
-                column.counts[list[0]] += run;
+                std::memset(out + length, list.front(), run);
+                column.counts[list.front()] += run;
                 length += run;
                 run = 0;
                 run_weight = 1;
@@ -127,7 +115,7 @@ bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastCol
                 return true;
             }
             if (length >= max_length) return false;
-            const uint8_t value = move_to_front(list, static_cast<uint32_t>(symbol - 1));
+            const uint8_t value = list.take(static_cast<uint32_t>(symbol - 1));
             out[length++] = value;
             ++column.counts[value];
         }
