@@ -200,6 +200,21 @@ TEST(Bzip2Decoder, RejectsEveryTruncation) {
     EXPECT_FALSE(our_decode(stream.substr(0, stream.size() - 1), data.size()));
 }
 
+TEST(Bzip2Decoder, RejectsAStreamCutWhereTheMissingBitsAreZeros) {
+    // Past the end the bit reader reads zeros: a stream whose last byte is zero, cut before it,
+    // decodes right but for that.
+    for (int i = 0;; ++i) {
+        const std::string data = "stream " + std::to_string(i);
+        const std::string stream = compress(data, 9);
+        if (stream.back() != '\0') continue;
+        const std::string cut = stream.substr(0, stream.size() - 1);
+        EXPECT_FALSE(our_decode(cut, data.size()));
+        expect_same_verdict(cut, data.size(), data);
+        EXPECT_EQ(our_decode(stream, data.size()), data);
+        break;
+    }
+}
+
 TEST(Bzip2Decoder, RejectsAnOriginOutsideTheBlockOrElsewhereInIt) {
     const std::string data = "origin of the rotations: the row that is the text itself";
     const std::string stream = compress(data, 9);

@@ -45,7 +45,11 @@ struct Block {
     int declared_tables = -1;               // -1: as many as lengths
     std::vector<int> symbols;               // end of block appended unless omitted
     bool end_of_block = true;
+    std::string raw_symbol_bits;  // written instead of symbols when not empty ("0101...")
     uint32_t origin = 0;
+    // When set, the checksum of this text: what a decoder missing the check under test would
+    // produce, so that only that check can refuse the block.
+    std::optional<std::string> checksum_text;
 };
 
 int symbol_count(const Block& block) {
@@ -121,6 +125,8 @@ std::string write_stream(const Block& block, char level, uint32_t crc) {
             out.put(0, 1);
         }
     }
+    for (char bit : block.raw_symbol_bits) out.put(bit == '1', 1);
+    if (!block.raw_symbol_bits.empty()) symbols.clear();
     for (size_t i = 0; i < symbols.size(); ++i) {
         // Symbols past the last selector, or a selector past the tables, are refused before they
         // are decoded: they are coded with the last selector and the last table.
@@ -154,7 +160,9 @@ std::string reference_output(const std::string& stream) {
 // The block written with the checksum of what it decodes to, so that only the field under test
 // decides.
 std::string stream_of(const Block& block, char level = '9') {
-    const std::string output = reference_output(write_stream(block, level, 0));
+    const std::string output = block.checksum_text
+                                   ? *block.checksum_text
+                                   : reference_output(write_stream(block, level, 0));
     return write_stream(block, level,
                         bzip2_crc(reinterpret_cast<const uint8_t*>(output.data()), output.size()));
 }
@@ -178,16 +186,50 @@ std::optional<std::string> our_decode(const std::string& stream, size_t declared
     return out;
 }
 
-// Symbols 2.. are move-to-front positions 1..; a run of `length` copies of the front byte.
-std::vector<int> run_of(uint32_t length) {
-    std::vector<int> symbols;
-    for (uint32_t n = length + 1; n > 1; n >>= 1) symbols.push_back(n & 1 ? kRunB : kRunA);
-    return symbols;
-}
-
 std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+// Symbols 2.. are move-to-front positions 1..; a run of `length` copies of the front byte.
+std::vector<int> run_of(uint64_t length) {
+    std::vector<int> symbols;
+    for (uint64_t n = length + 1; n > 1; n >>= 1) symbols.push_back(n & 1 ? kRunB : kRunA);
+    return symbols;
+}
+
+// `text` (no four equal bytes in a row) as a compressor codes it: the last column of its sorted
+// rotations, move-to-front and zero-run coded, and the row of the text itself.
+Block block_of(const std::string& text) {
+    Block block;
+    block.values.clear();
+    for (int v = 0; v < 256; ++v)
+        if (text.find(static_cast<char>(v)) != std::string::npos)
+            block.values += static_cast<char>(v);
+    const size_t n = text.size();
+    std::vector<size_t> rows(n);
+    for (size_t i = 0; i < n; ++i) rows[i] = i;
+    std::sort(rows.begin(), rows.end(), [&](size_t a, size_t b) {
+        return (text.substr(a) + text.substr(0, a)) < (text.substr(b) + text.substr(0, b));
+    });
+    std::string list = block.values;
+    uint64_t zeros = 0;
+    for (size_t row = 0; row < n; ++row) {
+        if (rows[row] == 0) block.origin = static_cast<uint32_t>(row);
+        const char c = text[(rows[row] + n - 1) % n];
+        const size_t position = list.find(c);
+        if (position == 0) {
+            ++zeros;
+            continue;
+        }
+        block.symbols = block.symbols + run_of(zeros);
+        zeros = 0;
+        block.symbols.push_back(static_cast<int>(position) + 1);
+        list.erase(position, 1);
+        list.insert(list.begin(), c);
+    }
+    block.symbols = block.symbols + run_of(zeros);
+    return block;
 }
 
 struct HostileCase {
@@ -215,14 +257,32 @@ std::vector<HostileCase> hostile_cases() {
         {"origin at the block's end", block([](Block& b) { b.origin = 3; }), '9', false},
         {"no byte values in use", block([](Block& b) { b.values.clear(), b.symbols.clear(); }), '9',
          false},
-        {"one table", block([](Block& b) { b.declared_tables = 1; }), '9', false},
+        {"one table", block([](Block& b) {
+             b.lengths = {{5, 5, 5, 5, 5}}, b.checksum_text = "cab";
+         }),
+         '9', false},
         {"seven tables", block([](Block& b) { b.declared_tables = 7; }), '9', false},
         {"no selectors", block([](Block& b) { b.declared_selectors = 0; }), '9', false},
         {"selector past the tables", block([](Block& b) { b.selector_positions = {2}; }), '9',
          false},
         {"symbols past the last selector",
-         block([](Block& b) { b.symbols = std::vector<int>(60, 2), b.selector_positions = {0}; }),
+         [] {
+             const std::string text = "the quick brown fox jumps over the lazy dog, and again";
+             Block b = block_of(text);
+             b.selector_positions = {0};
+             b.checksum_text = text;
+             return b;
+         }(),
          '9', false},
+        {"text coded with many selectors", block_of("the quick brown fox jumps over the lazy dog"),
+         '9', true},
+        // Only the two run symbols and end of block are reachable: "0" ends the block, "10" is a
+        // run symbol A, "11" a run symbol B.
+        {"over-full code used for symbols", block([](Block& b) {
+             b.lengths = {{2, 2, 2, 2, 1}, {5, 5, 5, 5, 5}}, b.raw_symbol_bits = "10110",
+             b.origin = 0;
+         }),
+         '9', true},
         // Selectors beyond what any block needs are read and ignored.
         {"more selectors than any block needs",
          block([](Block& b) { b.selector_positions.assign(18010, 0); }), '9', true},
@@ -235,16 +295,26 @@ std::vector<HostileCase> hostile_cases() {
         {"run filling a level-1 block",
          block([](Block& b) { b.symbols = run_of(99999) + std::vector<int>{2}, b.origin = 5; }),
          '1', true},
-        {"run one past a level-1 block", block([](Block& b) { b.symbols = run_of(100001); }), '1',
-         false},
+        {"run one past a level-1 block", block([](Block& b) {
+             b.symbols = run_of(100001), b.origin = 0;
+             b.checksum_text = std::string(20000 * (4 + 'a') + 1, 'a');
+         }),
+         '1', false},
         {"byte one past a level-1 block",
          block([](Block& b) { b.symbols = run_of(100000) + std::vector<int>{2}; }), '1', false},
         {"run weight past two million",
          block([](Block& b) { b.symbols = std::vector<int>(22, kRunA) + std::vector<int>{2}; }),
          '9', false},
+        // The text "aaab" (last column "baaa") with its run of three written 2^32 longer.
+        {"run length past 32 bits", block([](Block& b) {
+             b.values = "ab", b.symbols = std::vector<int>{2, 2} + run_of(2 + (uint64_t{1} << 32));
+             b.origin = 0, b.checksum_text = "aaab";
+         }),
+         '9', false},
         // The last column "aaaa" decodes to the text "aaaa", with no count after the four.
-        {"four equal bytes ending the block", block([](Block& b) { b.symbols = run_of(4); }), '9',
-         false},
+        {"four equal bytes ending the block",
+         block([](Block& b) { b.symbols = run_of(4), b.origin = 0, b.checksum_text = "aaaa"; }),
+         '9', false},
         {"three equal bytes ending the block",
          block([](Block& b) { b.symbols = run_of(3), b.origin = 0; }), '9', true},
     };
@@ -254,16 +324,17 @@ TEST(Bzip2Hostile, GivesLibbz2sVerdictOnEveryHostileField) {
     for (const HostileCase& c : hostile_cases()) {
         SCOPED_TRACE(c.name);
         const std::string stream = stream_of(c.block, c.level);
-        const std::string output = reference_output(stream);
-        const std::optional<std::string> reference = reference_decode(stream, output.size());
+        const size_t declared =
+            c.block.checksum_text ? c.block.checksum_text->size() : reference_output(stream).size();
+        const std::optional<std::string> reference = reference_decode(stream, declared);
         ASSERT_EQ(reference.has_value(), c.accepted);
-        const std::optional<std::string> ours = our_decode(stream, output.size());
+        const std::optional<std::string> ours = our_decode(stream, declared);
         ASSERT_EQ(ours.has_value(), c.accepted);
         if (ours) {
             EXPECT_TRUE(*ours == *reference);
         }
         // Every declared size other than the true one is refused, the largest blocks' included.
-        EXPECT_FALSE(our_decode(stream, output.size() + 1));
+        EXPECT_FALSE(our_decode(stream, declared + 1));
     }
 }
 
