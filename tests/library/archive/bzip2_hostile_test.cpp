@@ -265,6 +265,10 @@ std::vector<HostileCase> hostile_cases() {
         {"no selectors", block([](Block& b) { b.declared_selectors = 0; }), '9', false},
         {"selector past the tables", block([](Block& b) { b.selector_positions = {2}; }), '9',
          false},
+        // Selectors beyond what any block needs are read and ignored. (Placed before the next
+        // case, whose refusal must not depend on selectors left over from an earlier block.)
+        {"more selectors than any block needs",
+         block([](Block& b) { b.selector_positions.assign(18010, 0); }), '9', true},
         {"symbols past the last selector",
          [] {
              const std::string text = "the quick brown fox jumps over the lazy dog, and again";
@@ -283,9 +287,6 @@ std::vector<HostileCase> hostile_cases() {
              b.origin = 0;
          }),
          '9', true},
-        // Selectors beyond what any block needs are read and ignored.
-        {"more selectors than any block needs",
-         block([](Block& b) { b.selector_positions.assign(18010, 0); }), '9', true},
         {"code length 0", block(lengths({0, 5, 5, 5, 5}, {5, 5, 5, 5, 5})), '9', false},
         {"code length 21", block(lengths({5, 5, 21, 5, 5}, {5, 5, 5, 5, 5})), '9', false},
         {"over-full code in a table never selected",
