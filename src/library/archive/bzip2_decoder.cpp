@@ -10,7 +10,6 @@
 #include "library/archive/bzip2_inverse_bwt.h"
 #include "library/archive/bzip2_randomised.h"
 #include "library/archive/bzip2_runs.h"
-#include "library/archive/huge_page_buffer.h"
 
 namespace wf {
 namespace {
@@ -20,28 +19,27 @@ constexpr uint64_t kEndMagic = 0x177245385090;
 constexpr uint32_t kBlockSizeUnit = 100000;
 
 // Per-block buffers, sized by the block size the stream header states (at most 900,000 bytes).
-// The two arrays the inverse transform walks in random order share huge pages.
 class BlockBuffers {
 public:
     bool allocate(uint32_t max_length) {
         max_length_ = max_length;
         last_column_.reset(new (std::nothrow) uint8_t[max_length]);
         text_.reset(new (std::nothrow) uint8_t[max_length]);
-        return last_column_ && text_ && links_.allocate(size_t{max_length} * 2 * sizeof(uint32_t));
+        forward_.reset(new (std::nothrow) uint32_t[max_length]);
+        backward_.reset(new (std::nothrow) uint32_t[max_length]);
+        return last_column_ && text_ && forward_ && backward_;
     }
     uint32_t max_length() const { return max_length_; }
     uint8_t* last_column() { return last_column_.get(); }
     uint8_t* text() { return text_.get(); }
-    Bzip2InverseBwtScratch bwt_scratch() {
-        auto* links = static_cast<uint32_t*>(links_.data());
-        return {links, links + max_length_};
-    }
+    Bzip2InverseBwtScratch bwt_scratch() { return {forward_.get(), backward_.get()}; }
 
 private:
     uint32_t max_length_ = 0;
     std::unique_ptr<uint8_t[]> last_column_;
     std::unique_ptr<uint8_t[]> text_;
-    HugePageBuffer links_;
+    std::unique_ptr<uint32_t[]> forward_;
+    std::unique_ptr<uint32_t[]> backward_;
 };
 
 uint64_t read_48(Bzip2BitReader& bits) {
