@@ -1,12 +1,12 @@
 #include "library/archive/whole_entry.h"
 
-#include <bzlib.h>
 #include <libdeflate.h>
 #include <zip.h>
 #include <zstd.h>
 
-#include <limits>
 #include <new>
+
+#include "library/archive/bzip2_decoder.h"
 
 namespace wf {
 namespace {
@@ -22,14 +22,9 @@ bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_siz
                                                          out_size, nullptr) == LIBDEFLATE_SUCCESS;
 }
 
-bool bunzip_whole(char* in, uint64_t in_size, char* out, uint64_t out_size) {
-    constexpr uint64_t kMax = std::numeric_limits<unsigned int>::max();
-    if (in_size > kMax || out_size >= kMax) return false;
-    // One byte of room more than claimed, so that data longer than claimed shows.
-    auto length = static_cast<unsigned int>(out_size + 1);
-    return BZ2_bzBuffToBuffDecompress(out, &length, in, static_cast<unsigned int>(in_size), 0, 0) ==
-               BZ_OK &&
-           length == out_size;
+bool bunzip_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
+    return decode_bzip2(reinterpret_cast<const uint8_t*>(in), in_size,
+                        reinterpret_cast<uint8_t*>(out), out_size);
 }
 
 bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
@@ -69,8 +64,7 @@ std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t
                                                    EntryBuffers& buffers) {
     char* stored = buffers.stored(data.compressed_size);
     if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
-    // bzip2 is given one byte more, to see data longer than claimed.
-    char* out = buffers.decoded(data.size + 1);
+    char* out = buffers.decoded(data.size);
     if (!out) return std::nullopt;
     bool decoded = false;
     switch (data.method) {

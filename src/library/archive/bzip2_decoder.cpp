@@ -1,0 +1,96 @@
+#include "library/archive/bzip2_decoder.h"
+
+#include <cstdint>
+#include <memory>
+#include <new>
+
+#include "library/archive/bzip2_bit_reader.h"
+#include "library/archive/bzip2_block_symbols.h"
+#include "library/archive/bzip2_crc.h"
+#include "library/archive/bzip2_inverse_bwt.h"
+#include "library/archive/bzip2_randomised.h"
+#include "library/archive/bzip2_runs.h"
+
+namespace wf {
+namespace {
+
+constexpr uint64_t kBlockMagic = 0x314159265359;
+constexpr uint64_t kEndMagic = 0x177245385090;
+constexpr uint32_t kBlockSizeUnit = 100000;
+
+// Per-block buffers, sized by the block size the stream header states (at most 900,000 bytes).
+class BlockBuffers {
+public:
+    bool allocate(uint32_t max_length) {
+        max_length_ = max_length;
+        last_column_.reset(new (std::nothrow) uint8_t[max_length]);
+        text_.reset(new (std::nothrow) uint8_t[max_length]);
+        forward_.reset(new (std::nothrow) uint32_t[max_length]);
+        backward_.reset(new (std::nothrow) uint32_t[max_length]);
+        return last_column_ && text_ && forward_ && backward_;
+    }
+    uint32_t max_length() const { return max_length_; }
+    uint8_t* last_column() { return last_column_.get(); }
+    uint8_t* text() { return text_.get(); }
+    Bzip2InverseBwtScratch bwt_scratch() { return {forward_.get(), backward_.get()}; }
+
+private:
+    uint32_t max_length_ = 0;
+    std::unique_ptr<uint8_t[]> last_column_;
+    std::unique_ptr<uint8_t[]> text_;
+    std::unique_ptr<uint32_t[]> forward_;
+    std::unique_ptr<uint32_t[]> backward_;
+};
+
+uint64_t read_48(Bzip2BitReader& bits) {
+    const uint64_t high = bits.read(24);
+    return high << 24 | bits.read(24);
+}
+
+uint32_t read_32(Bzip2BitReader& bits) {
+    const uint32_t high = bits.read(16);
+    return high << 16 | bits.read(16);
+}
+
+// Decodes one block (its magic already read) and appends its bytes at out + written.
+bool decode_block(Bzip2BitReader& bits, BlockBuffers& buffers, uint8_t* out, size_t out_size,
+                  size_t& written, uint32_t& combined_crc) {
+    const uint32_t stored_crc = read_32(bits);
+    const bool randomised = bits.read_bit();
+    const uint32_t origin = bits.read(24);
+    Bzip2LastColumn column{buffers.last_column(), buffers.max_length()};
+    if (!read_block_symbols(bits, column) || bits.overran()) return false;
+    if (origin >= column.length) return false;
+
+    uint8_t* const text = buffers.text();
+    invert_bwt(column.bytes, column.length, column.counts, origin, buffers.bwt_scratch(), text);
+    if (randomised) undo_randomisation(text, column.length);
+    const size_t expanded = expand_runs(text, column.length, out + written, out_size - written);
+    if (expanded == SIZE_MAX) return false;
+    if (bzip2_crc(out + written, expanded) != stored_crc) return false;
+    written += expanded;
+    combined_crc = (combined_crc << 1 | combined_crc >> 31) ^ stored_crc;
+    return true;
+}
+
+}  // namespace
+
+bool decode_bzip2(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size) {
+    if (in_size < 4 || in[0] != 'B' || in[1] != 'Z' || in[2] != 'h' || in[3] < '1' || in[3] > '9')
+        return false;
+    const uint32_t max_block_length = static_cast<uint32_t>(in[3] - '0') * kBlockSizeUnit;
+    Bzip2BitReader bits(in + 4, in_size - 4);
+    BlockBuffers buffers;
+    size_t written = 0;
+    uint32_t combined_crc = 0;
+    for (;;) {
+        const uint64_t magic = read_48(bits);
+        if (magic == kEndMagic) break;
+        if (magic != kBlockMagic) return false;
+        if (!buffers.max_length() && !buffers.allocate(max_block_length)) return false;
+        if (!decode_block(bits, buffers, out, out_size, written, combined_crc)) return false;
+    }
+    return read_32(bits) == combined_crc && !bits.overran() && written == out_size;
+}
+
+}  // namespace wf

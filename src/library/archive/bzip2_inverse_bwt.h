@@ -1,0 +1,18 @@
+#pragma once
+// Undoes the Burrows-Wheeler transform of one bzip2 block: from the last column of the sorted
+// rotations and the row of the original text, the text itself.
+
+#include <cstdint>
+
+namespace wf {
+
+struct Bzip2InverseBwtScratch {
+    uint32_t* forward;   // max block length entries
+    uint32_t* backward;  // max block length entries
+};
+
+// `origin` < length; counts as Bzip2LastColumn::counts. Writes length bytes to text.
+void invert_bwt(const uint8_t* last_column, uint32_t length, const uint32_t counts[256],
+                uint32_t origin, Bzip2InverseBwtScratch scratch, uint8_t* text);
+
+}  // namespace wf
