@@ -10,6 +10,7 @@
 #include "shell/gtk/app_scheme.h"
 #include "shell/gtk/clipboard_text.h"
 #include "shell/gtk/file_dialog.h"
+#include "shell/gtk/graphics_devices.h"
 #include "shell/gtk/program_restart.h"
 #include "shell/gtk/test_hooks.h"
 #include "shell/gtk/web_window.h"
@@ -36,6 +37,20 @@ std::string json_script_argument(const OrderedJson& value) {
     return to_compact_text(value);
 }
 
+// Composited frames drawn by software OpenGL reach the window late (graphics_devices.h). A
+// WebDriver session keeps compositing: WebKit's automation screenshots wait for a composited
+// frame and, without one, can wait forever on a page that has stopped changing.
+bool decide_drawing_without_compositing(bool automation) {
+    if (automation || detect_graphics_devices() != GraphicsDevices::SoftwareOnly) return false;
+    // Before the first WebKit call: creating the web context otherwise sets up GPU buffer sharing
+    // with the web process and loads the software OpenGL driver for it, ~0.15 s on the main thread
+    // before the web process is started. Without that sharing the driver is loaded later, while
+    // the web process is already starting, and frames reach the window through shared memory.
+    // Set while no other thread can be reading the environment.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
+    return true;
+}
+
 }  // namespace
 
 class GtkShell::Sink final : public PageEventSink {
@@ -54,6 +69,7 @@ private:
 
 GtkShell::GtkShell(GtkShellOptions options, std::unique_ptr<AppPaths> paths)
     : options_(std::move(options)),
+      draw_without_compositing_(decide_drawing_without_compositing(options_.automation)),
       paths_(std::move(paths)),
       files_(std::make_unique<EmbeddedFiles>(*options_.front_end)),
       sink_(std::make_shared<Sink>(*this)),
@@ -120,6 +136,7 @@ Status GtkShell::create_window(Application& app, const WindowConfig& config) {
     options.test_script = hooks.test_script;
     options.console_to_stdout = hooks.page_console;
     options.automation = options_.automation;
+    options.draw_without_compositing = draw_without_compositing_;
 
     auto window = std::make_unique<WebWindow>(
         gtk_app_.get(), options, *files_, dispatcher(),

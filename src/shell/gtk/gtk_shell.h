@@ -83,6 +83,8 @@ private:
     void install_test_hooks(Application& app);
 
     GtkShellOptions options_;
+    // Decided at construction, before any thread runs (it may set the environment).
+    bool draw_without_compositing_;
     std::unique_ptr<AppPaths> paths_;
     std::unique_ptr<EmbeddedFiles> files_;
     std::shared_ptr<Sink> sink_;

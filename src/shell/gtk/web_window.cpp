@@ -8,7 +8,6 @@
 #include "common/console_line.h"
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
-#include "shell/gtk/graphics_devices.h"
 #include "shell/gtk/webkit_ptr.h"
 #include "shell/page_call.h"
 
@@ -80,19 +79,6 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
       open_external_(std::move(open_external)) {
     const WindowConfig& config = *options.config;
 
-    // Composited frames drawn by software OpenGL reach the window late (graphics_devices.h). A
-    // WebDriver session keeps compositing: WebKit's automation screenshots wait for a composited
-    // frame and, without one, can wait forever on a page that has stopped changing.
-    static const GraphicsDevices devices = detect_graphics_devices();
-    const bool draw_without_compositing =
-        devices == GraphicsDevices::SoftwareOnly && !options.automation;
-    // Decided before the first WebKit call: creating the web context otherwise sets up GPU buffer
-    // sharing with the web process and loads the software OpenGL driver for it, ~0.15 s on the
-    // main thread before the web process is started. Without that sharing the driver is loaded
-    // later, while the web process is already starting, and frames reach the window through
-    // shared memory.
-    if (draw_without_compositing) g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", TRUE);
-
     // Web storage lives in the data and cache folders, so it survives a restart.
     auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
@@ -129,7 +115,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
                                                                 options.console_to_stdout);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
-    if (draw_without_compositing)
+    if (options.draw_without_compositing)
         webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 

@@ -33,6 +33,8 @@ struct WebWindowOptions {
     bool console_to_stdout = false;
     // Started by a WebDriver (--automation): the driver's session drives this window's view.
     bool automation = false;
+    // Software OpenGL only (graphics_devices.h), no WebDriver: the view draws without compositing.
+    bool draw_without_compositing = false;
 };
 
 class WebWindow {
