@@ -7,7 +7,7 @@ import { MemoryRouter } from "react-router";
 import { AuthContext } from "@/auth/AuthProvider";
 import { overrideSettings } from "@/config/settings";
 import { ConnectionProvider } from "@/connection/ConnectionProvider";
-import { DownloadButton } from "@/downloads/DownloadButton";
+import { DownloadButton } from "@/export/DownloadButton";
 import {
   DownloadQueueProvider,
   useDownloadQueue,
