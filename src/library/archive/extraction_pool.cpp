@@ -25,18 +25,15 @@ constexpr size_t kQueuedPerWorker = 4;
 // handing one to another thread costs more than writing it.
 constexpr uint64_t kHandOverFrom = 256 * 1024;
 
-// Decoding costs mostly by the coded symbols, so per stored byte. Stored entries and entries
-// that did not compress (deflate keeps such data in stored blocks, decoded as a copy) cost about
-// a copy; entries of more than twenty times their stored size are mostly long matches, decoded at
-// memory speed. Others (and bzip2 always) are worth other cores. Zstandard's raw blocks are
-// hashed for the frame's checksum on top of the copy and the CRC-32: such entries (pictures,
-// mostly) extract faster on two threads than on the caller's alone, even with two cores only.
+// Stored entries and deflate entries that did not compress (kept in stored blocks, decoded as a
+// copy) cost the caller's thread about what handing them over would. Other entries are worth
+// other cores: coded symbols, bzip2 always, and Zstandard's raw blocks (hashed for the frame's
+// checksum on top of the copy and the CRC-32). So are entries of long matches, which inflate at
+// memory speed: writing their many bytes into the page cache is then most of the cost, and
+// writers on several cores share it.
 bool is_cheap_to_decode(const ZipEntryData& data) {
-    if (data.method == ZIP_CM_STORE) return true;
-    if (data.method == ZIP_CM_BZIP2) return false;
-    const bool did_not_compress = data.compressed_size >= data.size - data.size / 32;
-    if (did_not_compress) return data.method != kMethodZstandard;
-    return data.compressed_size <= data.size / 20;
+    if (data.method != ZIP_CM_DEFLATE) return data.method == ZIP_CM_STORE;
+    return data.compressed_size >= data.size - data.size / 32;
 }
 
 }  // namespace
