@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 namespace {
 

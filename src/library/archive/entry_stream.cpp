@@ -26,7 +26,7 @@ char* EntryStream::decoded() {
     return decoded_.get();
 }
 
-bool EntryStream::write(int archive_file, const ZipEntryData& data, int out) {
+Result<bool> EntryStream::write(int archive_file, const ZipEntryData& data, int out) {
     if (data.data_offset == 0 || data.size == UINT64_MAX) return false;
     ArchiveInput input(archive_file, data, this->input());
     EntryOutput output(out, data);

@@ -4,18 +4,19 @@
 // piece and written out, so the bytes stay in the processor's cache between the read, the decode
 // and the write, and no memory is touched for the first time per entry. Stored entries, the
 // stored blocks of deflate entries and the raw blocks of Zstandard frames are written from the
-// input buffer as read; bzip2 is left to the reader. Only the expected case is handled here:
-// anything amiss gives false, and the caller reads the entry again through the streaming reader,
-// whose errors and partial output are the reader's.
+// input buffer as read; bzip2 is left to the reader. An entry refused here is refused for good,
+// with the reader's text for the same fault; an entry this road does not handle gives false, and
+// the caller reads it again through the streaming reader.
 
 #include <cstdint>
 #include <memory>
 
+#include "common/result.h"
 #include "library/archive/archive_input.h"
-#include "library/archive/deflate_stream.h"
+#include "library/archive/deflate/deflate_stream.h"
 #include "library/archive/entry_output.h"
 #include "library/archive/zip_archive.h"
-#include "library/archive/zstd_stream.h"
+#include "library/archive/zstd/zstd_stream.h"
 
 namespace wf {
 
@@ -26,8 +27,9 @@ public:
     EntryStream& operator=(const EntryStream&) = delete;
 
     // Writes the entry, whose stored bytes begin at `data.data_offset` in `archive_file`, to the
-    // start of `out`; false when it cannot be done so (the output then holds any part of it).
-    bool write(int archive_file, const ZipEntryData& data, int out);
+    // start of `out`: true when written, false when this road does not handle it (the output then
+    // holds any part of it), the reader's error when the entry is refused.
+    Result<bool> write(int archive_file, const ZipEntryData& data, int out);
 
 private:
     bool copy_stored(ArchiveInput& input, EntryOutput& output);

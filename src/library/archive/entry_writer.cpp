@@ -26,14 +26,19 @@ Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffe
     const int fd = job.file.fd.get();
     // Truncating only what has content: on ext4 a truncated file is flushed when it is closed.
     if (!job.file.empty && ::ftruncate(fd, 0) != 0) return make_error(last_os_error_text());
+    // A road that refuses the entry decides it: reading it again another way could overturn the
+    // refusal.
     if (job.whole) {
-        if (std::optional<std::string_view> bytes =
-                decode_whole_entry(archive, job.index, job.data, buffers))
-            return write_all(fd, *bytes);
-    } else if (buffers.stream().write(archive.file(), job.data, fd)) {
-        return {};
-    } else if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
-        return make_error(last_os_error_text());
+        Result<std::optional<std::string_view>> bytes =
+            decode_whole_entry(archive, job.index, job.data, buffers);
+        if (!bytes) return bytes.error();
+        if (*bytes) return write_all(fd, **bytes);
+    } else {
+        Result<bool> written = buffers.stream().write(archive.file(), job.data, fd);
+        if (!written) return written.error();
+        if (*written) return {};
+        if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
+            return make_error(last_os_error_text());
     }
     Result<ZipEntry> entry = archive.entry(job.index);
     if (!entry) return entry.error();

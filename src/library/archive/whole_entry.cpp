@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 namespace wf {
 namespace {
@@ -59,9 +59,9 @@ void EntryBuffers::trim(uint64_t keep) {
     stored_capacity_ = decoded_capacity_ = 0;
 }
 
-std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
-                                                   const ZipEntryData& data,
-                                                   EntryBuffers& buffers) {
+Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, uint64_t index,
+                                                           const ZipEntryData& data,
+                                                           EntryBuffers& buffers) {
     char* stored = buffers.stored(data.compressed_size);
     if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
     char* out = buffers.decoded(data.size);

@@ -1,15 +1,17 @@
 #pragma once
 // Decodes a compressed entry that fits in memory in one call per step: its stored bytes read
-// whole, decoded into a buffer of the entry's known size, and the CRC-32 checked. Anything
-// unexpected (a size other than the one claimed, damaged data, a CRC mismatch) gives nothing, and
-// the caller reads the entry through the streaming reader, whose error texts and partial output are
-// the reader's.
+// whole, decoded into a buffer of the entry's known size, and the CRC-32 checked. An entry that
+// this road refuses is refused for good, with the text the streaming reader gives for the same
+// fault: every entry gets one verdict whatever road it takes. Only an entry the road does not
+// handle (no memory for it, bytes it cannot read here) gives nothing, and the caller reads it
+// through the streaming reader.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "common/result.h"
 #include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
 
@@ -38,8 +40,10 @@ private:
     EntryStream stream_;
 };
 
-// The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`.
-std::optional<std::string_view> decode_whole_entry(ZipArchive& archive, uint64_t index,
-                                                   const ZipEntryData& data, EntryBuffers& buffers);
+// The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`; nothing
+// when this road does not handle the entry; the reader's error when the entry is refused.
+Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, uint64_t index,
+                                                           const ZipEntryData& data,
+                                                           EntryBuffers& buffers);
 
 }  // namespace wf

@@ -18,7 +18,6 @@
 #include "library/archive/read_at.h"
 
 namespace wf {
-namespace {
 
 std::string reader_error_text(int code) {
     zip_error_t error;
@@ -27,6 +26,8 @@ std::string reader_error_text(int code) {
     zip_error_fini(&error);
     return text;
 }
+
+namespace {
 
 std::string reader_error_text(zip_error_t* error) {
     return zip_error_strerror(error);

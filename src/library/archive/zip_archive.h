@@ -18,6 +18,10 @@
 
 namespace wf {
 
+// The reader's text for one of libzip's error codes (ZIP_ER_CRC, ZIP_ER_COMPRESSED_DATA, ...): a
+// fast road that refuses an entry gives the text the streaming reader gives for the same fault.
+std::string reader_error_text(int zip_error_code);
+
 // Zstandard's method number, which this libzip has no name for.
 inline constexpr uint16_t kMethodZstandard = 93;
 

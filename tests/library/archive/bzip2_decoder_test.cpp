@@ -1,6 +1,6 @@
 // Our bzip2 decoder against libbz2's: the same streams accepted with the same bytes, and the same
 // streams rejected, for streams libbz2 writes and for streams damaged or rewritten bit by bit.
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 #include <bzlib.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "library/archive/bzip2_crc.h"
-#include "library/archive/bzip2_randomised.h"
+#include "library/archive/bzip2/bzip2_crc.h"
+#include "library/archive/bzip2/bzip2_randomised.h"
 
 namespace wf {
 namespace {

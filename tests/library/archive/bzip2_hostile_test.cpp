@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "library/archive/bzip2_crc.h"
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_crc.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 namespace wf {
 namespace {

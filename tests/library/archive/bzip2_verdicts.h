@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 namespace wf {
 

@@ -43,6 +43,7 @@ protected:
     struct Streamed {
         bool written = false;
         std::string bytes;
+        std::string refusal;  // the reader's text when the road refused the entry
     };
     // Streams the only entry of an archive holding `entry` into a fresh file.
     Streamed stream_entry(const ZipFixtureEntry& entry) {
@@ -58,8 +59,9 @@ protected:
         FileDescriptor out(
             ::open(output_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
         if (!out.valid()) throw std::runtime_error("open output");
-        const bool written = stream_.write(archive->file(), data, out.get());
-        return {written, read_file(output_path_)};
+        Result<bool> written = stream_.write(archive->file(), data, out.get());
+        return {written && *written, read_file(output_path_),
+                written ? std::string() : written.error_text()};
     }
 
     TempFolder temp_;

@@ -1,4 +1,4 @@
-#include "library/archive/xxhash64.h"
+#include "library/archive/zstd/xxhash64.h"
 
 #include <gtest/gtest.h>
 #include <zstd.h>

@@ -1,15 +1,15 @@
-#include "library/archive/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_decoder.h"
 
 #include <cstdint>
 #include <memory>
 #include <new>
 
-#include "library/archive/bzip2_bit_reader.h"
-#include "library/archive/bzip2_block_symbols.h"
-#include "library/archive/bzip2_crc.h"
-#include "library/archive/bzip2_inverse_bwt.h"
-#include "library/archive/bzip2_randomised.h"
-#include "library/archive/bzip2_runs.h"
+#include "library/archive/bzip2/bzip2_bit_reader.h"
+#include "library/archive/bzip2/bzip2_block_symbols.h"
+#include "library/archive/bzip2/bzip2_crc.h"
+#include "library/archive/bzip2/bzip2_inverse_bwt.h"
+#include "library/archive/bzip2/bzip2_randomised.h"
+#include "library/archive/bzip2/bzip2_runs.h"
 
 namespace wf {
 namespace {

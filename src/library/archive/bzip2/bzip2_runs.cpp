@@ -1,4 +1,4 @@
-#include "library/archive/bzip2_runs.h"
+#include "library/archive/bzip2/bzip2_runs.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "library/archive/deflate_stream.h"
+#include "library/archive/deflate/deflate_stream.h"
 
 #include <algorithm>
 #include <cstdint>

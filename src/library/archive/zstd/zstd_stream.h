@@ -15,8 +15,8 @@
 
 #include "library/archive/archive_input.h"
 #include "library/archive/entry_output.h"
-#include "library/archive/xxhash64.h"
-#include "library/archive/zstd_frame.h"
+#include "library/archive/zstd/xxhash64.h"
+#include "library/archive/zstd/zstd_frame.h"
 
 namespace wf {
 

@@ -1,4 +1,4 @@
-#include "library/archive/zstd_frame.h"
+#include "library/archive/zstd/zstd_frame.h"
 
 #include <algorithm>
 #include <bit>

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "library/archive/bzip2_bit_reader.h"
+#include "library/archive/bzip2/bzip2_bit_reader.h"
 
 namespace wf {
 

@@ -1,9 +1,9 @@
-#include "library/archive/bzip2_block_symbols.h"
+#include "library/archive/bzip2/bzip2_block_symbols.h"
 
 #include <cstring>
 
-#include "library/archive/bzip2_huffman.h"
-#include "library/archive/bzip2_move_to_front.h"
+#include "library/archive/bzip2/bzip2_huffman.h"
+#include "library/archive/bzip2/bzip2_move_to_front.h"
 
 namespace wf {
 namespace {

@@ -1,4 +1,4 @@
-#include "library/archive/bzip2_huffman.h"
+#include "library/archive/bzip2/bzip2_huffman.h"
 
 namespace wf {
 

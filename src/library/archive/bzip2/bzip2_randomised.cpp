@@ -1,4 +1,4 @@
-#include "library/archive/bzip2_randomised.h"
+#include "library/archive/bzip2/bzip2_randomised.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "library/archive/bzip2_crc.h"
+#include "library/archive/bzip2/bzip2_crc.h"
 
 #include <array>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "library/archive/bzip2_inverse_bwt.h"
+#include "library/archive/bzip2/bzip2_inverse_bwt.h"
 
 namespace wf {
 

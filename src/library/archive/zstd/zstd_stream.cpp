@@ -1,4 +1,4 @@
-#include "library/archive/zstd_stream.h"
+#include "library/archive/zstd/zstd_stream.h"
 
 #include <zstd.h>
 
