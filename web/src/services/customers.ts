@@ -1,4 +1,5 @@
 // The signed-in customer's data (access token; a non-2xx status is a failure).
+import { HttpStatus } from "@/vocabulary";
 import { authHeader, catalogueBase, customersBase } from "./config";
 import { readJsonOrNothing, ServiceError } from "./errors";
 import { presentEntries, queryText, withQuery } from "./query";
@@ -6,18 +7,32 @@ import type { AssetIdMap, Customer, DownloadHistoryEntry, FavouriteEntry, Snapsh
 
 const customerPath = (userId: string) => `${customersBase()}/${encodeURIComponent(userId)}`;
 
-export async function fetchCustomer(userId: string, token: string): Promise<Customer | undefined> {
+/**
+ * What the customer record request said: the record; a refusal of the token (401 or 403), the only
+ * answer that says the session is over; or a failure that says nothing about the session (an
+ * outage, a dropped connection, an unreadable body).
+ */
+export type CustomerCheck =
+  { verdict: "found"; customer: Customer } | { verdict: "refused"; status: number } | { verdict: "failed" };
+
+export async function checkCustomer(userId: string, token: string): Promise<CustomerCheck> {
   try {
     const response = await fetch(customerPath(userId), { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching customer", response.status);
-      return undefined;
+      const refused = response.status === HttpStatus.Unauthorized || response.status === HttpStatus.Forbidden;
+      return refused ? { verdict: "refused", status: response.status } : { verdict: "failed" };
     }
-    return (await response.json()) as Customer;
+    return { verdict: "found", customer: (await response.json()) as Customer };
   } catch (error) {
     console.error("Error fetching customer", error);
-    return undefined;
+    return { verdict: "failed" };
   }
+}
+
+export async function fetchCustomer(userId: string, token: string): Promise<Customer | undefined> {
+  const check = await checkCustomer(userId, token);
+  return check.verdict === "found" ? check.customer : undefined;
 }
 
 export const validateUser = (userId: string, token: string) => fetchCustomer(userId, token);
