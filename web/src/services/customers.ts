@@ -142,28 +142,33 @@ export const fetchDownloadHistoryMap = (userId: string, token: string, size?: nu
 
 const favouritesPath = (userId: string) => `${customerPath(userId)}/favourites`;
 
-export async function fetchFavouritesList(
+/** The favourites list; a failure is logged and reaches the caller, so a page can tell it from none. */
+export async function readFavouritesList(
   userId: string,
   token: string,
   parameters?: QueryParameters,
 ): Promise<FavouriteEntry[]> {
+  const query = parameterText(parameters);
+  const path = `${favouritesPath(userId)}${query ? `?${query}` : ""}`;
+  let response: Response;
+  let body: unknown;
   try {
-    const query = parameterText(parameters);
-    const response = await fetch(`${favouritesPath(userId)}${query ? `?${query}` : ""}`, {
-      headers: authHeader(token),
-      cache: "no-store",
-    });
-    if (!response.ok) {
-      console.error("Error fetching favourites: status", response.status);
-      return [];
-    }
-    const body = await response.json();
-    return Array.isArray(body) ? (body as FavouriteEntry[]) : [];
+    response = await fetch(path, { headers: authHeader(token), cache: "no-store" });
+    if (response.ok) body = await response.json();
   } catch (error) {
     console.error("Error fetching favourites:", error);
-    return [];
+    throw new ServiceError(error instanceof Error ? error.message : String(error), 0, undefined, path);
   }
+  if (!response.ok) {
+    console.error("Error fetching favourites: status", response.status);
+    throw new ServiceError(`Status ${response.status}`, response.status, undefined, path);
+  }
+  return Array.isArray(body) ? (body as FavouriteEntry[]) : [];
 }
+
+/** The favourites list, or [] on any failure. */
+export const fetchFavouritesList = (userId: string, token: string, parameters?: QueryParameters) =>
+  readFavouritesList(userId, token, parameters).catch((): FavouriteEntry[] => []);
 
 export const fetchFavouritesMap = (userId: string, token: string, size?: number | string, resolved = false) =>
   fetchIdMap(favouritesPath(userId), token, size, resolved, "Error fetching Favourites");
