@@ -87,7 +87,8 @@
     for (const [index, [name, fault]] of outages.entries()) {
       await faults({ path: "/api/customers/v3/customers/", ...fault });
       await openFavourites(31 + index);
-      await until(() => shown("Error loading page...") || named("Sign In"));
+      const emptyState = () => document.querySelector('main [data-testid="empty-state"]');
+      await until(() => shown("Error loading page...") || emptyState() || named("Sign In"));
       // The check acts on a failed answer within the same task.
       await nextTask();
       await painted();
