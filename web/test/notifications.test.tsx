@@ -159,6 +159,29 @@ describe("NotificationProvider", () => {
     await waitFor(() => expect(list().map((n) => n.title)).toEqual(["Notice 12"]));
   });
 
+  it("remembers every dismissed notice across restarts, not only the last one", async () => {
+    const user = userEvent.setup();
+    const payload = { notifications: [notice(13), notice(14), notice(15)] };
+    const first = await mountProvider();
+    act(() => fakeBridge().fire("application-update", payload));
+    await waitFor(() => expect(list()).toHaveLength(3));
+    await user.click(screen.getAllByRole("button", { name: "Dismiss notification" })[0]);
+    await user.click(screen.getAllByRole("button", { name: "Dismiss notification" })[0]);
+    first.unmount();
+
+    await mountProvider();
+    act(() => fakeBridge().fire("application-update", payload));
+    await waitFor(() => expect(list().map((n) => n.title)).toEqual(["Notice 15"]));
+  });
+
+  it("shows each notice once per run, although the notices arrive again after every sign-in", async () => {
+    await mountProvider();
+    act(() => fakeBridge().fire("application-update", { notifications: [notice(16), notice(17)] }));
+    await waitFor(() => expect(list()).toHaveLength(2));
+    act(() => fakeBridge().fire("application-update", { notifications: [notice(16), notice(17), notice(18)] }));
+    await waitFor(() => expect(list().map((n) => n.title)).toEqual(["Notice 16", "Notice 17", "Notice 18"]));
+  });
+
   it("treats unreadable dismissed ids as none", async () => {
     window.localStorage.setItem("dismissedNotifications", "{not json");
     const error = vi.spyOn(console, "error").mockImplementation(() => undefined);

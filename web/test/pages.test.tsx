@@ -167,6 +167,17 @@ describe("route pages", () => {
     await screen.findByText("Error loading page...");
   });
 
+  it.each([
+    ["an outage", { status: 503 }],
+    ["a dropped connection", { drop: true }],
+  ])('"/favorites" during %s of the customer service shows the error view, not an empty list', async (_n, fault) => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    services.addFault({ path: "/api/customers/v3/customers/user-1/favourites", ...fault });
+    renderPage("/favorites");
+    await screen.findByText("Error loading page...");
+    expect(screen.queryByText("No Favorite Assets")).not.toBeInTheDocument();
+  });
+
   it("a double click on a tile opens the details panel; Escape closes it", async () => {
     renderPage("/assets?searchTerm=oak");
     const tile = await screen.findByRole("gridcell", { name: "Oak Planks" });

@@ -147,6 +147,29 @@ describe("SnapshotLoader", () => {
     expect(screen.getByTestId("loading")).toHaveTextContent("true");
   });
 
+  it("does not store the id when the file failed to read before the download returned", async () => {
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    const error = vi.spyOn(console, "error").mockImplementation(() => undefined);
+    const bridge = fakeBridge();
+    bridge.answer("plugin:fs|read_text_file", () => {
+      throw "No such file or directory (os error 2)";
+    });
+    let answered!: () => void;
+    const downloadReturned = new Promise<void>((resolve) => (answered = resolve));
+    bridge.answer("download_asset_snapshot", async () => {
+      bridge.fire("snapshot_ready", FILE);
+      await waitFor(() => expect(error).toHaveBeenCalledWith("Error loading snapshot file:", expect.anything()));
+      answered();
+      return null;
+    });
+    mount();
+    await downloadReturned;
+    // Only promises lie between the answer and the loader's decision: one task later it is taken.
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    expect(screen.getByTestId("loading")).toHaveTextContent("true");
+    expect(window.localStorage.getItem(SNAPSHOT_ID_KEY)).toBeNull();
+  });
+
   it.each([
     ["without an id", { assets: "http://x/s.json" }],
     ["without assets", { id: "s2" }],

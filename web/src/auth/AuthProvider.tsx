@@ -4,7 +4,7 @@ import { createContext, useCallback, useEffect, useMemo, useRef, useState, type 
 import { useLocation, useNavigate } from "react-router";
 import { useSWRConfig } from "swr";
 import { openExternal, useEvent } from "@/platform";
-import { validateUser } from "@/services/customers";
+import { checkCustomer, validateUser } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
 import { signInCompletionOf } from "./deepLinks";
 import { notifyCritical, SIGN_IN_FAILED, SIGN_IN_START_FAILED } from "./notify";
@@ -31,7 +31,7 @@ export interface AuthValue {
   completeLogin: (code: string, state: string) => Promise<void>;
   startLogout: (state?: string) => Promise<void>;
   completeLogout: () => Promise<void>;
-  /** True while the session holds; false after it was found expired (or when there is none). */
+  /** True while the session holds (also when the service could not confirm it); false once it ended. */
   validateSession: () => Promise<boolean>;
 }
 
@@ -197,8 +197,10 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     console.log("Validating session...");
     const userId = getUserId(authn);
     const token = getAccessToken(authn);
-    const customer = userId && token ? await validateUser(userId, token) : undefined;
-    if (hasValidTokens(authn) && customer) return true;
+    const check = userId && token ? await checkCustomer(userId, token) : undefined;
+    // Only a token found run out or refused ends the session: an outage of the customer service
+    // says nothing about it, and the page shows its own error view meanwhile.
+    if (hasValidTokens(authn) && check && check.verdict !== "refused") return true;
     notifyCritical("Session Expired", "Your session has expired. Please sign in again.");
     clearSession();
     navigate("/", REPLACE);

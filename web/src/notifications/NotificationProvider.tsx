@@ -1,6 +1,6 @@
 // The notification list: entries arrive as "new-notification" from any part of the front end and
 // as the maker's notices with "application-update"; each stays until dismissed or cleared.
-import { useCallback, useMemo, useState, type ReactNode } from "react";
+import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
 import { getVersion, openExternal, useEvent } from "@/platform";
 import { NotificationsContext, type NotificationsValue } from "./context";
 import { readDismissedIds, rememberDismissed } from "./dismissed";
@@ -17,6 +17,8 @@ const openInSystemBrowser = (url: string) => {
 
 export function NotificationProvider({ children }: { children?: ReactNode }) {
   const [notifications, setNotifications] = useState<Notification[]>([]);
+  // The maker's notices arrive again after every sign-in; each is shown once per run.
+  const noticesShown = useRef(new Set<NotificationId>());
 
   const addNotification = useCallback((notification: Notification) => {
     setNotifications((list) => [...list, notification]);
@@ -53,7 +55,11 @@ export function NotificationProvider({ children }: { children?: ReactNode }) {
         const notices = payload?.notifications;
         if (!Array.isArray(notices) || notices.length === 0) return;
         const running = await getVersion();
-        const shown = noticesToShow(notices, running, readDismissedIds(), openInSystemBrowser);
+        const shown = noticesToShow(notices, running, readDismissedIds(), openInSystemBrowser).filter((notice) => {
+          if (noticesShown.current.has(notice.id)) return false;
+          noticesShown.current.add(notice.id);
+          return true;
+        });
         setNotifications((list) => [...list, ...shown]);
       } catch (error) {
         console.error("Error creating application update notification", error);

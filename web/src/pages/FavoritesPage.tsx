@@ -4,7 +4,7 @@ import { useSearchParams } from "react-router";
 import useSWR from "swr";
 import { AssetListView } from "@/grids/AssetListView";
 import { usePageList } from "@/grids/pageList";
-import { fetchFavouritesList, type FavouriteEntry } from "@/services";
+import { fetchFavouritesList, readFavouritesList, type FavouriteEntry } from "@/services";
 import { pageQuery, UserFamily, userKey } from "@/services/cacheKeys";
 import { entryAsset, matchesListQuery, sortAssets } from "./assetOrder";
 import { FavoritesLoading, PageError, PageLoading } from "@/ui/PageViews";
@@ -18,7 +18,8 @@ export function FavoritesPage() {
   const queryText = queryRecordText(query);
   const first = useSWR(
     authn && userId && accessToken ? userKey(UserFamily.favourites, userId, accessToken, queryText) : null,
-    () => fetchFavouritesList(userId, accessToken, query),
+    // A failed first page shows the error view: an empty list would tell the user they have none.
+    () => readFavouritesList(userId, accessToken, query),
     { keepPreviousData: true, dedupingInterval: 1000, shouldRetryOnError: false },
   );
   if (first.isLoading || (!first.data && !first.error)) return <FavoritesLoading />;

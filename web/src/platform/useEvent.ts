@@ -12,7 +12,11 @@ export function useEvent<E extends EventName>(event: E, handler: (event: BridgeE
   useLayoutEffect(() => {
     let stop: (() => void) | undefined;
     let unmounted = false;
-    listen(event, (e) => latest.current(e))
+    // A bridge may deliver to the listener before its registration has resolved: an unmounted
+    // component hears nothing, whenever the removal below catches up.
+    listen(event, (e) => {
+      if (!unmounted) latest.current(e);
+    })
       .then((unlisten) => {
         if (unmounted) unlisten();
         else stop = unlisten;

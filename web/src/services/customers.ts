@@ -1,4 +1,5 @@
 // The signed-in customer's data (access token; a non-2xx status is a failure).
+import { HttpStatus } from "@/vocabulary";
 import { authHeader, catalogueBase, customersBase } from "./config";
 import { readJsonOrNothing, ServiceError } from "./errors";
 import { presentEntries, queryText, withQuery } from "./query";
@@ -6,18 +7,32 @@ import type { AssetIdMap, Customer, DownloadHistoryEntry, FavouriteEntry, Snapsh
 
 const customerPath = (userId: string) => `${customersBase()}/${encodeURIComponent(userId)}`;
 
-export async function fetchCustomer(userId: string, token: string): Promise<Customer | undefined> {
+/**
+ * What the customer record request said: the record; a refusal of the token (401 or 403), the only
+ * answer that says the session is over; or a failure that says nothing about the session (an
+ * outage, a dropped connection, an unreadable body).
+ */
+export type CustomerCheck =
+  { verdict: "found"; customer: Customer } | { verdict: "refused"; status: number } | { verdict: "failed" };
+
+export async function checkCustomer(userId: string, token: string): Promise<CustomerCheck> {
   try {
     const response = await fetch(customerPath(userId), { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching customer", response.status);
-      return undefined;
+      const refused = response.status === HttpStatus.Unauthorized || response.status === HttpStatus.Forbidden;
+      return refused ? { verdict: "refused", status: response.status } : { verdict: "failed" };
     }
-    return (await response.json()) as Customer;
+    return { verdict: "found", customer: (await response.json()) as Customer };
   } catch (error) {
     console.error("Error fetching customer", error);
-    return undefined;
+    return { verdict: "failed" };
   }
+}
+
+export async function fetchCustomer(userId: string, token: string): Promise<Customer | undefined> {
+  const check = await checkCustomer(userId, token);
+  return check.verdict === "found" ? check.customer : undefined;
 }
 
 export const validateUser = (userId: string, token: string) => fetchCustomer(userId, token);
@@ -127,28 +142,33 @@ export const fetchDownloadHistoryMap = (userId: string, token: string, size?: nu
 
 const favouritesPath = (userId: string) => `${customerPath(userId)}/favourites`;
 
-export async function fetchFavouritesList(
+/** The favourites list; a failure is logged and reaches the caller, so a page can tell it from none. */
+export async function readFavouritesList(
   userId: string,
   token: string,
   parameters?: QueryParameters,
 ): Promise<FavouriteEntry[]> {
+  const query = parameterText(parameters);
+  const path = `${favouritesPath(userId)}${query ? `?${query}` : ""}`;
+  let response: Response;
+  let body: unknown;
   try {
-    const query = parameterText(parameters);
-    const response = await fetch(`${favouritesPath(userId)}${query ? `?${query}` : ""}`, {
-      headers: authHeader(token),
-      cache: "no-store",
-    });
-    if (!response.ok) {
-      console.error("Error fetching favourites: status", response.status);
-      return [];
-    }
-    const body = await response.json();
-    return Array.isArray(body) ? (body as FavouriteEntry[]) : [];
+    response = await fetch(path, { headers: authHeader(token), cache: "no-store" });
+    if (response.ok) body = await response.json();
   } catch (error) {
     console.error("Error fetching favourites:", error);
-    return [];
+    throw new ServiceError(error instanceof Error ? error.message : String(error), 0, undefined, path);
   }
+  if (!response.ok) {
+    console.error("Error fetching favourites: status", response.status);
+    throw new ServiceError(`Status ${response.status}`, response.status, undefined, path);
+  }
+  return Array.isArray(body) ? (body as FavouriteEntry[]) : [];
 }
+
+/** The favourites list, or [] on any failure. */
+export const fetchFavouritesList = (userId: string, token: string, parameters?: QueryParameters) =>
+  readFavouritesList(userId, token, parameters).catch((): FavouriteEntry[] => []);
 
 export const fetchFavouritesMap = (userId: string, token: string, size?: number | string, resolved = false) =>
   fetchIdMap(favouritesPath(userId), token, size, resolved, "Error fetching Favourites");

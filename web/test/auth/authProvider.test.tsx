@@ -238,6 +238,34 @@ describe("signing in through the system browser", () => {
   });
 });
 
+describe("storing the session", () => {
+  it("stores nothing when the user signs out while the session is being encrypted", async () => {
+    const bridge = fakeBridge();
+    const app = start();
+    await waitForListeners();
+    await beginSignIn();
+    let releaseEncryption!: () => void;
+    const held = new Promise<void>((resolve) => (releaseEncryption = resolve));
+    let encrypting!: () => void;
+    const asked = new Promise<void>((resolve) => (encrypting = resolve));
+    bridge.answer("encrypt", async (args: unknown) => {
+      encrypting();
+      await held;
+      const { data, key } = args as { data: string; key: number[] };
+      return `${keyTag(key)}-${Buffer.from(data).toString("hex")}`;
+    });
+    act(() => bridge.fire("deep-link://new-url", [SIGN_IN_URL]));
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
+    await asked;
+    await act(() => latest.startLogout());
+    await act(async () => releaseEncryption());
+    // The fake answers through promises only: one task later the store has decided.
+    await act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+    expect(app.state()).toBe("out");
+    expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+});
+
 describe("opened-URL lists", () => {
   it.each([
     [
@@ -272,6 +300,12 @@ describe("the stored session at start", () => {
     expect(app.state()).toBe("checking");
     await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
     expect(["Processing...", "session exists", "valid session", "userId"].every(logged)).toBe(true);
+  });
+
+  it("restores a session whose one-hour access token was issued 59 minutes ago", async () => {
+    localStorage.setItem("zqvsession", storedText(session({ authenticated: Date.now() - 59 * 60 * 1000 })));
+    const app = start();
+    await waitFor(() => expect(app.state()).toBe(`in:${USER}`));
   });
 
   it.each([
@@ -416,6 +450,30 @@ describe("signing out and session checks", () => {
     expect(app.where()).toBe("/");
     expect(app.router.state.historyAction).toBe("REPLACE");
     expect(localStorage.getItem("zqvsession")).toBeNull();
+  });
+
+  it.each<[string, number | "unreachable", "kept" | "ended"]>([
+    ["an outage", 503, "kept"],
+    ["a server error", 500, "kept"],
+    ["no such record", 404, "kept"],
+    ["a dropped connection", "unreachable", "kept"],
+    ["a refused token", 401, "ended"],
+    ["a forbidden token", 403, "ended"],
+  ])("validateSession after %s (%s): the session is %s", async (_name, status, outcome) => {
+    const app = await signedIn("/favorites");
+    const stored = localStorage.getItem("zqvsession");
+    customerStatus = status;
+    await act(async () => expect(await latest.validateSession()).toBe(outcome === "kept"));
+    if (outcome === "kept") {
+      expect(notifications()).toEqual([]);
+      expect(app.state()).toBe(`in:${USER}`);
+      expect(app.where()).toBe("/favorites");
+      expect(localStorage.getItem("zqvsession")).toBe(stored);
+    } else {
+      expect(notifications()).toEqual([expect.objectContaining({ title: "Session Expired" })]);
+      expect(app.state()).toBe("out");
+      expect(localStorage.getItem("zqvsession")).toBeNull();
+    }
   });
 
   it("the logout callback route clears the session", async () => {
