@@ -225,7 +225,12 @@ describe("asset tile", () => {
   });
 
   it("opening the playlist dialog from one tile's menu re-renders no tile", async () => {
-    const assets = Array.from({ length: 6 }, (_, i) => ({ ...ASSET, id: `p${i}`, name: `Tile ${i}`, assetCode: `P${i}` }));
+    const assets = Array.from({ length: 6 }, (_, i) => ({
+      ...ASSET,
+      id: `p${i}`,
+      name: `Tile ${i}`,
+      assetCode: `P${i}`,
+    }));
     const renders = new Map<string, number>();
     const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
     function DialogProbe() {
