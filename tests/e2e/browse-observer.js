@@ -100,6 +100,25 @@
     log(`category at ${location.pathname}${location.search} with ${tiles().length} assets`);
     await picturesLoaded();
     await stage("category");
+
+    // All assets (Enter in the empty box), from the top; the suite then turns the mouse wheel
+    // over a tile, and the page must scroll under it.
+    typeInto(input, "");
+    input.dispatchEvent(new KeyboardEvent("keydown", { key: "Enter", bubbles: true }));
+    await until(() => location.pathname === "/assets" && location.search === "" && tiles().length > 12);
+    await picturesLoaded();
+    window.scrollTo(0, 0);
+    await painted();
+    const grid = tiles()[0].parentElement;
+    const gridTop = grid.getBoundingClientRect().top;
+    const scrolled = new Promise((resolve) => window.addEventListener("scroll", resolve, { once: true }));
+    const target = tiles()[5].getBoundingClientRect();
+    log(
+      `wheel over ${Math.round(target.left + target.width / 2)} ${Math.round(target.top + target.height / 2)} page ${window.innerWidth}x${window.innerHeight} scrollable ${document.documentElement.scrollHeight - window.innerHeight}`,
+    );
+    await scrolled;
+    await painted();
+    log(`wheel scrolled the grid by ${Math.round(gridTop - grid.getBoundingClientRect().top)}`);
     log("done");
   })().catch((error) => log(`observer error ${error}`));
 })();

@@ -96,7 +96,7 @@
     dismissAll();
 
     // A refused playlist call keeps the playlists the sidebar lists.
-    named("My Playlists").click();
+    (await until(() => named("My Playlists"))).click();
     await until(() => named("Kept list", "nav a"));
     await faults({ path: CUSTOMERS, status: 500 });
     go("/playlists?id=" + new URL(named("Kept list", "nav a").href).searchParams.get("id"));

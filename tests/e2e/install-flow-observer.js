@@ -184,7 +184,8 @@
       `first-run dialog shown=${!!document.querySelector('[role="dialog"][aria-label="Welcome to Quorvane Wrenfold"]')}`,
     );
 
-    buttonNamed("Connect", connectionStatus()).click();
+    // The connection panel is drawn once the customer and the preferences have loaded.
+    (await until(() => connectionStatus() && buttonNamed("Connect", connectionStatus()))).click();
     await until(() => connectionStatus() && !textOf(connectionStatus()).includes("Disconnected"));
     log(`connected ${textOf(connectionStatus())}`);
 

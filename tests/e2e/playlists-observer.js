@@ -54,7 +54,8 @@
       await until(signedIn);
     }
     log("signed in");
-    named("My Playlists").click();
+    // The sidebar is drawn once the customer and the preferences have loaded.
+    (await until(() => named("My Playlists"))).click();
 
     // From a tile of the New page: its menu's "Create New Playlist".
     const tile = await until(() => tiles()[0]);

@@ -37,7 +37,7 @@
       await painted();
       log("session stored");
     } else {
-      buttonNamed("Account").click();
+      (await until(() => buttonNamed("Account"))).click();
       (await until(() => buttonNamed("Sign Out"))).click();
       await until(() => frameState() === "signed-out");
       await storedBecomes("no");

@@ -29,7 +29,7 @@
   };
 
   const signOut = async () => {
-    named("Account", "button").click();
+    (await until(() => named("Account", "button"))).click();
     (await until(() => named("Sign Out"))).click();
     await until(() => named("Sign In", "button"));
   };
@@ -43,7 +43,7 @@
 
   const favourites = async () => {
     const before = new Set(tiles());
-    named("My Favorites", "nav a").click();
+    (await until(() => named("My Favorites", "nav a"))).click();
     // The first tiles the favourites page draws tell whether another user's page was shown.
     const drawn = () => tiles().length > 0 && !tiles().some((tile) => before.has(tile)) && tiles();
     const first = (await until(() => location.pathname === "/favorites" && drawn())).map(nameOf);

@@ -12,6 +12,7 @@ import { AssetTile, SHADERBALL, tilePicture } from "@/tiles/AssetTile";
 import { fakeBridge } from "@/platform";
 import { installObservers, Providers } from "./browseHarness";
 import { PREFERENCES } from "./installHarness";
+import { PlaylistProvider, usePlaylistDialog } from "@/playlists/PlaylistProvider";
 
 const sendSelection = vi.fn(async () => undefined);
 vi.mock("@/export/useAssetExport", async (original) => {
@@ -220,6 +221,50 @@ describe("asset tile", () => {
     fireEvent.contextMenu(screen.getByRole("gridcell", { name: "Tile 5" }), { clientX: 10, clientY: 10 });
     expect(screen.getByRole("menu")).toBeInTheDocument();
     fireEvent.mouseEnter(screen.getByText("Create New Playlist"));
+    expect([...renders.keys()]).toEqual([]);
+  });
+
+  it("opening the playlist dialog from one tile's menu re-renders no tile", async () => {
+    const assets = Array.from({ length: 6 }, (_, i) => ({
+      ...ASSET,
+      id: `p${i}`,
+      name: `Tile ${i}`,
+      assetCode: `P${i}`,
+    }));
+    const renders = new Map<string, number>();
+    const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
+    function DialogProbe() {
+      const { activeModal, isPlaylistModalOpen } = usePlaylistDialog();
+      const asked = activeModal?.type === "create" ? activeModal.assetId : "";
+      return <output data-testid="dialog">{isPlaylistModalOpen ? `open ${asked}` : "closed"}</output>;
+    }
+    const router = createMemoryRouter(
+      [
+        {
+          path: "*",
+          element: (
+            <Providers>
+              <PlaylistProvider>
+                <DialogProbe />
+                {assets.map((asset) => (
+                  <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
+                    <AssetTile asset={asset as Asset} />
+                  </Profiler>
+                ))}
+              </PlaylistProvider>
+            </Providers>
+          ),
+        },
+      ],
+      { initialEntries: ["/assets"] },
+    );
+    render(<RouterProvider router={router} />);
+    await screen.findAllByRole("button", { name: "Add to favourites" });
+    await act(async () => undefined);
+    fireEvent.contextMenu(screen.getByRole("gridcell", { name: "Tile 2" }), { clientX: 10, clientY: 10 });
+    renders.clear();
+    fireEvent.click(screen.getByText("Create New Playlist"));
+    expect(screen.getByTestId("dialog")).toHaveTextContent("open p2");
     expect([...renders.keys()]).toEqual([]);
   });
 });

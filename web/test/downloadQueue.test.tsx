@@ -336,6 +336,42 @@ describe("DownloadQueueProvider", () => {
     ]);
   });
 
+  it("keeps an install that finishes into the previous library folder out of the new folder's lists", async () => {
+    let value: ReturnType<typeof useDownloadQueue> | undefined;
+    function Probe() {
+      value = useDownloadQueue();
+      return null;
+    }
+    const Harness = ({ folder }: { folder: string }) => (
+      <StoreProvider initialState={{ preferences: { user_assets_path: folder } as never }}>
+        <DownloadQueueProvider>
+          <Probe />
+        </DownloadQueueProvider>
+      </StoreProvider>
+    );
+    const installing = (code: string) => ({ id: `${code}-P`, name: code, progress: 100, installed: false });
+    const finished = (code: string, rootPath: string) => ({
+      asset: { assetCode: code, productCode: "P", type: "MODEL" },
+      contents: [{ filePath: `${rootPath}/${code}.fbx`, fileExtension: "fbx" }],
+      rootPath,
+      data: `File unzipped successfully to ${rootPath}`,
+    });
+    const view = render(<Harness folder="/old" />);
+    await waitFor(() => expect(fakeBridge().callsOf("load_manifests")).toHaveLength(1));
+    act(() => {
+      value?.dispatch({ type: "ADD_TO_INSTALL_QUEUE", payload: installing("A") });
+      value?.dispatch({ type: "ADD_TO_INSTALL_QUEUE", payload: installing("B") });
+    });
+    view.rerender(<Harness folder="/new" />);
+    await waitFor(() => expect(fakeBridge().callsOf("load_manifests")).toHaveLength(2));
+    act(() => {
+      fakeBridge().fire("install-complete", finished("A", "/old/models/a"));
+      fakeBridge().fire("install-complete", finished("B", "/new/models/b"));
+    });
+    expect(value?.state.exportQueue.map((item) => [item.id, item.rootPath])).toEqual([["B-P", "/new/models/b"]]);
+    expect(value?.state.installQueue).toEqual([]);
+  });
+
   it("fails outside its provider with its message", () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
     expect(() => renderHook(() => useDownloadQueue())).toThrow(

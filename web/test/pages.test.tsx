@@ -133,6 +133,24 @@ describe("route pages", () => {
     await waitFor(() => expect(tileNames()).toEqual(["Oak Planks"]));
   });
 
+  it('"/favorites" sorted newest first shows the newest page first and adds older pages below it', async () => {
+    const favourites = `${services.url}/api/customers/v3/customers/user-1/favourites`;
+    const bearer = { Authorization: "Bearer t", "Content-Type": "application/json" };
+    for (const assetId of ["asset-003", "asset-021", "asset-008", "asset-030", "asset-015", "asset-026"])
+      await fetch(favourites, { method: "POST", headers: bearer, body: JSON.stringify({ assetId }) });
+    const entries = (await (await fetch(favourites, { headers: bearer })).json()) as {
+      item: { name: string; publishedAt: string };
+    }[];
+    const newestFirst = entries
+      .map((entry) => entry.item)
+      .sort((a, b) => b.publishedAt.localeCompare(a.publishedAt))
+      .map((asset) => asset.name);
+    renderPage("/favorites?sort=publishedAt%2Cname&size=4");
+    await waitFor(() => expect(tileNames()).toEqual(newestFirst.slice(0, 4)));
+    reachEnd();
+    await waitFor(() => expect(tileNames()).toEqual(newestFirst.slice(0, 8)));
+  });
+
   it('"/history" lists the download history; "/downloaded" only what is installed', async () => {
     await fetch(
       `${services.url}/api/customers/v3/customers/user-1/download-links?assetCode=QV-MAT-004&productCode=PRD004`,

@@ -110,8 +110,8 @@ describe("save sequence", () => {
 
 describe("AppDataLoader", () => {
   let latest: StoreState = {};
-  function renderLoader(loaded: Preferences) {
-    fakeBridge().answer("load_user_preferences", () => structuredClone(loaded));
+  function renderLoader(loaded: Preferences | (() => Promise<unknown>)) {
+    fakeBridge().answer("load_user_preferences", typeof loaded === "function" ? loaded : () => structuredClone(loaded));
     fakeBridge().answer("get_application_updates", null);
     fakeBridge().answer("save_user_preferences", null);
     fakeBridge().answer("manage_subfolders", ({ pathToManage }: { pathToManage: string }) => pathToManage);
@@ -143,6 +143,26 @@ describe("AppDataLoader", () => {
     });
     await waitFor(() => expect(emittedOf("open-initial-setup").length).toBeGreaterThanOrEqual(1));
     expect(fakeBridge().callsOf("get_application_updates")).toHaveLength(1);
+  });
+
+  it.each([
+    ["answered", (release: (value: unknown) => void) => release(PREFERENCES)],
+    ["failed", (_: unknown, refuse: (error: unknown) => void) => refuse("unreadable preferences")],
+  ] as const)("reports the preferences as loaded only once their load has %s", async (_, settle) => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined);
+    let release: (value: unknown) => void = () => undefined;
+    let refuse: (error: unknown) => void = () => undefined;
+    renderLoader(
+      () =>
+        new Promise((resolve, reject) => {
+          release = resolve;
+          refuse = reject;
+        }),
+    );
+    await waitFor(() => expect(latest.details?.defaultUserAssetsPath).toBeDefined());
+    expect(latest.loaded).toEqual({ preferences: false, user: true });
+    await act(async () => settle(release, refuse));
+    await waitFor(() => expect(latest.loaded).toEqual({ preferences: true, user: true }));
   });
 
   it("saves a dialog's record, then tells whether the application changed; a failed save is shown and changes nothing", async () => {

@@ -16,7 +16,10 @@ export function customerRoutes(data, baseUrl, userOf = () => undefined) {
     return data.customers.get(id);
   };
   const assetById = (id) => data.assets.find((asset) => asset.id === id);
-  const entriesPage = (entries, query) => {
+  // The pages ask for their lists without a direction: "publishedAt,name" is then the order they
+  // show, newest first (by the asset's publication, or by the download for the history entries;
+  // equal dates by name), so a later page continues the list below what the user has seen.
+  const entriesPage = (entries, query, dateOf = (entry) => entry.item.publishedAt) => {
     let list = entries;
     const assetType = query.get("assetType");
     if (assetType) list = list.filter((entry) => entry.item.assetType === assetType);
@@ -34,9 +37,11 @@ export function customerRoutes(data, baseUrl, userOf = () => undefined) {
     const flat = list.map((entry) => ({
       ...entry,
       name: entry.item.name,
-      publishedAt: entry.item.publishedAt,
+      publishedAt: dateOf(entry),
     }));
-    return sortAndPage(flat, query).map(({ name: _n, publishedAt: _p, ...entry }) => entry);
+    const order = new URLSearchParams(query);
+    if (!order.has("direction") && order.get("sort") === "publishedAt,name") order.set("direction", "DESC,ASC");
+    return sortAndPage(flat, order).map(({ name: _n, publishedAt: _p, ...entry }) => entry);
   };
 
   return [
@@ -52,7 +57,7 @@ export function customerRoutes(data, baseUrl, userOf = () => undefined) {
       "GET",
       /^\/customers\/v3\/customers\/([^/]+)\/download-links$/,
       ({ params, query }) => ({
-        body: entriesPage(customer(params[0]).history, query),
+        body: entriesPage(customer(params[0]).history, query, (entry) => entry.createdAt),
       }),
     ],
     [

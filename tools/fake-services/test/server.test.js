@@ -114,6 +114,32 @@ describe("fake services", () => {
     assert.equal((await fetch(url.replace(/\?.*$/, ""))).status, 403);
   });
 
+  it("pages the customer lists asked for newest first in that order: favourites by publication, history by download", async () => {
+    const [a, b, c] = services.data.assets.filter((asset) => asset.status === "PUBLISHED");
+    const published = (asset) => asset.publishedAt;
+    // Downloaded in the order opposite to their publication.
+    const downloaded = [a, b, c].map((item, i) => ({
+      item,
+      createdAt: new Date(Date.UTC(2026, 0, 3 - i)).toISOString(),
+    }));
+    services.data.customers.set("orderly", {
+      id: "orderly",
+      history: downloaded,
+      favourites: [b, c, a].map((item) => ({ item })),
+    });
+    const page = async (list, number) =>
+      (
+        await (
+          await api(`/customers/v3/customers/orderly/${list}?sort=publishedAt%2Cname&size=2&page=${number}`, {
+            headers: bearer,
+          })
+        ).json()
+      ).map((entry) => entry.item.id);
+    const newestPublished = [a, b, c].sort((x, y) => published(y).localeCompare(published(x))).map((x) => x.id);
+    assert.deepEqual([...(await page("favourites", 0)), ...(await page("favourites", 1))], newestPublished);
+    assert.deepEqual([...(await page("download-links", 0)), ...(await page("download-links", 1))], [a.id, b.id, c.id]);
+  });
+
   it("keeps a link asked for under the organisation in the asking member's history too", async () => {
     const [first, second] = services.data.assets.filter((a) => a.status === "PUBLISHED");
     const ask = (asset, token) =>

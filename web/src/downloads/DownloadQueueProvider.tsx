@@ -10,6 +10,7 @@ import {
   useSyncExternalStore,
   type Dispatch,
   type ReactNode,
+  type RefObject,
 } from "react";
 import { flushSync } from "react-dom";
 import { errorText, listen, loadManifests, useEvent } from "@/platform";
@@ -70,11 +71,11 @@ export function DownloadQueueProvider({
     const action = progressAction(payload);
     if (action) dispatch(action);
   });
+  const scannedFolder = useLibraryScan(useStore().state.preferences?.user_assets_path ?? "", dispatch);
   useEvent("install-complete", ({ payload }) => {
-    const action = installCompleteAction(payload);
+    const action = installCompleteAction(payload, scannedFolder.current);
     if (action) dispatch(action);
   });
-  useLibraryScan(useStore().state.preferences?.user_assets_path ?? "", dispatch);
 
   const [store] = useState(() => new QueueStore(state));
   useLayoutEffect(() => store.publish(state), [store, state]);
@@ -89,8 +90,11 @@ export function DownloadQueueProvider({
   );
 }
 
-/** Rebuilds the export queue from the library folder's manifests whenever that folder changes. */
-function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>) {
+/**
+ * Rebuilds the export queue from the library folder's manifests whenever that folder changes; the
+ * folder whose assets the export queue holds ("" before the first scan).
+ */
+function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>): RefObject<string> {
   const lastScanned = useRef("");
   useEffect(() => {
     const scan = folder !== "" && folder !== lastScanned.current;
@@ -125,6 +129,7 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
       if (scan && !started && lastScanned.current === folder) lastScanned.current = "";
     };
   }, [folder, dispatch]);
+  return lastScanned;
 }
 
 /** The whole queues and their dispatch; a list of every item uses it, a single asset's control does not. */

@@ -41,15 +41,24 @@ export function progressAction(payload: unknown): DownloadQueueAction | undefine
   return { type: "UPDATE_DOWNLOAD_PROGRESS", payload: { id, progress: roundProgress(payload.data) } };
 }
 
-export function installCompleteAction(payload: unknown): DownloadQueueAction | undefined {
+/**
+ * The action of a finished install. The export queue holds the assets of the scanned library
+ * folder (`libraryFolder`, empty before any scan): an install that finishes into another folder,
+ * one chosen before the library moved, only leaves the install queue.
+ */
+export function installCompleteAction(payload: unknown, libraryFolder: string): DownloadQueueAction | undefined {
   if (!isInstalledAsset(payload)) {
     console.error("Ignoring malformed install-complete event:", payload);
     return undefined;
   }
   const { asset, contents, rootPath } = payload;
+  const id = queueItemId(asset);
+  if (libraryFolder !== "" && !isInFolder(rootPath, libraryFolder)) {
+    return { type: "REMOVE_FROM_INSTALL_QUEUE", payload: id };
+  }
   return {
     type: "UPDATE_INSTALL_ITEM",
-    payload: { id: queueItemId(asset), updates: { installed: true, contents: contentsOf(contents), rootPath } },
+    payload: { id, updates: { installed: true, contents: contentsOf(contents), rootPath } },
   };
 }
 

@@ -19,6 +19,7 @@ import { openInBrowser } from "@/services/externalPages";
 import type { FlyoutKey } from "./flyout";
 import { randomizeTarget } from "./randomize";
 import { SearchHeader } from "./SearchHeader";
+import { SessionDataGate } from "./SessionDataGate";
 import { Sidebar, SidebarFooter, SidebarLogo } from "./Sidebar";
 import { SidebarFlyout } from "./SidebarFlyout";
 import { SidebarRail } from "./SidebarRail";
@@ -111,18 +112,24 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
             <div className="w-[240px] shrink-0">
               <div className="sticky top-14">
                 <SidebarLogo />
-                <Sidebar />
+                <SessionDataGate>
+                  <Sidebar />
+                </SessionDataGate>
               </div>
-              <SidebarFooter />
+              <SessionDataGate>
+                <SidebarFooter />
+              </SessionDataGate>
             </div>
           ) : (
-            <SidebarRail
-              flyout={flyout}
-              onFlyout={setFlyout}
-              hasIndustry={hasIndustry}
-              hasStyle={hasStyle}
-              top={headerHeight}
-            />
+            <SessionDataGate waiting={<div className="w-[50px] shrink-0" />}>
+              <SidebarRail
+                flyout={flyout}
+                onFlyout={setFlyout}
+                hasIndustry={hasIndustry}
+                hasStyle={hasStyle}
+                top={headerHeight}
+              />
+            </SessionDataGate>
           )}
           {flyout && !openSidebar && <SidebarFlyout flyout={flyout} top={headerHeight} />}
           <main className="relative min-w-0 flex-1 select-none">

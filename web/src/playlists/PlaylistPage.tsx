@@ -15,7 +15,7 @@ import {
   playlistPageQuery,
   playlistPageRequest,
 } from "./playlistAssets";
-import { usePlaylistDialog } from "./PlaylistProvider";
+import { usePlaylistDialog, usePlaylistDialogSetters } from "./PlaylistProvider";
 
 export function PlaylistPage() {
   const { authn } = useAuth();
@@ -71,7 +71,7 @@ function SignedInPlaylistPage() {
 }
 
 function PlaylistHeader({ record }: { record: Playlist }) {
-  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialog();
+  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialogSetters();
   const [open, setOpen] = useState(false);
   const ref = useRef<HTMLDivElement>(null);
   useCloseOnOutsidePress(open, ref, () => setOpen(false));

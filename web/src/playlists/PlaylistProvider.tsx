@@ -3,12 +3,17 @@
 import { useCallback, useEffect, useMemo, useReducer, useRef, useState, type ReactNode } from "react";
 import { fetchPlaylists } from "@/services";
 import { INITIAL_LIST, playlistListReducer } from "./listState";
-import { PlaylistActionsContext, PlaylistDialogContext, PlaylistListContext } from "./playlistContexts";
-import type { PlaylistDialog, PlaylistList, PlaylistModal } from "./types";
+import {
+  PlaylistActionsContext,
+  PlaylistDialogContext,
+  PlaylistDialogSettersContext,
+  PlaylistListContext,
+} from "./playlistContexts";
+import type { PlaylistDialog, PlaylistDialogSetters, PlaylistList, PlaylistModal } from "./types";
 import { usePlaylistOperations } from "./usePlaylistOperations";
 
-export { usePlaylistActions, usePlaylistDialog, usePlaylists } from "./playlistContexts";
-export type { PlaylistActions, PlaylistDialog, PlaylistList, PlaylistModal } from "./types";
+export { usePlaylistActions, usePlaylistDialog, usePlaylistDialogSetters, usePlaylists } from "./playlistContexts";
+export type { PlaylistActions, PlaylistDialog, PlaylistDialogSetters, PlaylistList, PlaylistModal } from "./types";
 
 const messageOf = (error: unknown) => (error instanceof Error && error.message ? error.message : "Unknown error");
 
@@ -66,6 +71,8 @@ export function PlaylistProvider({
     () => ({ playlists, loading, error, lastUsedPlaylist, recentlyAddedAssets, checkDuplicatePlaylistName }),
     [playlists, loading, error, lastUsedPlaylist, recentlyAddedAssets, checkDuplicatePlaylistName],
   );
+  // State setters are stable, so this value is made once.
+  const dialogSetters = useMemo<PlaylistDialogSetters>(() => ({ setActiveModal, setIsPlaylistModalOpen }), []);
   const dialogValue = useMemo<PlaylistDialog>(
     () => ({ activeModal, setActiveModal, isPlaylistModalOpen, setIsPlaylistModalOpen }),
     [activeModal, isPlaylistModalOpen],
@@ -73,9 +80,11 @@ export function PlaylistProvider({
 
   return (
     <PlaylistActionsContext.Provider value={actions}>
-      <PlaylistDialogContext.Provider value={dialogValue}>
-        <PlaylistListContext.Provider value={listValue}>{children}</PlaylistListContext.Provider>
-      </PlaylistDialogContext.Provider>
+      <PlaylistDialogSettersContext.Provider value={dialogSetters}>
+        <PlaylistDialogContext.Provider value={dialogValue}>
+          <PlaylistListContext.Provider value={listValue}>{children}</PlaylistListContext.Provider>
+        </PlaylistDialogContext.Provider>
+      </PlaylistDialogSettersContext.Provider>
     </PlaylistActionsContext.Provider>
   );
 }

@@ -3,7 +3,7 @@ import { Link, useLocation, useSearchParams } from "react-router";
 import { ChevronDownIcon, ChevronRightIcon, FolderIcon, PlaylistIcon } from "@/ui/icons";
 import { useContextMenu } from "@/ui/menu/ContextMenuProvider";
 import { TruncatedText } from "@/ui/TruncatedText";
-import { usePlaylistDialog } from "./PlaylistProvider";
+import { usePlaylistDialogSetters } from "./PlaylistProvider";
 import type { PlaylistNode } from "./tree";
 
 export const playlistHref = (id: string) => `/playlists?id=${encodeURIComponent(id)}`;
@@ -16,7 +16,7 @@ export function PlaylistRow({ node }: { node: PlaylistNode }) {
   const location = useLocation();
   const [params] = useSearchParams();
   const { openMenu } = useContextMenu();
-  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialog();
+  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialogSetters();
 
   if (node.children.length > 0) {
     return (

@@ -2,11 +2,11 @@
 import { useNavigationContext } from "@/navigation/NavigationProvider";
 import { PlaylistIcon, PlusIcon } from "@/ui/icons";
 import { PlaylistRow } from "./PlaylistRow";
-import { usePlaylistDialog, usePlaylists } from "./PlaylistProvider";
+import { usePlaylistDialogSetters, usePlaylists } from "./PlaylistProvider";
 
 export function PlaylistsPanel({ hideRoot = false }: { hideRoot?: boolean }) {
   const { playlists } = usePlaylists();
-  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialog();
+  const { setActiveModal, setIsPlaylistModalOpen } = usePlaylistDialogSetters();
   const { playlistsOpen, isPlaylistsPath, toggleCategory } = useNavigationContext();
 
   return (

@@ -1,8 +1,9 @@
-// The playlist provider's three contexts: the list, the operations and the name dialog apart, so a
-// component that only opens the dialog or calls an operation does not re-render with the list.
+// The playlist provider's contexts: the list, the operations, the name dialog and its setters apart,
+// so a component that only opens the dialog or calls an operation re-renders neither with the list
+// nor when the dialog opens.
 // Outside the provider each gives an inert value: no playlists, operations that do nothing.
 import { createContext, useContext } from "react";
-import type { PlaylistActions, PlaylistDialog, PlaylistList } from "./types";
+import type { PlaylistActions, PlaylistDialog, PlaylistDialogSetters, PlaylistList } from "./types";
 
 const nothing = async () => undefined;
 
@@ -31,6 +32,13 @@ export const PlaylistDialogContext = createContext<PlaylistDialog>({
   setIsPlaylistModalOpen: () => undefined,
 });
 
+export const PlaylistDialogSettersContext = createContext<PlaylistDialogSetters>({
+  setActiveModal: () => undefined,
+  setIsPlaylistModalOpen: () => undefined,
+});
+
 export const usePlaylists = () => useContext(PlaylistListContext);
 export const usePlaylistActions = () => useContext(PlaylistActionsContext);
 export const usePlaylistDialog = () => useContext(PlaylistDialogContext);
+/** The dialog's setters; their value never changes, so a caller never re-renders through them. */
+export const usePlaylistDialogSetters = () => useContext(PlaylistDialogSettersContext);

@@ -34,6 +34,9 @@ export interface PlaylistDialog {
   setIsPlaylistModalOpen: (open: boolean) => void;
 }
 
+/** The name dialog's two setters: what the controls that only open the dialog need. */
+export type PlaylistDialogSetters = Pick<PlaylistDialog, "setActiveModal" | "setIsPlaylistModalOpen">;
+
 /** Whether `key` is the request-cache key of a page of that playlist (any user: ids are unique). */
 export const isPlaylistPageKey = (key: unknown, playlistId: string): boolean =>
   inFamily(key, UserFamily.playlist) && (key as unknown[])[2] === playlistId;

@@ -1,6 +1,6 @@
 // Owns the state that seeds the store: the customer and organisation, the default folders and the
 // preferences read from the native side; runs the save sequence of the preference dialogs.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
 import { useAuth, type Authentication } from "@/auth/AuthProvider";
 import { notifyCritical } from "@/notifications/notify";
 import {
@@ -46,6 +46,8 @@ export function AppDataLoader({
     details: { ...initialState.details },
   }));
   useDocumentInputRules();
+  // The session each load last answered for: a new session waits for its own answers.
+  const [answeredFor, setAnsweredFor] = useState<{ preferences?: Authentication; user?: Authentication }>({});
 
   const categories = initialState.categories;
   const websiteURL = initialState.details?.websiteURL;
@@ -105,6 +107,8 @@ export function AppDataLoader({
     void on("save-preferences", (payload) => void handlers.current.onSavePreferences(payload));
 
     if (authn) {
+      const answered = (load: "preferences" | "user") =>
+        setAnsweredFor((current) => (current[load] === authn ? current : { ...current, [load]: authn }));
       loadUserPreferences()
         .then((loaded) => {
           if (!isRecord(loaded)) throw new Error("the preferences are not a record");
@@ -113,7 +117,8 @@ export function AppDataLoader({
           storePreferences(loaded);
           void emitLogged("preferences-loaded", loaded);
         })
-        .catch((error: unknown) => console.error("Error loading preferences:", errorText(error)));
+        .catch((error: unknown) => console.error("Error loading preferences:", errorText(error)))
+        .finally(() => answered("preferences"));
 
       (async () => {
         let user: StoreState["user"];
@@ -122,7 +127,9 @@ export function AppDataLoader({
           if (!user) console.error("Error getting user data for session");
         }
         setState((current) => ({ ...current, user, team: teamOf(authn) }));
-      })().catch((error: unknown) => console.error("Error fetching data: ", error));
+      })()
+        .catch((error: unknown) => console.error("Error fetching data: ", error))
+        .finally(() => answered("user"));
     }
 
     Promise.all([resolveDirectory(BaseDirectory.AppCache), defaultLibraryFolder()])
@@ -146,5 +153,11 @@ export function AppDataLoader({
     getApplicationUpdates().catch((error: unknown) => console.error("Error fetching updates:", errorText(error)));
   }, [authn]);
 
-  return <>{children(state)}</>;
+  const preferencesLoaded = !!authn && answeredFor.preferences === authn;
+  const userLoaded = !!authn && answeredFor.user === authn;
+  const fed = useMemo(
+    () => ({ ...state, loaded: { preferences: preferencesLoaded, user: userLoaded } }),
+    [state, preferencesLoaded, userLoaded],
+  );
+  return <>{children(fed)}</>;
 }

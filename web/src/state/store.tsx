@@ -12,13 +12,28 @@ export interface StoreDetails {
   userAssetsPath?: string;
 }
 
+/** Whether the current session's preferences and customer lookup have answered (either way). */
+export interface SessionLoads {
+  preferences: boolean;
+  user: boolean;
+}
+
 export interface StoreState {
   categories?: Category[];
   details?: StoreDetails;
   preferences?: Preferences;
   user?: Customer;
   team?: Team;
+  /** Absent in a store that no loader feeds: nothing to wait for. */
+  loaded?: SessionLoads;
 }
+
+/**
+ * Whether the parts that follow the customer and the preferences can be drawn: before both loads
+ * have answered they would show the state of no customer and no 3D application.
+ */
+export const hasSessionData = (state: StoreState) =>
+  (state.loaded?.preferences ?? true) && (state.loaded?.user ?? true);
 
 export type StoreAction =
   { type: "SET_USER"; payload: Partial<StoreState> } | { type: "SET_STATE"; payload: StoreState };

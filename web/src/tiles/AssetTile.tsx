@@ -8,7 +8,7 @@ import { SendButton } from "@/export/SendButton";
 import { useAssetExport } from "@/export/useAssetExport";
 import { useDragOut } from "@/export/useDragOut";
 import { useContainerWidth } from "@/ui/useContainerWidth";
-import { usePlaylistActions, usePlaylistDialog, usePlaylists } from "@/playlists/PlaylistProvider";
+import { usePlaylistActions, usePlaylistDialogSetters, usePlaylists } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
 import { useCardSize, useSelectedAsset, useSetDetailsAsset, useSetSelectedAsset } from "@/state/viewState";
@@ -50,7 +50,7 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const { openMenu } = useContextMenu();
   const playlists = usePlaylists();
   const playlistActions = usePlaylistActions();
-  const playlistDialog = usePlaylistDialog();
+  const playlistDialog = usePlaylistDialogSetters();
   const { map: favourites } = useFavourites();
   const reloadDownloadLists = useReloadDownloadLists();
   const osName = useOsName();
