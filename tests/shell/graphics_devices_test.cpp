@@ -30,7 +30,27 @@ TEST(GraphicsDevices, OnlyMesasSoftwareDeviceMeansSoftwareOnly) {
     }
 }
 
-TEST(GraphicsDevices, MesasSoftwareSwitchMakesEveryDeviceSoftware) {
+TEST(GraphicsDevices, MesasSoftwareSwitchIsReadByItsValue) {
+    struct Case {
+        const char* value;  // nullptr: unset
+        bool forced;
+    };
+    const Case cases[] = {
+        {nullptr, false}, {"", false},   {"0", false},     {"1", true},  {"true", true},
+        {"TRUE", true},   {"yes", true}, {"Y", true},      {"t", true},  {"false", false},
+        {"False", false}, {"no", false}, {"n", false},     {"f", false}, {"2", false},
+        {"on", false},    {"1 ", false}, {"truee", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(software_drawing_forced(c.value), c.forced) << (c.value ? c.value : "unset");
+}
+
+TEST(GraphicsDevices, MesasSoftwareSwitchMakesEveryDeviceSoftwareOnlyWhenItForces) {
+    unsetenv("LIBGL_ALWAYS_SOFTWARE");
+    const GraphicsDevices found = detect_graphics_devices();
+    // Where the machine has a GPU, only this tells a switch set to "0" from one that forces.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "0", 1);
+    EXPECT_EQ(detect_graphics_devices(), found);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     EXPECT_EQ(detect_graphics_devices(), GraphicsDevices::SoftwareOnly);
     unsetenv("LIBGL_ALWAYS_SOFTWARE");

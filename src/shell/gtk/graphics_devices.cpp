@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <string_view>
 
@@ -21,13 +22,23 @@ bool lists_extension(std::string_view extensions, std::string_view name) {
     return false;
 }
 
-bool software_forced() {
-    const char* forced = std::getenv("LIBGL_ALWAYS_SOFTWARE");
-    return forced && *forced && std::string_view(forced) != "0" &&
-           std::string_view(forced) != "false";
+bool equals_ignoring_case(std::string_view text, std::string_view lowercase) {
+    if (text.size() != lowercase.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != lowercase[i]) return false;
+    return true;
 }
 
 }  // namespace
+
+bool software_drawing_forced(const char* libgl_always_software) {
+    if (!libgl_always_software) return false;
+    const std::string_view value = libgl_always_software;
+    // Mesa's words for "on"; what it does not recognise leaves its default, which is off.
+    for (std::string_view on : {"1", "y", "yes", "t", "true"})
+        if (equals_ignoring_case(value, on)) return true;
+    return false;
+}
 
 GraphicsDevices classify_graphics_devices(const std::vector<std::string>& device_extensions) {
     if (device_extensions.empty()) return GraphicsDevices::Unknown;
@@ -38,7 +49,8 @@ GraphicsDevices classify_graphics_devices(const std::vector<std::string>& device
 }
 
 GraphicsDevices detect_graphics_devices() {
-    if (software_forced()) return GraphicsDevices::SoftwareOnly;
+    if (software_drawing_forced(std::getenv("LIBGL_ALWAYS_SOFTWARE")))
+        return GraphicsDevices::SoftwareOnly;
     // Device enumeration needs no display and no context: cheap at start, and blind to nothing
     // the web process could use.
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);

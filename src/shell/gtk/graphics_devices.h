@@ -17,7 +17,12 @@ enum class GraphicsDevices { Hardware, SoftwareOnly, Unknown };
 // software one counts as hardware; none listed tells nothing.
 GraphicsDevices classify_graphics_devices(const std::vector<std::string>& device_extensions);
 
-// Asks EGL for the machine's devices; Mesa's LIBGL_ALWAYS_SOFTWARE makes every device software.
+// Whether LIBGL_ALWAYS_SOFTWARE, with this value (nullptr when unset), makes Mesa draw in
+// software. Read as Mesa reads it: "1", "y", "yes", "t" and "true" (any case) force it; "0", "n",
+// "no", "f" and "false" do not, and neither does any other value.
+bool software_drawing_forced(const char* libgl_always_software);
+
+// Asks EGL for the machine's devices; a forcing LIBGL_ALWAYS_SOFTWARE makes every device software.
 GraphicsDevices detect_graphics_devices();
 
 }  // namespace wf

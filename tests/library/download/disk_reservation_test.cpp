@@ -7,13 +7,18 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/posix_handles.h"
 #include "library/download/buffered_file_writer.h"
+#include "library/download/disk_reservation.h"
 #include "support/temp_folder.h"
 
 namespace wf {
@@ -116,6 +121,71 @@ TEST(DiskReservation, AllTransfersTogetherHoldAtMostHalfTheFreeRoom) {
     std::vector<BufferedFileWriter> next = reserving_writers(disk, "next", 1, 16 * kMiB);
     ASSERT_EQ(next.size(), 1u);
     EXPECT_LE(disk.free_bytes(), free_at_start - 16 * kMiB);
+}
+
+TEST(DiskReservation, TheSameRoomIsGrantedAgainEachTimeItWasGivenBack) {
+    SmallDisk disk(64 * kMiB);
+    ASSERT_FALSE(disk.failure()) << *disk.failure();
+    const uint64_t free_at_start = disk.free_bytes();
+    // More than half of what is free once one such claim is held: each round is granted only
+    // when the round before left nothing behind, neither on the disk nor in the count.
+    const uint64_t size = free_at_start * 3 / 8;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        Result<BufferedFileWriter> writer = BufferedFileWriter::create(disk / "same");
+        ASSERT_TRUE(writer.ok()) << writer.error_text();
+        writer->reserve(size);
+        EXPECT_LE(disk.free_bytes(), free_at_start - size) << "refused";
+        ASSERT_TRUE(writer->write(std::string(kMiB, 'x')).ok());
+    }
+}
+
+TEST(DiskReservation, TransfersReservingAndReleasingAtOnceKeepToTheRule) {
+    // Mounted before any thread starts: the namespace needs a process of one thread.
+    SmallDisk disk(64 * kMiB);
+    ASSERT_FALSE(disk.failure()) << *disk.failure();
+    const uint64_t free_at_start = disk.free_bytes();
+    constexpr int kThreads = 8;
+    constexpr uint64_t kClaim = 6 * kMiB;  // six at once would pass half of the disk
+    constexpr uint64_t kWritten = 64 * 1024;
+    std::atomic<uint64_t> held{0};
+    std::atomic<uint64_t> most_held{0};
+    std::atomic<int> granted{0};
+    std::vector<std::thread> transfers;
+    for (int t = 0; t < kThreads; ++t) {
+        transfers.emplace_back([&, t] {
+            const std::string path = disk / ("transfer" + std::to_string(t));
+            FileDescriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+            ASSERT_TRUE(file.valid()) << std::strerror(errno);
+            const std::string some(kWritten, 'x');
+            for (int round = 0; round < 40; ++round) {
+                std::optional<DiskReservation> claim = DiskReservation::reserve(file.get(), kClaim);
+                if (claim) {
+                    ++granted;
+                    const uint64_t now = held += kClaim;
+                    uint64_t most = most_held.load();
+                    while (now > most && !most_held.compare_exchange_weak(most, now)) {
+                    }
+                    ASSERT_EQ(::pwrite(file.get(), some.data(), some.size(), 0),
+                              static_cast<ssize_t>(some.size()));
+                    claim->filled_to(kWritten);
+                    held -= kClaim;
+                }
+                claim.reset();
+                // What the file owner does when a transfer ends: the room goes back to the disk.
+                ASSERT_EQ(::ftruncate(file.get(), 0), 0);
+            }
+        });
+    }
+    for (std::thread& transfer : transfers) transfer.join();
+
+    EXPECT_GT(granted.load(), 0);
+    // What a transfer has written is in use, no longer reserved, so each may pass by that much.
+    EXPECT_LE(most_held.load(), free_at_start / 2 + kThreads * kWritten);
+    // Every claim was given back: a new one may take half of the disk again.
+    FileDescriptor last(::open((disk / "last").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(last.valid());
+    EXPECT_TRUE(DiskReservation::reserve(last.get(), free_at_start / 2 - kMiB).has_value());
 }
 
 }  // namespace

@@ -46,6 +46,40 @@ void write_package(const fs::path& path, const std::vector<Entry>& entries) {
     archive_write_free(writer);
 }
 
+// A .tar.gz whose one program declares `declared` bytes and ends after `data`: what the reader
+// does with the declared size shows before the cut.
+void write_package_cut_short(const fs::path& path, uint64_t declared, const std::string& data) {
+    std::string tar(512 + data.size(), '\0');
+    size_t used = 0;
+    archive* tar_writer = archive_write_new();
+    archive_write_set_format_ustar(tar_writer);
+    archive_write_set_bytes_per_block(tar_writer, 0);  // unbuffered: what was written is in `tar`
+    ASSERT_EQ(archive_write_open_memory(tar_writer, tar.data(), tar.size(), &used), ARCHIVE_OK);
+    archive_entry* header = archive_entry_new();
+    archive_entry_set_pathname(header, "wrenfold");
+    archive_entry_set_mode(header, AE_IFREG | 0755);
+    archive_entry_set_size(header, static_cast<la_int64_t>(declared));
+    archive_write_header(tar_writer, header);
+    archive_write_data(tar_writer, data.data(), data.size());
+    archive_entry_free(header);
+    // Closing would pad the entry to its declared size, for which `tar` has no room.
+    archive_write_free(tar_writer);
+    ASSERT_EQ(used, tar.size());
+
+    archive* gzip_writer = archive_write_new();
+    archive_write_add_filter_gzip(gzip_writer);
+    archive_write_set_format_raw(gzip_writer);
+    ASSERT_EQ(archive_write_open_filename(gzip_writer, path.c_str()), ARCHIVE_OK);
+    archive_entry* raw = archive_entry_new();
+    archive_entry_set_pathname(raw, "package.tar");
+    archive_entry_set_mode(raw, AE_IFREG | 0644);
+    archive_write_header(gzip_writer, raw);
+    archive_write_data(gzip_writer, tar.data(), tar.size());
+    archive_entry_free(raw);
+    archive_write_close(gzip_writer);
+    archive_write_free(gzip_writer);
+}
+
 std::string contents(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -131,6 +165,27 @@ TEST(ProgramInstall, LeavesTheProgramAloneForABadPackage) {
     ASSERT_FALSE(truncated.ok());
     EXPECT_EQ(contents(program), "old program");
     EXPECT_FALSE(fs::exists(folder.path() / "wrenfold.update"));
+}
+
+TEST(ProgramInstall, TheDefaultLimitRefusesUpFrontOnlyASizePastIt) {
+    wf::test::TempFolder folder;
+    const fs::path program = folder.path() / "wrenfold";
+    const fs::path package = folder.path() / "update.tar.gz";
+    for (const uint64_t declared : {kMaxProgramSize, kMaxProgramSize + 1}) {
+        SCOPED_TRACE(declared);
+        std::ofstream(program, std::ios::trunc) << "old program";
+        write_package_cut_short(package, declared, elf_program(std::string(100000, 'x')));
+        Status installed = install_program(package, program);
+        ASSERT_FALSE(installed.ok());
+        if (declared == kMaxProgramSize) {
+            // Taken, and copied until the package ends.
+            EXPECT_THAT(installed.error_text(), HasSubstr("the update package is damaged"));
+        } else {
+            EXPECT_EQ(installed.error_text(), "the update's program is larger than 512 MiB");
+        }
+        EXPECT_EQ(contents(program), "old program");
+        EXPECT_FALSE(fs::exists(staged_update_of(program)));
+    }
 }
 
 TEST(ProgramHeader, KnowsProgramsOfThisMachineFromTheirFirstBytes) {

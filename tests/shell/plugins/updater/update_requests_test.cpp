@@ -16,6 +16,7 @@ namespace {
 using test::HttpsTestServer;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const HeaderList kCredential = {{"Authorization", "Basic dXNlcjpwYXNz"}};
 
@@ -187,6 +188,49 @@ TEST(UpdateDownload, RefusesAPackageLargerThanTheLimitWhileItDownloads) {
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error_text(),
                   "Failed to download the update: the package is larger than 262144 bytes");
+        EXPECT_TRUE(std::filesystem::is_empty(updates)) << "a refused package was left behind";
+    }
+}
+
+TEST(UpdateDownload, TheDefaultLimitRefusesUpFrontOnlyALengthPastIt) {
+    // Each response declares its length and then ends after a first chunk: whether the download
+    // began is all that counts here.
+    const std::string first_chunk(64 * 1024, 'p');
+    HttpsTestServer host;
+    wf::test::TempFolder folder;
+    const test::TestKey key = test::TestKey::generate(7);
+    host.server().Get(
+        R"(/declared/(\d+))", [&](const httplib::Request& request, httplib::Response& response) {
+            response.set_content_provider(std::stoull(request.matches[1].str()), "application/gzip",
+                                          [&](size_t, size_t, httplib::DataSink& sink) {
+                                              sink.write(first_chunk.data(), first_chunk.size());
+                                              return false;
+                                          });
+        });
+    const std::filesystem::path updates = folder.path() / "updates";
+    for (const uint64_t declared : {kMaxPackageSize, kMaxPackageSize + 1}) {
+        SCOPED_TRACE(declared);
+        Release release;
+        release.version = "1.6.0";
+        release.url = host.url("/declared/" + std::to_string(declared));
+        release.signature = key.sign(first_chunk, true);
+        std::vector<OrderedJson> started;
+        Result<std::filesystem::path> cut_short =
+            download_verified_package(release, *parse_public_key(key.public_key_setting()),
+                                      policy_for(host), updates, [&](OrderedJson message) {
+                                          if (message.at("event") == "Started")
+                                              started.push_back(message.at("data"));
+                                      });
+        ASSERT_FALSE(cut_short.ok());
+        if (declared == kMaxPackageSize) {
+            EXPECT_THAT(cut_short.error_text(), Not(HasSubstr("larger than")));
+            ASSERT_EQ(started.size(), 1u);
+            EXPECT_EQ(started[0].at("contentLength"), declared);
+        } else {
+            EXPECT_EQ(cut_short.error_text(),
+                      "Failed to download the update: the package is larger than 512 MiB");
+            EXPECT_TRUE(started.empty());
+        }
         EXPECT_TRUE(std::filesystem::is_empty(updates)) << "a refused package was left behind";
     }
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <random>
 
 #include "shell/application.h"
 #include "shell/headless/headless_shell.h"
@@ -45,6 +46,13 @@ std::string single_file_package(const std::string& data) {
     archive_entry_free(entry);
     archive_write_close(writer);
     archive_write_free(writer);
+    return bytes;
+}
+
+std::string incompressible_bytes(size_t size) {
+    std::mt19937_64 random(35);
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
     return bytes;
 }
 
@@ -90,7 +98,9 @@ protected:
 
 TEST_F(UpdaterPluginTest, ChecksDownloadsAndInstallsByResourceId) {
     const updater::test::TestKey key = updater::test::TestKey::generate(9);
-    const std::string new_program = updater::test::elf_program("new");
+    // A program of a real one's size, which neither packs nor unpacks small, under the plug-in's
+    // own size limits.
+    const std::string new_program = updater::test::elf_program(incompressible_bytes(6 << 20));
     const std::string package = single_file_package(new_program);
     const std::string manifest =
         R"({"version":"1.6.0","notes":"Faster","pub_date":"2026-01-02T00:00:00Z",)"
@@ -134,7 +144,9 @@ TEST_F(UpdaterPluginTest, ChecksDownloadsAndInstallsByResourceId) {
     CallOutcome installed = call("plugin:updater|install", {{"rid", rid}});
     ASSERT_TRUE(installed.ok) << installed.value.dump();
     std::ifstream in(program, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), new_program);
+    // Compared whole, not printed: megabytes of bytes would bury the report.
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == new_program)
+        << "the installed program is not the package's";
     EXPECT_EQ(server.authorizations(),
               (std::vector<std::string>{"Basic dXBkYXRlcw==", "Basic dXBkYXRlcw=="}));
 }
