@@ -69,14 +69,14 @@ std::vector<RoadCase> road_cases() {
     const std::string small = "a stream cut three bytes short, inside its checksum";
     std::vector<RoadCase> cases;
     for (Road road : {Road::Whole, Road::Stream}) {
-        cases.push_back({"two cycles, checksums of the forward walk", road,
-                         two_cycle_stream("aba"), "aba", true});
+        cases.push_back({"two cycles, checksums of the forward walk", road, two_cycle_stream("aba"),
+                         "aba", true});
         // libbz2 hands the block's bytes out before it checks them.
         cases.push_back({"two cycles, checksums of a walk from both ends", road,
-                         two_cycle_stream("abb"), "abb", false, "Compressed data invalid",
-                         "aba"});
+                         two_cycle_stream("abb"), "abb", false, "Compressed data invalid", "aba"});
     }
-    cases.push_back({"cut short", Road::Whole, cut(small), small, false, "Compressed data invalid"});
+    cases.push_back(
+        {"cut short", Road::Whole, cut(small), small, false, "Compressed data invalid"});
     std::string worker(kWorkerEntrySize + 1000, 'w');
     cases.push_back({"cut short", Road::WholeOnWorker, cut(worker), std::move(worker), false,
                      "Compressed data invalid"});
@@ -110,8 +110,8 @@ TEST(Bzip2Roads, EveryRoadGivesLibbz2sVerdictAndBytes) {
         const uint32_t gap = c.road == Road::Stream && stored_and_decoded <= kWholeEntryLimit
                                  ? static_cast<uint32_t>(kWholeEntryLimit)
                                  : 0;
-        ASSERT_EQ(c.declared.size() >= kWorkerEntrySize, c.road == Road::WholeOnWorker ||
-                                                             stored_and_decoded > kWholeEntryLimit);
+        ASSERT_EQ(c.declared.size() >= kWorkerEntrySize,
+                  c.road == Road::WholeOnWorker || stored_and_decoded > kWholeEntryLimit);
         // A second entry: with two, large entries go to the worker threads.
         test::write_zip_with_gap(archive,
                                  {{.name = "first.txt", .data = "kept"},
