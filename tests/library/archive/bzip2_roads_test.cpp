@@ -75,6 +75,14 @@ std::vector<RoadCase> road_cases() {
         cases.push_back({"two cycles, checksums of a walk from both ends", road,
                          two_cycle_stream("abb"), "abb", false, "Compressed data invalid", "aba"});
     }
+    const std::string digits = compress("0123456789");
+    for (Road road : {Road::Whole, Road::Stream}) {
+        // The bytes up to the declared size come out before the one too many.
+        cases.push_back({"one byte more than declared", road, digits, "012345678", false,
+                         "Zip archive inconsistent"});
+        cases.push_back({"one byte fewer than declared", road, digits, "0123456789x", false,
+                         "CRC error", "0123456789"});
+    }
     cases.push_back(
         {"cut short", Road::Whole, cut(small), small, false, "Compressed data invalid"});
     std::string worker(kWorkerEntrySize + 1000, 'w');
