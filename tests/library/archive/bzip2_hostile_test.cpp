@@ -108,6 +108,12 @@ std::vector<HostileCase> hostile_cases() {
              b.symbols = {2, 2, 3}, b.origin = 0, b.checksum_text = "aba";
          }),
          '9', true},
+        // The last column "bcad": rows 0, 1 and 2 on one cycle, row 3 on another, in a block of
+        // even length.
+        {"rows on a cycle of three in four", block([](Block& b) {
+             b.values = "abcd", b.symbols = {2, 3, 3, 4}, b.origin = 0, b.checksum_text = "acba";
+         }),
+         '9', true},
         {"rows on two cycles, read from both ends", block([](Block& b) {
              b.symbols = {2, 2, 3}, b.origin = 0, b.checksum_text = "abb";
          }),
