@@ -48,7 +48,8 @@ int main(int argc, char** argv) {
     std::vector<char> out(size + 1);
     const double ours = seconds_per_round(rounds, [&] {
         return wf::decode_bzip2(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(),
-                                reinterpret_cast<uint8_t*>(out.data()), size);
+                                reinterpret_cast<uint8_t*>(out.data()), size)
+                   .outcome == wf::Bzip2Decode::Outcome::Decoded;
     });
     const double libbz2 = seconds_per_round(rounds, [&] {
         auto length = static_cast<unsigned int>(out.size());

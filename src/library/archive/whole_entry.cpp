@@ -6,7 +6,7 @@
 
 #include <new>
 
-#include "library/archive/bzip2/bzip2_decoder.h"
+#include "library/archive/bzip2/bzip2_whole_entry.h"
 
 namespace wf {
 namespace {
@@ -20,11 +20,6 @@ bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_siz
     // Without an actual-size pointer libdeflate insists on exactly out_size bytes.
     return decompressor && libdeflate_deflate_decompress(decompressor.get(), in, in_size, out,
                                                          out_size, nullptr) == LIBDEFLATE_SUCCESS;
-}
-
-bool bunzip_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
-    return decode_bzip2(reinterpret_cast<const uint8_t*>(in), in_size,
-                        reinterpret_cast<uint8_t*>(out), out_size);
 }
 
 bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
@@ -62,6 +57,7 @@ void EntryBuffers::trim(uint64_t keep) {
 Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, uint64_t index,
                                                            const ZipEntryData& data,
                                                            EntryBuffers& buffers) {
+    buffers.set_handed_out_before_refusal({});
     char* stored = buffers.stored(data.compressed_size);
     if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
     char* out = buffers.decoded(data.size);
@@ -71,9 +67,13 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
         case ZIP_CM_DEFLATE:
             decoded = inflate_whole(stored, data.compressed_size, out, data.size);
             break;
-        case ZIP_CM_BZIP2:
-            decoded = bunzip_whole(stored, data.compressed_size, out, data.size);
-            break;
+        case ZIP_CM_BZIP2: {
+            std::string_view handed_out;
+            Result<std::optional<std::string_view>> bytes =
+                decode_bzip2_entry(stored, data, out, handed_out);
+            if (!bytes) buffers.set_handed_out_before_refusal(handed_out);
+            return bytes;
+        }
         case kMethodZstandard:
             decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
             break;

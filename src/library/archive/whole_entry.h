@@ -30,6 +30,10 @@ public:
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
     EntryStream& stream() { return stream_; }
+    // After decode_whole_entry refused an entry: the bytes the streaming reader hands out before
+    // it finds that fault, which stay in the target as they would.
+    std::string_view handed_out_before_refusal() const { return handed_out_; }
+    void set_handed_out_before_refusal(std::string_view bytes) { handed_out_ = bytes; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<char[]> decoded_;
     uint64_t stored_capacity_ = 0;
     uint64_t decoded_capacity_ = 0;
+    std::string_view handed_out_;  // in decoded_
     EntryStream stream_;
 };
 

@@ -12,6 +12,7 @@
 
 #include "common/os_error.h"
 #include "common/utf8.h"
+#include "library/archive/bzip2/bzip2_stream_decoder.h"
 #include "library/archive/central_directory.h"
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
@@ -69,6 +70,10 @@ struct ZipEntryReader::State {
     ZSTD_inBuffer input_view{nullptr, 0, 0};
     bool input_ended = false;
     bool frame_open = false;
+    // bzip2 only:
+    std::unique_ptr<Bzip2StreamDecoder> bzip2;
+    std::string_view bzip2_input;
+    // Zstandard and bzip2:
     uLong crc = crc32(0, nullptr, 0);
     uint32_t expected_crc = 0;
     // Every method stops at the declared size: data longer (or shorter) than declared is an
@@ -109,6 +114,28 @@ struct ZipEntryReader::State {
         if (crc != expected_crc) return make_error(reader_error_text(ZIP_ER_CRC));
         return size_t{0};
     }
+
+    Result<size_t> read_bzip2(char* buffer, size_t capacity) {
+        while (!bzip2->ended()) {
+            if (bzip2_input.empty() && !input_ended) {
+                const zip_int64_t count = zip_fread(file.get(), input.data(), input.size());
+                if (count < 0) return make_error(reader_error_text(zip_file_get_error(file.get())));
+                bzip2_input = std::string_view(input.data(), static_cast<size_t>(count));
+                input_ended = count == 0;
+            }
+            Result<size_t> count = bzip2->decode(bzip2_input, buffer, capacity);
+            if (!count) return count.error();
+            if (*count > 0) {
+                crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(*count));
+                return count;
+            }
+            // Stored bytes that run out before the stream's end: the stream was cut short.
+            if (!bzip2->ended() && bzip2_input.empty() && input_ended)
+                return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
+        }
+        if (crc != expected_crc) return make_error(reader_error_text(ZIP_ER_CRC));
+        return size_t{0};
+    }
 };
 
 ZipEntryReader::ZipEntryReader(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -125,8 +152,9 @@ Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
         const uint64_t left = state.expected_size - state.produced;
         capacity = static_cast<size_t>(std::min<uint64_t>(capacity, left == 0 ? 1 : left));
     }
-    Result<size_t> count =
-        state.zstd ? state.read_zstd(buffer, capacity) : state.read_libzip(buffer, capacity);
+    Result<size_t> count = state.zstd    ? state.read_zstd(buffer, capacity)
+                           : state.bzip2 ? state.read_bzip2(buffer, capacity)
+                                         : state.read_libzip(buffer, capacity);
     if (!count || !state.size_known) return count;
     const bool longer = *count > 0 && state.produced == state.expected_size;
     const bool shorter = *count == 0 && state.produced != state.expected_size;
@@ -189,14 +217,20 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
 
     auto state = std::make_unique<ZipEntryReader::State>();
     const bool zstd = stat.comp_method == kMethodZstandard;
+    const bool bzip2 = stat.comp_method == ZIP_CM_BZIP2;
     // Opening reads and checks the entry's local header.
-    state->file.reset(zip_fopen_index(archive, index, zstd ? ZIP_FL_COMPRESSED : 0));
+    state->file.reset(zip_fopen_index(archive, index, zstd || bzip2 ? ZIP_FL_COMPRESSED : 0));
     if (!state->file) return make_error(reader_error_text(zip_get_error(archive)));
     if (zstd) {
         state->zstd.reset(ZSTD_createDStream());
         if (!state->zstd) return make_error(reader_error_text(ZIP_ER_MEMORY));
         ZSTD_initDStream(state->zstd.get());
         state->input.resize(ZSTD_DStreamInSize());
+        state->expected_crc = stat.crc;
+    }
+    if (bzip2) {
+        state->bzip2 = std::make_unique<Bzip2StreamDecoder>();
+        state->input.resize(Bzip2StreamDecoder::kInputChunk);
         state->expected_crc = stat.crc;
     }
     ZipEntryData data{stat.comp_method, stat.crc, stat.size, stat.comp_size, 0};

@@ -12,6 +12,7 @@
 
 #include "library/archive/bzip2/bzip2_crc.h"
 #include "library/archive/bzip2/bzip2_randomised.h"
+#include "library/archive/bzip2_verdicts.h"
 
 namespace wf {
 namespace {
@@ -28,26 +29,6 @@ std::string compress(const std::string& data, int level) {
                                  static_cast<unsigned int>(data.size()), level, 0, 0) != BZ_OK)
         throw std::runtime_error("bzip2");
     out.resize(size);
-    return out;
-}
-
-// What the whole-entry path accepted before it had a decoder of its own.
-std::optional<std::string> reference_decode(const std::string& stream, size_t declared) {
-    std::string out(declared + 1, '\0');
-    auto length = static_cast<unsigned int>(out.size());
-    if (BZ2_bzBuffToBuffDecompress(out.data(), &length, const_cast<char*>(stream.data()),
-                                   static_cast<unsigned int>(stream.size()), 0, 0) != BZ_OK ||
-        length != declared)
-        return std::nullopt;
-    out.resize(declared);
-    return out;
-}
-
-std::optional<std::string> our_decode(const std::string& stream, size_t declared) {
-    std::string out(declared, '\0');
-    if (!decode_bzip2(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(),
-                      reinterpret_cast<uint8_t*>(out.data()), declared))
-        return std::nullopt;
     return out;
 }
 

@@ -25,8 +25,9 @@ inline std::optional<std::string> reference_decode(const std::string& stream, si
 
 inline std::optional<std::string> our_decode(const std::string& stream, size_t declared) {
     std::string out(declared, '\0');
-    if (!decode_bzip2(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(),
-                      reinterpret_cast<uint8_t*>(out.data()), declared))
+    if (decode_bzip2(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(),
+                     reinterpret_cast<uint8_t*>(out.data()), declared)
+            .outcome != Bzip2Decode::Outcome::Decoded)
         return std::nullopt;
     return out;
 }

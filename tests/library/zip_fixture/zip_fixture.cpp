@@ -170,6 +170,41 @@ void write_file(const std::string& path, const std::string& bytes) {
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+void write_zip_with_gap(const std::string& path, const std::vector<ZipFixtureEntry>& entries,
+                        uint32_t gap) {
+    std::string archive = build_zip(entries);
+    const auto get32 = [&](size_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(archive[at + i]);
+        return value;
+    };
+    const auto set32 = [&](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i) archive[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    // No archive comment: the end record is the last 22 bytes.
+    const size_t end_record = archive.size() - 22;
+    const uint32_t directory_offset = get32(end_record + 16);
+    size_t last_record = directory_offset;
+    for (size_t record = directory_offset; record < end_record;) {
+        last_record = record;
+        const auto get16 = [&](size_t at) {
+            return static_cast<size_t>(static_cast<uint8_t>(archive[at]) |
+                                       static_cast<uint8_t>(archive[at + 1]) << 8);
+        };
+        record += 46 + get16(record + 28) + get16(record + 30) + get16(record + 32);
+    }
+    const uint32_t local_header = get32(last_record + 42);
+    set32(last_record + 20, get32(last_record + 20) + gap);
+    set32(local_header + 18, get32(local_header + 18) + gap);
+    set32(end_record + 16, directory_offset + gap);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(archive.data(), directory_offset);
+    out.seekp(directory_offset + std::streamoff{gap});
+    out.write(archive.data() + directory_offset,
+              static_cast<std::streamsize>(archive.size() - directory_offset));
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -26,6 +26,11 @@ struct ZipFixtureEntry {
 // The archive's bytes. Lzma entries are written with their data as is (never read back).
 std::string build_zip(const std::vector<ZipFixtureEntry>& entries);
 void write_file(const std::string& path, const std::string& bytes);
+// Writes the archive with `gap` zero bytes after the last entry's stored bytes, counted in its
+// compressed size, as a hole in the file: bytes a decoder never reaches make an entry as large as
+// wanted at no cost in memory or disk.
+void write_zip_with_gap(const std::string& path, const std::vector<ZipFixtureEntry>& entries,
+                        uint32_t gap);
 std::string read_file(const std::string& path);
 
 }  // namespace wf::test

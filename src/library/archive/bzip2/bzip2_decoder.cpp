@@ -52,32 +52,38 @@ uint32_t read_32(Bzip2BitReader& bits) {
     return high << 16 | bits.read(16);
 }
 
+using Outcome = Bzip2Decode::Outcome;
+
 // Decodes one block (its magic already read) and appends its bytes at out + written.
-bool decode_block(Bzip2BitReader& bits, BlockBuffers& buffers, uint8_t* out, size_t out_size,
-                  size_t& written, uint32_t& combined_crc) {
+Outcome decode_block(Bzip2BitReader& bits, BlockBuffers& buffers, uint8_t* out, size_t out_size,
+                     size_t& written, uint32_t& combined_crc) {
     const uint32_t stored_crc = read_32(bits);
     const bool randomised = bits.read_bit();
     const uint32_t origin = bits.read(24);
     Bzip2LastColumn column{buffers.last_column(), buffers.max_length()};
-    if (!read_block_symbols(bits, column) || bits.overran()) return false;
-    if (origin >= column.length) return false;
+    if (!read_block_symbols(bits, column) || bits.overran()) return Outcome::Invalid;
+    if (origin >= column.length) return Outcome::Invalid;
 
     uint8_t* const text = buffers.text();
     invert_bwt(column.bytes, column.length, column.counts, origin, buffers.bwt_scratch(), text);
     if (randomised) undo_randomisation(text, column.length);
-    const size_t expanded = expand_runs(text, column.length, out + written, out_size - written);
-    if (expanded == SIZE_MAX) return false;
-    if (bzip2_crc(out + written, expanded) != stored_crc) return false;
-    written += expanded;
+    const ExpandedRuns expanded =
+        expand_runs(text, column.length, out + written, out_size - written);
+    // libbz2 hands a block's bytes out before it checks them: they count as written.
+    written += expanded.written;
+    if (expanded.fault == ExpandedRuns::Fault::Overflow) return Outcome::Longer;
+    if (expanded.fault != ExpandedRuns::Fault::None) return Outcome::Invalid;
+    if (bzip2_crc(out + written - expanded.written, expanded.written) != stored_crc)
+        return Outcome::Invalid;
     combined_crc = (combined_crc << 1 | combined_crc >> 31) ^ stored_crc;
-    return true;
+    return Outcome::Decoded;
 }
 
 }  // namespace
 
-bool decode_bzip2(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size) {
+Bzip2Decode decode_bzip2(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_size) {
     if (in_size < 4 || in[0] != 'B' || in[1] != 'Z' || in[2] != 'h' || in[3] < '1' || in[3] > '9')
-        return false;
+        return {Outcome::Invalid, 0};
     const uint32_t max_block_length = static_cast<uint32_t>(in[3] - '0') * kBlockSizeUnit;
     Bzip2BitReader bits(in + 4, in_size - 4);
     BlockBuffers buffers;
@@ -86,11 +92,14 @@ bool decode_bzip2(const uint8_t* in, size_t in_size, uint8_t* out, size_t out_si
     for (;;) {
         const uint64_t magic = read_48(bits);
         if (magic == kEndMagic) break;
-        if (magic != kBlockMagic) return false;
-        if (!buffers.max_length() && !buffers.allocate(max_block_length)) return false;
-        if (!decode_block(bits, buffers, out, out_size, written, combined_crc)) return false;
+        if (magic != kBlockMagic) return {Outcome::Invalid, written};
+        if (!buffers.max_length() && !buffers.allocate(max_block_length))
+            return {Outcome::NoMemory, written};
+        const Outcome block = decode_block(bits, buffers, out, out_size, written, combined_crc);
+        if (block != Outcome::Decoded) return {block, written};
     }
-    return read_32(bits) == combined_crc && !bits.overran() && written == out_size;
+    if (read_32(bits) != combined_crc || bits.overran()) return {Outcome::Invalid, written};
+    return {written == out_size ? Outcome::Decoded : Outcome::Shorter, written};
 }
 
 }  // namespace wf

@@ -35,7 +35,23 @@ void invert_bwt(const uint8_t* last_column, uint32_t length, const uint32_t coun
         ahead = next >> 8;
         behind = previous >> 8;
     }
-    if (length & 1) text[half] = static_cast<uint8_t>(forward[ahead]);
+    if (length & 1) {
+        const uint32_t next = forward[ahead];
+        text[half] = static_cast<uint8_t>(next);
+        ahead = next >> 8;
+    }
+    // The two walks meet only when the origin's row lies on a cycle whose length divides the
+    // block's: then both read the same text. Last columns that no compressor writes can form
+    // several shorter cycles, and libbz2 then walks forward from the origin, round its cycle
+    // again and again: that text, not the two-ended one, is what the checksums are held to.
+    if (ahead != behind) {
+        uint32_t row = origin;
+        for (uint32_t i = 0; i < length; ++i) {
+            const uint32_t next = forward[row];
+            text[i] = static_cast<uint8_t>(next);
+            row = next >> 8;
+        }
+    }
 }
 
 }  // namespace wf

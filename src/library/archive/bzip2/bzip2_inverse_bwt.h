@@ -11,7 +11,9 @@ struct Bzip2InverseBwtScratch {
     uint32_t* backward;  // max block length entries
 };
 
-// `origin` < length; counts as Bzip2LastColumn::counts. Writes length bytes to text.
+// `origin` < length; counts as Bzip2LastColumn::counts. Writes length bytes to text: those
+// libbz2's walk reads forward from the origin, also from last columns whose rows lie on several
+// cycles.
 void invert_bwt(const uint8_t* last_column, uint32_t length, const uint32_t counts[256],
                 uint32_t origin, Bzip2InverseBwtScratch scratch, uint8_t* text);
 
