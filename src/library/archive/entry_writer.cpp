@@ -31,7 +31,10 @@ Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffe
     if (job.whole) {
         Result<std::optional<std::string_view>> bytes =
             decode_whole_entry(archive, job.index, job.data, buffers);
-        if (!bytes) return bytes.error();
+        if (!bytes) {
+            if (Status written = write_all(fd, buffers.refused_output()); !written) return written;
+            return bytes.error();
+        }
         if (*bytes) return write_all(fd, **bytes);
     } else {
         Result<bool> written = buffers.stream().write(archive.file(), job.data, fd);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "library/archive/deflate/raw_inflater.h"
 #include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
 
@@ -30,6 +31,12 @@ public:
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
     EntryStream& stream() { return stream_; }
+    RawInflater& inflater() { return inflater_; }
+    // The decoded bytes that the streaming reader hands out before it meets the fault of an
+    // entry this road refused: they stay in the target as the reader's would. Empty when the
+    // road does not know them.
+    std::string_view refused_output() const { return refused_output_; }
+    void set_refused_output(std::string_view bytes) { refused_output_ = bytes; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -38,6 +45,8 @@ private:
     uint64_t stored_capacity_ = 0;
     uint64_t decoded_capacity_ = 0;
     EntryStream stream_;
+    RawInflater inflater_;
+    std::string_view refused_output_;  // into decoded_
 };
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`; nothing
