@@ -120,8 +120,7 @@ Outcome read_through_reader(const std::string& archive) {
     const int fd = ::memfd_create("a.zip", 0);
     FUZZ_CHECK(fd >= 0);
     FUZZ_CHECK(wf::write_all(fd, archive).ok());
-    wf::Result<wf::ZipArchive> zip =
-        wf::ZipArchive::from_file(wf::FileDescriptor(::dup(fd)));
+    wf::Result<wf::ZipArchive> zip = wf::ZipArchive::from_file(wf::FileDescriptor(::dup(fd)));
     ::close(fd);
     FUZZ_CHECK(zip.ok());
     wf::Result<wf::ZipEntry> entry = zip->entry(0);
@@ -150,9 +149,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string stored = stored_prefix();
     static const std::string coded = coded_prefix();
     switch (choice % 3) {
-        case 1: stream = stored + stream; break;
-        case 2: stream = coded + stream; break;
-        default: break;
+        case 1:
+            stream = stored + stream;
+            break;
+        case 2:
+            stream = coded + stream;
+            break;
+        default:
+            break;
     }
     const Reference reference = inflate_reference(stream);
     if (reference.too_large) return 0;

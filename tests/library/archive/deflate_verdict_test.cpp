@@ -67,7 +67,7 @@ struct Shape {
     size_t cut = 0;
     std::string trailing;
     int size_change = 0;
-    std::string refusal;  // empty: installed
+    std::string refusal;       // empty: installed
     bool first_bytes = false;  // a shape of the stream's first bytes: shown without a prefix
 };
 
@@ -99,7 +99,7 @@ std::vector<Shape> shapes() {
     for (unsigned symbol : {30u, 31u})
         all.push_back({"distance symbol " + std::to_string(symbol) + " in a fixed block",
                        [symbol](DeflateBits& stream, std::string& declared) {
-                           const std::string reachable(40000, 'r');
+                           const std::string reachable(50000, 'r');
                            stream.stored(reachable, false);
                            declared += reachable;
                            stream.block_header(true, 1);
@@ -123,13 +123,13 @@ std::vector<Shape> shapes() {
     all.push_back({"cut short where the missing bits are zeros", abc_block, 1, "", 0,
                    "Compressed data invalid"});
     all.push_back({"bytes after the stream's end", abc_block, 0, "trailing", 0, ""});
-    all.push_back({"ending before the declared size", abc_block, 0, "", 1,
-                   "Zip archive inconsistent"});
-    all.push_back({"going on past the declared size", abc_block, 0, "", -1,
-                   "Zip archive inconsistent"});
+    all.push_back(
+        {"ending before the declared size", abc_block, 0, "", 1, "Zip archive inconsistent"});
+    all.push_back(
+        {"going on past the declared size", abc_block, 0, "", -1, "Zip archive inconsistent"});
     all.push_back({"a reserved block type",
-                   [](DeflateBits& stream, std::string&) { stream.block_header(true, 3); }, 0,
-                   "", 0, "Compressed data invalid"});
+                   [](DeflateBits& stream, std::string&) { stream.block_header(true, 3); }, 0, "",
+                   0, "Compressed data invalid"});
     return all;
 }
 

@@ -171,8 +171,7 @@ TEST_F(EntryStreamTest, DamagedDeflateStreamsAreRefusedWithTheReadersText) {
         std::string refusal;
     };
     const std::vector<Case> cases{
-        {"stored payload cut short", stored.substr(0, 100000), pictures,
-         "Compressed data invalid"},
+        {"stored payload cut short", stored.substr(0, 100000), pictures, "Compressed data invalid"},
         {"stored block header cut short", stored.substr(0, 65535 + 5 + 2), pictures,
          "Compressed data invalid"},
         {"stored lengths that disagree", lengths_disagree, pictures, "Compressed data invalid"},

@@ -24,10 +24,14 @@ public:
     }
     // A literal/length symbol of the fixed code, 286 and 287 included.
     void fixed_symbol(unsigned symbol) {
-        if (symbol < 144) code(0x30 + symbol, 8);
-        else if (symbol < 256) code(0x190 + symbol - 144, 9);
-        else if (symbol < 280) code(symbol - 256, 7);
-        else code(0xc0 + symbol - 280, 8);
+        if (symbol < 144)
+            code(0x30 + symbol, 8);
+        else if (symbol < 256)
+            code(0x190 + symbol - 144, 9);
+        else if (symbol < 280)
+            code(symbol - 256, 7);
+        else
+            code(0xc0 + symbol - 280, 8);
     }
     // A distance symbol of the fixed code, 30 and 31 included.
     void fixed_distance(unsigned symbol) { code(symbol, 5); }
