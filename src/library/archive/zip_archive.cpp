@@ -116,7 +116,7 @@ struct ZipEntryReader::State {
                 return produced;
             }
         }
-        if (corrupt) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
+        if (corrupt) return make_error(inflate_refusal_text());
         if (crc != expected_crc) return make_error(reader_error_text(ZIP_ER_CRC));
         return size_t{0};
     }

@@ -95,7 +95,7 @@ std::vector<Shape> shapes() {
                            declared += 'a';
                            copy_back(declared, 1, 258);
                        },
-                       0, "", 0, "Compressed data invalid"});
+                       0, "", 0, "Zlib error: data error"});
     for (unsigned symbol : {30u, 31u})
         all.push_back({"distance symbol " + std::to_string(symbol) + " in a fixed block",
                        [symbol](DeflateBits& stream, std::string& declared) {
@@ -109,7 +109,7 @@ std::vector<Shape> shapes() {
                            stream.fixed_symbol(256);
                            copy_back(declared, symbol == 30 ? 32769 : 49153, 3);
                        },
-                       0, "", 0, "Compressed data invalid"});
+                       0, "", 0, "Zlib error: data error"});
     all.push_back({"a distance before the first byte",
                    [](DeflateBits& stream, std::string& declared) {
                        stream.block_header(true, 1);
@@ -119,9 +119,9 @@ std::vector<Shape> shapes() {
                        stream.fixed_symbol(256);
                        declared += "aaaa";
                    },
-                   0, "", 0, "Compressed data invalid", true});
+                   0, "", 0, "Zlib error: data error", true});
     all.push_back({"cut short where the missing bits are zeros", abc_block, 1, "", 0,
-                   "Compressed data invalid"});
+                   "Zlib error: data error"});
     all.push_back({"bytes after the stream's end", abc_block, 0, "trailing", 0, ""});
     all.push_back(
         {"ending before the declared size", abc_block, 0, "", 1, "Zip archive inconsistent"});
@@ -129,7 +129,7 @@ std::vector<Shape> shapes() {
         {"going on past the declared size", abc_block, 0, "", -1, "Zip archive inconsistent"});
     all.push_back({"a reserved block type",
                    [](DeflateBits& stream, std::string&) { stream.block_header(true, 3); }, 0, "",
-                   0, "Compressed data invalid"});
+                   0, "Zlib error: data error"});
     return all;
 }
 

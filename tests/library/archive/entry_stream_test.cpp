@@ -171,12 +171,11 @@ TEST_F(EntryStreamTest, DamagedDeflateStreamsAreRefusedWithTheReadersText) {
         std::string refusal;
     };
     const std::vector<Case> cases{
-        {"stored payload cut short", stored.substr(0, 100000), pictures, "Compressed data invalid"},
+        {"stored payload cut short", stored.substr(0, 100000), pictures, "Zlib error: data error"},
         {"stored block header cut short", stored.substr(0, 65535 + 5 + 2), pictures,
-         "Compressed data invalid"},
-        {"stored lengths that disagree", lengths_disagree, pictures, "Compressed data invalid"},
-        {"reserved block type", reserved_type, pictures.substr(0, 70000),
-         "Compressed data invalid"},
+         "Zlib error: data error"},
+        {"stored lengths that disagree", lengths_disagree, pictures, "Zlib error: data error"},
+        {"reserved block type", reserved_type, pictures.substr(0, 70000), "Zlib error: data error"},
         {"more bytes than declared", longer, pictures, "Zip archive inconsistent"},
         {"other bytes than declared", stored, random_bytes(300000, 5), "CRC error"},
     };

@@ -11,6 +11,8 @@ namespace {
 // Block types of the deflate format (RFC 1951, 3.2.3).
 constexpr unsigned kStoredBlock = 0;
 constexpr unsigned kReservedBlock = 3;
+// The fault of a stream zlib refuses (libzip has no code of its own for it).
+constexpr int kCorrupt = -1;
 // Pieces gathered before recent_ takes the last of them: bounds the list for tiny blocks.
 constexpr size_t kMaxStoredPieces = 64;
 // Stopping zlib at a block boundary costs a call; blocks of fewer stored bytes than this are
@@ -52,7 +54,7 @@ Result<bool> DeflateStream::write(ArchiveInput& input, char* decoded, size_t dec
             (unused_bits >= 3 ? before : before | (input.begin()[0] << unused_bits)) & 7u;
         const unsigned type = header >> 1;
         if (type == kReservedBlock) {
-            end = refuse(ZIP_ER_COMPRESSED_DATA);
+            end = refuse(kCorrupt);
             break;
         }
         // A run taken over after zlib's blocks costs its window twice (read now, set after the
@@ -81,7 +83,7 @@ Result<bool> DeflateStream::write(ArchiveInput& input, char* decoded, size_t dec
     }
     if (end == BlockEnd::Failed) {
         if (fault_ == 0) return false;
-        return make_error(reader_error_text(fault_));
+        return make_error(fault_ == kCorrupt ? inflate_refusal_text() : reader_error_text(fault_));
     }
     // As the reader checks at the stream's end: the CRC-32 first, then the size.
     if (!output.crc_matches()) return make_error(reader_error_text(ZIP_ER_CRC));
@@ -96,7 +98,7 @@ DeflateStream::BlockEnd DeflateStream::refuse(int zip_error_code) {
 
 // The stored bytes ran out before the stream's end; a read or write error is left to the reader.
 DeflateStream::BlockEnd DeflateStream::input_ended(const ArchiveInput& input) {
-    return input.read_whole() && !write_failed_ ? refuse(ZIP_ER_COMPRESSED_DATA) : BlockEnd::Failed;
+    return input.read_whole() && !write_failed_ ? refuse(kCorrupt) : BlockEnd::Failed;
 }
 
 // zlib has decoded up to here: what it made is what back-references reach.
@@ -150,7 +152,7 @@ DeflateStream::BlockEnd DeflateStream::inflate_coded_blocks(ArchiveInput& input,
         produced_ += produced;
         zlib_made_since_stored_ += produced;
         if (result == Z_STREAM_END) return BlockEnd::StreamEnd;
-        if (result == Z_DATA_ERROR) return refuse(ZIP_ER_COMPRESSED_DATA);
+        if (result == Z_DATA_ERROR) return refuse(kCorrupt);
         if (result != Z_OK && result != Z_BUF_ERROR) return BlockEnd::Failed;
         if (result == Z_BUF_ERROR && produced == 0 && z.avail_in != 0) return BlockEnd::Failed;
         output_full = z.avail_out == 0;
@@ -179,7 +181,7 @@ DeflateStream::BlockEnd DeflateStream::copy_stored_blocks(ArchiveInput& input, E
         const unsigned char* lengths = input.begin();
         const unsigned length = lengths[0] | (lengths[1] << 8);
         const unsigned complement = lengths[2] | (lengths[3] << 8);
-        if (length != (~complement & 0xffffu)) return refuse(ZIP_ER_COMPRESSED_DATA);
+        if (length != (~complement & 0xffffu)) return refuse(kCorrupt);
         input.skip(4);
         for (size_t left = length; left > 0;) {
             if (input.available() == 0 && !read_more_stored(input, output))

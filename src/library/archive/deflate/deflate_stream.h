@@ -38,7 +38,8 @@ public:
                        EntryOutput& output);
 
 private:
-    // Failed: `fault_` holds the reader's error code, or 0 when this road cannot go on.
+    // Failed: `fault_` holds the reader's error code (or the mark of a stream zlib refuses), or 0
+    // when this road cannot go on.
     enum class BlockEnd { StreamEnd, NextBlock, Failed };
     BlockEnd inflate_coded_blocks(ArchiveInput& input, char* decoded, size_t decoded_size,
                                   EntryOutput& output, unsigned& unused_bits, bool skim);

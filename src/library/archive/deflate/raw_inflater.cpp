@@ -1,6 +1,17 @@
 #include "library/archive/deflate/raw_inflater.h"
 
+#include <zip.h>
+
 namespace wf {
+
+std::string inflate_refusal_text() {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_error_set(&error, ZIP_ER_ZLIB, Z_DATA_ERROR);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
 
 RawInflater::~RawInflater() {
     if (stream_) inflateEnd(stream_.get());

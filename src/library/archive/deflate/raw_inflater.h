@@ -6,8 +6,14 @@
 #include <zlib.h>
 
 #include <memory>
+#include <string>
 
 namespace wf {
+
+// The reader's text for a deflate stream that zlib refuses, "Zlib error: data error": libzip's
+// own for corrupt data. A stream cut short gets it too, as zlib's uncompress() answers a data
+// error for one.
+std::string inflate_refusal_text();
 
 class RawInflater {
 public:

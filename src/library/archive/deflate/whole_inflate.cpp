@@ -25,7 +25,7 @@ Result<bool> inflate_whole(RawInflater& inflater, const char* stored, uint64_t s
     if (decoded > data.size) return make_error(reader_error_text(ZIP_ER_INCONS));
     if (result == Z_MEM_ERROR) return false;
     // A data error, or the stored bytes ending before the stream does.
-    if (result != Z_STREAM_END) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
+    if (result != Z_STREAM_END) return make_error(inflate_refusal_text());
     if (libdeflate_crc32(0, out, decoded) != data.crc)
         return make_error(reader_error_text(ZIP_ER_CRC));
     if (decoded != data.size) return make_error(reader_error_text(ZIP_ER_INCONS));
