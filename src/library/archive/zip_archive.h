@@ -1,7 +1,8 @@
 #pragma once
-// The ZIP archive reader: libzip for the central directory, local headers, stored, deflate and
-// bzip2 entries and their CRC-32 checks, plus a Zstandard path for method 93 (raw entry bytes ->
-// ZSTD_decompressStream -> CRC-32 against the central directory), which this libzip lacks.
+// The ZIP archive reader: libzip for the central directory, local headers, stored and bzip2
+// entries and their CRC-32 checks, plus paths of raw entry bytes -> decoder -> CRC-32 against the
+// central directory for deflate (zlib, whose verdict on a stream cut short libzip's inflate does
+// not give) and Zstandard (method 93, which this libzip lacks).
 // Encrypted entries and any other method are refused: no password is ever given.
 
 #include <zip.h>
