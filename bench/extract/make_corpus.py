@@ -7,7 +7,9 @@
   small.zip  2,000 small files (about 41 MB, deflate) in nested folders;
   pictures-{deflate,zstd}.zip  what asset archives mostly hold: 12 already-compressed pictures
       (16 MiB of random bytes each, which deflate stores) and 4 meshes as OBJ text (8 MiB each);
-  smooth.zip  12 entries of smooth rows (8 MiB each, cheap to inflate) and 4 random ones, deflate.
+  smooth.zip  12 entries of smooth rows (8 MiB each, cheap to inflate) and 4 random ones, deflate;
+  alternation.zip  one deflate entry written block by block: 300,000 random bytes in stored
+      blocks, then two million empty stored blocks each followed by an empty coded block (12 MB).
 
 The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
 method 93 through the zstd tool), entries compressed on every core.
@@ -34,6 +36,7 @@ MESHES = 4
 MESH_SIZE = 8 * 2**20
 SMOOTH_ENTRIES = 16
 SMOOTH_SIZE = 8 * 2**20
+ALTERNATIONS = 2_000_000
 
 
 def texture_bytes(index):
@@ -97,6 +100,21 @@ def smooth_bytes(index):
     return (row * (SMOOTH_SIZE // len(row) + 1))[:SMOOTH_SIZE]
 
 
+def alternation_entry():
+    """The stream of alternation.zip, with its decoded bytes: a hostile shape, each switch between
+    a stored and a coded block costing a decoder that keeps a window of its own."""
+    data = random.Random(SEED).randbytes(300_000)
+    stream = bytearray()
+    for at in range(0, len(data), 60_000):
+        block = data[at:at + 60_000]
+        stream += b"\x00" + struct.pack("<HH", len(block), 0xFFFF ^ len(block)) + block
+    # An empty fixed-code block (header and end-of-block code, 10 bits), then the header of an
+    # empty stored block padded to its byte, and its lengths 0 and 0xFFFF.
+    stream += b"\x02\x00\x00\x00\xff\xff" * ALTERNATIONS
+    stream += b"\x03\x00"  # the last block: fixed code, empty
+    return data, bytes(stream)
+
+
 def compress(job):
     method, data = job
     if method == 0:
@@ -110,9 +128,11 @@ def compress(job):
                           check=True).stdout
 
 
-def write_zip(path, entries, method, pool):
-    """entries: (name, data); the central directory follows the entries in order."""
-    compressed = pool.map(compress, [(method, data) for _, data in entries], chunksize=1)
+def write_zip(path, entries, method, pool, compressed=None):
+    """entries: (name, data); the central directory follows the entries in order. `compressed`
+    gives the entries' stored bytes when they are not to be made here."""
+    if compressed is None:
+        compressed = pool.map(compress, [(method, data) for _, data in entries], chunksize=1)
     central = bytearray()
     with open(path, "wb") as out:
         for (name, data), packed in zip(entries, compressed):
@@ -153,6 +173,9 @@ def main():
         smooth = [(f"rows/row_{i:02d}.tga", data)
                   for i, data in enumerate(pool.map(smooth_bytes, range(SMOOTH_ENTRIES)))]
         write_zip(os.path.join(folder, "smooth.zip"), smooth, 8, pool)
+        data, stream = alternation_entry()
+        write_zip(os.path.join(folder, "alternation.zip"), [("alternation.bin", data)], 8, pool,
+                  [stream])
     print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
 
 

@@ -26,6 +26,9 @@ public:
     // Takes `bytes` to write at the next flush; they must stay unchanged until then.
     bool gather(std::string_view bytes);
     bool flush();
+    // Bytes still to come up to the declared size.
+    uint64_t room() const { return data_.size - produced_; }
+    bool crc_matches() const { return crc_ == data_.crc; }
     // Everything declared was written, and its CRC-32 is the one declared.
     bool complete() const {
         return gathered_count_ == 0 && produced_ == data_.size && crc_ == data_.crc;

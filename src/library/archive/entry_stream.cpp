@@ -36,8 +36,7 @@ Result<bool> EntryStream::write(int archive_file, const ZipEntryData& data, int 
             written = copy_stored(input, output);
             break;
         case ZIP_CM_DEFLATE:
-            written = deflate_.write(input, decoded(), kDecodedSize, output);
-            break;
+            return deflate_.write(input, decoded(), kDecodedSize, output);
         case kMethodZstandard:
             written = zstd_.write(input, decoded(), kDecodedSize, output);
             break;

@@ -32,8 +32,7 @@ Status write_entry(ZipArchive& archive, const EntryJob& job, EntryBuffers& buffe
         Result<std::optional<std::string_view>> bytes =
             decode_whole_entry(archive, job.index, job.data, buffers);
         if (!bytes) {
-            if (Status written = write_all(fd, buffers.handed_out_before_refusal()); !written)
-                return written;
+            if (Status written = write_all(fd, buffers.refused_output()); !written) return written;
             return bytes.error();
         }
         if (*bytes) return write_all(fd, **bytes);

@@ -7,20 +7,10 @@
 #include <new>
 
 #include "library/archive/bzip2/bzip2_whole_entry.h"
+#include "library/archive/deflate/whole_inflate.h"
 
 namespace wf {
 namespace {
-
-bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
-    struct Free {
-        void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-    };
-    const std::unique_ptr<libdeflate_decompressor, Free> decompressor(
-        libdeflate_alloc_decompressor());
-    // Without an actual-size pointer libdeflate insists on exactly out_size bytes.
-    return decompressor && libdeflate_deflate_decompress(decompressor.get(), in, in_size, out,
-                                                         out_size, nullptr) == LIBDEFLATE_SUCCESS;
-}
 
 bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
     const size_t produced = ZSTD_decompress(out, out_size, in, in_size);
@@ -52,26 +42,38 @@ void EntryBuffers::trim(uint64_t keep) {
     stored_.reset();
     decoded_.reset();
     stored_capacity_ = decoded_capacity_ = 0;
+    refused_output_ = {};
 }
 
 Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, uint64_t index,
                                                            const ZipEntryData& data,
                                                            EntryBuffers& buffers) {
-    buffers.set_handed_out_before_refusal({});
     char* stored = buffers.stored(data.compressed_size);
     if (!stored || !archive.read_stored_bytes(index, data, stored)) return std::nullopt;
+    buffers.set_refused_output({});
+    if (data.method == ZIP_CM_DEFLATE) {
+        // One byte more than declared shows a stream longer than declared.
+        char* out = data.size < UINT64_MAX ? buffers.decoded(data.size + 1) : nullptr;
+        if (!out) return std::nullopt;
+        uint64_t produced = 0;
+        Result<bool> inflated =
+            inflate_whole(buffers.inflater(), stored, data.compressed_size, out, data, &produced);
+        if (!inflated) {
+            buffers.set_refused_output(std::string_view(out, produced));
+            return inflated.error();
+        }
+        if (!*inflated) return std::nullopt;
+        return std::string_view(out, data.size);
+    }
     char* out = buffers.decoded(data.size);
     if (!out) return std::nullopt;
     bool decoded = false;
     switch (data.method) {
-        case ZIP_CM_DEFLATE:
-            decoded = inflate_whole(stored, data.compressed_size, out, data.size);
-            break;
         case ZIP_CM_BZIP2: {
             std::string_view handed_out;
             Result<std::optional<std::string_view>> bytes =
                 decode_bzip2_entry(stored, data, out, handed_out);
-            if (!bytes) buffers.set_handed_out_before_refusal(handed_out);
+            if (!bytes) buffers.set_refused_output(handed_out);
             return bytes;
         }
         case kMethodZstandard:

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/result.h"
+#include "library/archive/deflate/raw_inflater.h"
 #include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
 
@@ -30,10 +31,12 @@ public:
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
     EntryStream& stream() { return stream_; }
-    // After decode_whole_entry refused an entry: the bytes the streaming reader hands out before
-    // it finds that fault, which stay in the target as they would.
-    std::string_view handed_out_before_refusal() const { return handed_out_; }
-    void set_handed_out_before_refusal(std::string_view bytes) { handed_out_ = bytes; }
+    RawInflater& inflater() { return inflater_; }
+    // The decoded bytes that the streaming reader hands out before it meets the fault of an
+    // entry this road refused: they stay in the target as the reader's would. Empty when the
+    // road does not know them.
+    std::string_view refused_output() const { return refused_output_; }
+    void set_refused_output(std::string_view bytes) { refused_output_ = bytes; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -41,8 +44,9 @@ private:
     std::unique_ptr<char[]> decoded_;
     uint64_t stored_capacity_ = 0;
     uint64_t decoded_capacity_ = 0;
-    std::string_view handed_out_;  // in decoded_
     EntryStream stream_;
+    RawInflater inflater_;
+    std::string_view refused_output_;  // into decoded_
 };
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`; nothing

@@ -14,6 +14,7 @@
 #include "common/utf8.h"
 #include "library/archive/bzip2/bzip2_stream_decoder.h"
 #include "library/archive/central_directory.h"
+#include "library/archive/deflate/raw_inflater.h"
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
 #include "library/archive/read_at.h"
@@ -61,9 +62,16 @@ Result<FileDescriptor> open_archive_file(const std::string& path) {
     return file;
 }
 
-// One entry's data: libzip's own decompression, or the raw bytes through Zstandard.
+// One entry's data: libzip's own reading (stored), or the raw bytes through zlib (deflate),
+// libbz2 (bzip2) or Zstandard.
 struct ZipEntryReader::State {
     ZipFilePtr file;
+    // Deflate only: libzip's own inflate takes a stream cut short for whole when the bytes it
+    // gave match the CRC-32 and size; zlib's verdict is the one every deflate road gives.
+    RawInflater deflate;
+    z_stream* inflating = nullptr;
+    bool stream_ended = false;
+    bool corrupt = false;  // reported once the bytes decoded before the fault are handed out
     // Zstandard only:
     std::unique_ptr<ZSTD_DStream, FreeZstdStream> zstd;
     std::vector<char> input;
@@ -73,7 +81,7 @@ struct ZipEntryReader::State {
     // bzip2 only:
     std::unique_ptr<Bzip2StreamDecoder> bzip2;
     std::string_view bzip2_input;
-    // Zstandard and bzip2:
+    // Every decoded method:
     uLong crc = crc32(0, nullptr, 0);
     uint32_t expected_crc = 0;
     // Every method stops at the declared size: data longer (or shorter) than declared is an
@@ -86,6 +94,36 @@ struct ZipEntryReader::State {
         const zip_int64_t count = zip_fread(file.get(), buffer, capacity);
         if (count < 0) return make_error(reader_error_text(zip_file_get_error(file.get())));
         return static_cast<size_t>(count);
+    }
+
+    Result<size_t> read_deflate(char* buffer, size_t capacity) {
+        z_stream& z = *inflating;
+        while (!corrupt && !stream_ended) {
+            if (z.avail_in == 0 && !input_ended) {
+                const zip_int64_t count = zip_fread(file.get(), input.data(), input.size());
+                if (count < 0) return make_error(reader_error_text(zip_file_get_error(file.get())));
+                z.next_in = reinterpret_cast<Bytef*>(input.data());
+                z.avail_in = static_cast<uInt>(count);
+                input_ended = count == 0;
+            }
+            z.next_out = reinterpret_cast<Bytef*>(buffer);
+            z.avail_out = static_cast<uInt>(capacity);
+            const int result = ::inflate(&z, Z_NO_FLUSH);
+            if (result == Z_MEM_ERROR) return make_error(reader_error_text(ZIP_ER_MEMORY));
+            stream_ended = result == Z_STREAM_END;
+            // Bytes after the stream's end are not read; an end cut off is corrupt data.
+            corrupt = (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR) ||
+                      (!stream_ended && input_ended && z.avail_in == 0 && z.avail_out != 0);
+            const size_t produced = capacity - z.avail_out;
+            if (produced > 0) {
+                crc =
+                    crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(produced));
+                return produced;
+            }
+        }
+        if (corrupt) return make_error(inflate_refusal_text());
+        if (crc != expected_crc) return make_error(reader_error_text(ZIP_ER_CRC));
+        return size_t{0};
     }
 
     Result<size_t> read_zstd(char* buffer, size_t capacity) {
@@ -152,9 +190,10 @@ Result<size_t> ZipEntryReader::read(char* buffer, size_t capacity) {
         const uint64_t left = state.expected_size - state.produced;
         capacity = static_cast<size_t>(std::min<uint64_t>(capacity, left == 0 ? 1 : left));
     }
-    Result<size_t> count = state.zstd    ? state.read_zstd(buffer, capacity)
-                           : state.bzip2 ? state.read_bzip2(buffer, capacity)
-                                         : state.read_libzip(buffer, capacity);
+    Result<size_t> count = state.zstd        ? state.read_zstd(buffer, capacity)
+                           : state.bzip2     ? state.read_bzip2(buffer, capacity)
+                           : state.inflating ? state.read_deflate(buffer, capacity)
+                                             : state.read_libzip(buffer, capacity);
     if (!count || !state.size_known) return count;
     const bool longer = *count > 0 && state.produced == state.expected_size;
     const bool shorter = *count == 0 && state.produced != state.expected_size;
@@ -218,9 +257,17 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
     auto state = std::make_unique<ZipEntryReader::State>();
     const bool zstd = stat.comp_method == kMethodZstandard;
     const bool bzip2 = stat.comp_method == ZIP_CM_BZIP2;
+    const bool deflate = stat.comp_method == ZIP_CM_DEFLATE;
     // Opening reads and checks the entry's local header.
-    state->file.reset(zip_fopen_index(archive, index, zstd || bzip2 ? ZIP_FL_COMPRESSED : 0));
+    state->file.reset(
+        zip_fopen_index(archive, index, zstd || bzip2 || deflate ? ZIP_FL_COMPRESSED : 0));
     if (!state->file) return make_error(reader_error_text(zip_get_error(archive)));
+    if (deflate) {
+        state->inflating = state->deflate.start();
+        if (!state->inflating) return make_error(reader_error_text(ZIP_ER_MEMORY));
+        state->input.resize(64 * 1024);
+        state->expected_crc = stat.crc;
+    }
     if (zstd) {
         state->zstd.reset(ZSTD_createDStream());
         if (!state->zstd) return make_error(reader_error_text(ZIP_ER_MEMORY));

@@ -1,9 +1,10 @@
 #pragma once
-// The ZIP archive reader: libzip for the central directory, local headers, stored and deflate
-// entries and their CRC-32 checks; bzip2 (raw entry bytes -> libbz2's stream, which must reach its
-// end, where libzip's reader takes stored bytes that run out for the end) and Zstandard (method
-// 93, raw entry bytes -> ZSTD_decompressStream), each with its CRC-32 checked against the central
-// directory. Encrypted entries and any other method are refused: no password is ever given.
+// The ZIP archive reader: libzip for the central directory, local headers and stored entries,
+// plus paths of raw entry bytes -> decoder -> CRC-32 against the central directory for deflate
+// (zlib, whose verdict on a stream cut short libzip's inflate does not give), bzip2 (libbz2's
+// stream, which must reach its end, where libzip's reader takes stored bytes that run out for the
+// end) and Zstandard (method 93, which this libzip lacks).
+// Encrypted entries and any other method are refused: no password is ever given.
 
 #include <zip.h>
 

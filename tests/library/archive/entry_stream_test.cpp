@@ -53,7 +53,7 @@ TEST_F(EntryStreamTest, DeflateStreamsOfStoredAndCodedBlocksComeOutWhole) {
         const char* label;
         std::vector<Segment> segments;
     };
-    const std::vector<Case> cases{
+    std::vector<Case> cases{
         // Blocks of 64 KiB, some across the ends of the 256 KiB input buffer.
         {"stored blocks across input buffers", {{0, pictures}}},
         {"stored blocks of a compressing level", {{6, pictures.substr(0, 600000)}}},
@@ -84,6 +84,14 @@ TEST_F(EntryStreamTest, DeflateStreamsOfStoredAndCodedBlocksComeOutWhole) {
           {6, text.substr(50000, 100000), Z_SYNC_FLUSH},
           {6, text.substr(50000, 20000)}}},
     };
+    // Runs too short to be worth taking over from zlib, some long enough, matches reaching back
+    // into all of them.
+    Case dense{"stored and coded blocks switching often", {}};
+    for (size_t i = 0; i < 400; ++i) {
+        dense.segments.push_back({0, pictures.substr(i * 1000, i % 50 == 0 ? 40000 : 300)});
+        dense.segments.push_back({9, pictures.substr(i * 700, 200) + text.substr(i * 30, 100)});
+    }
+    cases.push_back(dense);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         std::string data;
@@ -148,7 +156,7 @@ TEST_F(EntryStreamTest, ZstandardFramesComeOutWholeOrAreLeftToTheReader) {
     }
 }
 
-TEST_F(EntryStreamTest, DamagedDeflateStreamsAreLeftToTheReader) {
+TEST_F(EntryStreamTest, DamagedDeflateStreamsAreRefusedWithTheReadersText) {
     const std::string pictures = random_bytes(300000, 4);
     const std::string stored = deflate_segments({{0, pictures}});
     std::string lengths_disagree = stored;
@@ -160,20 +168,23 @@ TEST_F(EntryStreamTest, DamagedDeflateStreamsAreLeftToTheReader) {
         const char* label;
         std::string stored_bytes;
         std::string declared;  // the data whose size and CRC-32 the archive gives
+        std::string refusal;
     };
     const std::vector<Case> cases{
-        {"stored payload cut short", stored.substr(0, 100000), pictures},
-        {"stored block header cut short", stored.substr(0, 65535 + 5 + 2), pictures},
-        {"stored lengths that disagree", lengths_disagree, pictures},
-        {"reserved block type", reserved_type, pictures.substr(0, 70000)},
-        {"more bytes than declared", longer, pictures},
-        {"other bytes than declared", stored, random_bytes(300000, 5)},
+        {"stored payload cut short", stored.substr(0, 100000), pictures, "Zlib error: data error"},
+        {"stored block header cut short", stored.substr(0, 65535 + 5 + 2), pictures,
+         "Zlib error: data error"},
+        {"stored lengths that disagree", lengths_disagree, pictures, "Zlib error: data error"},
+        {"reserved block type", reserved_type, pictures.substr(0, 70000), "Zlib error: data error"},
+        {"more bytes than declared", longer, pictures, "Zip archive inconsistent"},
+        {"other bytes than declared", stored, random_bytes(300000, 5), "CRC error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(
-            stream_entry({.name = "entry.bin", .data = c.declared, .stored_bytes = c.stored_bytes})
-                .written);
+        const Streamed streamed =
+            stream_entry({.name = "entry.bin", .data = c.declared, .stored_bytes = c.stored_bytes});
+        EXPECT_FALSE(streamed.written);
+        EXPECT_EQ(streamed.refusal, c.refusal);
     }
     // The stream is still good for the next entry.
     EXPECT_TRUE(stream_entry({.name = "entry.bin", .data = pictures}).written);

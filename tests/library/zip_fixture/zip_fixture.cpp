@@ -107,7 +107,7 @@ Header header_for(const ZipFixtureEntry& entry, std::string& payload) {
         header.crc = 0;  // AE-2 stores no CRC
     }
     header.compressed_size = static_cast<uint32_t>(payload.size());
-    header.size = static_cast<uint32_t>(entry.data.size());
+    header.size = entry.declared_size.value_or(static_cast<uint32_t>(entry.data.size()));
     return header;
 }
 

@@ -21,6 +21,8 @@ struct ZipFixtureEntry {
     // Written as the entry's stored bytes instead of `data` compressed by `method`: streams made
     // block by block, or cut short.
     std::optional<std::string> stored_bytes = std::nullopt;
+    // Written as the decoded size instead of data's size (the CRC-32 stays data's).
+    std::optional<uint32_t> declared_size = std::nullopt;
 };
 
 // The archive's bytes. Lzma entries are written with their data as is (never read back).
