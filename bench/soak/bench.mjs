@@ -195,6 +195,7 @@ try {
       nodes: metric("Nodes"),
       listeners: metric("JSEventListeners"),
       cacheEntries: await requestCacheEntries(cdp),
+      globalListeners: await globalListeners(cdp),
       storageKB: folderBytes(join(profile, "Default/Local Storage")) / 1024,
     };
   }
@@ -250,7 +251,8 @@ try {
       await tile.click({ button: "right", timeout: 5_000 });
       const menu = page.getByRole("menu");
       await menu.first().waitFor({ timeout: 10_000 });
-      await page.keyboard.press("Escape");
+      // The menu closes on a press outside it (on its layer, not on what lies under it).
+      await page.getByTestId("context-menu-layer").click({ position: { x: 5, y: 5 } });
       await menu.first().waitFor({ state: "detached", timeout: 10_000 });
     },
     async favourite() {
@@ -279,8 +281,9 @@ try {
       if (!(await tile.count())) return;
       const button = tile.getByRole("button", { name: "Download", exact: true });
       const name = await tile.getAttribute("aria-label", { timeout: 5_000 });
+      const installed = await page.evaluate(() => window.soakBridge.installedCount());
       await button.first().click({ force: true });
-      await page.getByTestId("asset-tile").filter({ hasText: name }).getByLabel("Installed").first().waitFor({
+      await page.waitForFunction((count) => window.soakBridge.installedCount() > count, installed, {
         timeout: 10_000,
       });
       // Deleted again by hand: the folder is gone, the next library scan no longer finds it.
@@ -363,7 +366,17 @@ try {
       await actions[name](index);
       if (process.env.SOAK_DEBUG) console.log("action", index, name, Date.now() - began, "ms");
     } catch (error) {
-      if (process.env.SOAK_DEBUG) console.log("action", index, name, "failed", String(error).split("\n")[0]);
+      if (process.env.SOAK_DEBUG)
+        console.log(
+          "action",
+          index,
+          name,
+          "failed",
+          String(error)
+            .split("\n")
+            .slice(0, process.env.SOAK_DEBUG === "2" ? 30 : 1)
+            .join("\n"),
+        );
       failures.push(`${index} ${name}: ${String(error?.message ?? error).split("\n")[0]}`);
       await page.keyboard.press("Escape").catch(() => undefined);
     }
@@ -400,6 +413,11 @@ try {
   console.log(row("start", start));
   console.log(row("after 100", afterFirst ?? start));
   console.log(row("end", end));
+  const types = new Set([...Object.keys(start.globalListeners), ...Object.keys(end.globalListeners)]);
+  const changed = [...types].filter((type) => start.globalListeners[type] !== end.globalListeners[type]);
+  console.log(
+    `window and document listeners that changed: ${changed.map((type) => `${type} ${start.globalListeners[type] ?? 0} → ${end.globalListeners[type] ?? 0}`).join(", ") || "none"}`,
+  );
   await page.close();
 
   // My Downloads and History with 5 and with 150 downloads, each in a fresh session.
@@ -496,6 +514,17 @@ function reachOnlyTheServices(page, site, services) {
       },
     });
   });
+}
+
+/** The listeners on the window and the document, by event type: what screens leave behind. */
+async function globalListeners(cdp) {
+  const counts = {};
+  for (const expression of ["window", "document"]) {
+    const { result } = await cdp.send("Runtime.evaluate", { expression });
+    const { listeners } = await cdp.send("DOMDebugger.getEventListeners", { objectId: result.objectId });
+    for (const { type } of listeners) counts[`${expression}.${type}`] = (counts[`${expression}.${type}`] ?? 0) + 1;
+  }
+  return counts;
 }
 
 /** The entries of the page's request cache: the largest Map whose keys are request-cache keys. */
