@@ -7,6 +7,7 @@
 // actions, the page's memory at the start, after 100 actions and at the end (JS heap after GC, DOM
 // nodes, listeners, request-cache entries, the web-storage folder), and the route-change medians of
 // My Downloads and History with 150 downloads against 5.
+// PACE_MS=ms spaces the actions' starts at least that far apart (see PACE_MS below);
 // HEAP_SNAPSHOTS=folder writes heap snapshots after the first 100 actions and at the end;
 // FRONT_END=folder serves another build of the front end than web/out.
 import { createCipheriv, randomBytes } from "node:crypto";
@@ -24,6 +25,10 @@ const { serveOut } = await import(pathToFileURL(join(web, "scripts/serve-out.mjs
 const { startFakeServices } = await import(pathToFileURL(join(root, "tools/fake-services/server.js")).href);
 
 const ACTIONS = Number(process.env.ACTIONS ?? 1000);
+// The least time from one action's start to the next one's: the issue's session did about 260
+// actions in 5 minutes (1150 ms each); the request cache keeps what was shown for 5 minutes, so
+// its bound shows only in a run longer than that.
+const PACE_MS = Number(process.env.PACE_MS ?? 0);
 const SNAPSHOT_ASSETS = Number(process.env.SNAPSHOT_ASSETS ?? 20000);
 const USER = "soak-tester";
 const LIBRARY = "/home/tester/Quorvane";
@@ -385,6 +390,8 @@ try {
       if (process.env.HEAP_SNAPSHOTS)
         await heapSnapshot(cdp, join(process.env.HEAP_SNAPSHOTS, "after-100.heapsnapshot"));
     }
+    const rest = PACE_MS - (Date.now() - began);
+    if (rest > 0) await page.waitForTimeout(rest);
     if ((index + 1) % 250 === 0) console.log(`  ${index + 1} actions, ${((Date.now() - started) / 1000).toFixed(0)} s`);
   }
   const end = await memory();
