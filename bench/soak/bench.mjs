@@ -201,6 +201,7 @@ try {
       listeners: metric("JSEventListeners"),
       cacheEntries: await requestCacheEntries(cdp),
       globalListeners: await globalListeners(cdp),
+      subscriptions: await page.evaluate(() => window.soakBridge.subscriptions()),
       storageKB: folderBytes(join(profile, "Default/Local Storage")) / 1024,
     };
   }
@@ -420,6 +421,11 @@ try {
   console.log(row("start", start));
   console.log(row("after 100", afterFirst ?? start));
   console.log(row("end", end));
+  const events = new Set([...Object.keys(start.subscriptions), ...Object.keys(end.subscriptions)]);
+  const moved = [...events].filter((event) => start.subscriptions[event] !== end.subscriptions[event]);
+  console.log(
+    `native-event subscriptions that changed: ${moved.map((event) => `${event} ${start.subscriptions[event] ?? 0} → ${end.subscriptions[event] ?? 0}`).join(", ") || "none"}`,
+  );
   const types = new Set([...Object.keys(start.globalListeners), ...Object.keys(end.globalListeners)]);
   const changed = [...types].filter((type) => start.globalListeners[type] !== end.globalListeners[type]);
   console.log(

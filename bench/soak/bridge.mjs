@@ -63,5 +63,7 @@ export function installSoakBridge({ answers, storage, libraryFolder, installed }
     /** Removes an installed asset, as deleting its folder by hand does; the next scan misses it. */
     forget: (assetCode) => library.delete(assetCode),
     installedCount: () => library.size,
+    /** The page's subscriptions to native events, by event: what screens leave behind. */
+    subscriptions: () => Object.fromEntries([...listeners].map(([event, handlers]) => [event, handlers.size])),
   };
 }
