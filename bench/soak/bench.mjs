@@ -442,6 +442,7 @@ try {
       for (const path of ["/downloaded", "/history"]) {
         await session.page.evaluate((to) => window.soakProbe.navigate(to), "/free");
         times[path].push(await session.page.evaluate((to) => window.soakProbe.navigate(to), path));
+        if (process.env.SOAK_DEBUG) console.log("list", downloads, path, times[path].at(-1));
       }
     }
     if (process.env.PROFILE_LISTS && downloads === 150) await profileRoute(session, "/history");
