@@ -488,20 +488,20 @@ function installProbe() {
     /** Null when the router is there already. */
     async navigate(path) {
       if (location.pathname + location.search === path) return null;
-      // What the previous page showed is marked, so its content is not taken for the new page's.
+      // What the previous page showed is marked; the new page is there once none of it is left
+      // (a list still drawing its further cells adds content to the old page, which must not count).
       const before = main()?.textContent ?? "";
-      for (const element of main()?.querySelectorAll("*") ?? []) element.dataset.soakOld = "";
+      for (const element of main()?.querySelectorAll(CONTENT) ?? []) element.dataset.soakOld = "";
       const present = () => {
         const area = main();
-        if (!area || loading(area)) return false;
-        if (area.querySelector(`:is(${CONTENT}):not([data-soak-old])`)) return true;
-        return area.textContent !== before;
+        if (!area || loading(area) || area.querySelector("[data-soak-old]")) return false;
+        return !!area.querySelector(CONTENT) || area.textContent !== before;
       };
       const started = performance.now();
       history.pushState(history.state, "", path);
       window.dispatchEvent(new PopStateEvent("popstate", { state: history.state }));
       await frame();
-      for (let i = 0; i < 3000 && !present(); i++) await frame();
+      for (let i = 0; i < 600 && !present(); i++) await frame();
       return performance.now() - started;
     },
   };
