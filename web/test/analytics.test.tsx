@@ -196,6 +196,31 @@ describe("the analytics client", () => {
   );
 
   it(
+    "events are not written to web storage one by one",
+    async () => {
+      render(<Init store={{}} />);
+      await analyticsLoaded();
+      // Writes that change what is stored: those reach the disk (an equal value is no write).
+      const changed: string[] = [];
+      const write = Storage.prototype.setItem;
+      vi.spyOn(Storage.prototype, "setItem").mockImplementation(function (this: Storage, key, value) {
+        if (this.getItem(key) !== value) changed.push(key);
+        write.call(this, key, value);
+      });
+      for (let i = 0; i < 20; i++) trackCategoryVisit(`soak_${i}`);
+      await recorded((records) => {
+        const names = records.map((r) => String((r.properties as { name?: unknown } | undefined)?.name));
+        return names.filter((name) => name.startsWith("soak_")).length >= 20 ? names : undefined;
+      });
+      // No queue in storage; the client's own record may change once (its first event after
+      // start), never once per event.
+      expect(changed.filter((key) => key.startsWith("__mpq_"))).toEqual([]);
+      expect(changed.length).toBeLessThanOrEqual(1);
+    },
+    DELIVERY_MS,
+  );
+
+  it(
     "a failing endpoint disturbs neither the page nor the console",
     async () => {
       const lines = ["error", "warn", "log"].map((level) =>

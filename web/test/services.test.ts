@@ -530,7 +530,13 @@ describe("service client outcomes", () => {
     [
       "the request cache",
       () => requestCacheOptions,
-      { revalidateOnFocus: false, dedupingInterval: 300000, errorRetryInterval: 5000, errorRetryCount: undefined },
+      {
+        provider: expect.any(Function),
+        revalidateOnFocus: false,
+        dedupingInterval: 300000,
+        errorRetryInterval: 5000,
+        errorRetryCount: undefined,
+      },
     ],
   ])("%s", (_name, value, expected) => {
     expect(value()).toEqual(expected);

@@ -33,6 +33,11 @@ export function initAnalytics(token: string, debug = true): void {
         debug,
         track_pageview: true,
         persistence: "localStorage",
+        // The client's batching keeps its queue in web storage and writes the whole queue again
+        // for every event (with lock entries beside it): over a working day that alone grows the
+        // web view's storage log by hundreds of megabytes. Events sent one by one are never
+        // stored; what the client does store (identity, properties) changes only when they do.
+        batch_requests: false,
         ...(analyticsApiHost ? { api_host: analyticsApiHost } : {}),
       });
       return mixpanel;

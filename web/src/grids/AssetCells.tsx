@@ -1,10 +1,17 @@
 // Tiles of a list in an asset grid; the last cell is the scroll trigger.
+import { startTransition, useEffect, useState } from "react";
 import { AssetTile } from "@/tiles/AssetTile";
 import type { Asset } from "@/services";
 import { AssetGrid } from "./AssetGrid";
 import { useScrollTrigger } from "./pageList";
 
 const PRELOADED = 48;
+/**
+ * Cells drawn with the page itself: more than a window shows at once. The rest follow in a
+ * transition right after, so a long list (a day's downloads) costs the route change no more than
+ * a short one, and the list stays responsive while its further cells are drawn.
+ */
+export const FIRST_CELLS = 24;
 
 export function AssetCells({
   assets,
@@ -19,9 +26,14 @@ export function AssetCells({
 }) {
   const trigger = useScrollTrigger(onNearEnd);
   const keys = cellKeys(assets);
+  const [allDrawn, setAllDrawn] = useState(assets.length <= FIRST_CELLS);
+  useEffect(() => {
+    if (!allDrawn) startTransition(() => setAllDrawn(true));
+  }, [allDrawn]);
+  const drawn = allDrawn ? assets : assets.slice(0, FIRST_CELLS);
   return (
     <AssetGrid size={size}>
-      {assets.map((asset, index) => (
+      {drawn.map((asset, index) => (
         <div key={keys[index]} ref={index === assets.length - 1 ? trigger : undefined}>
           <AssetTile asset={asset} preload={index < PRELOADED} onUpdate={onUpdate && (() => onUpdate(asset))} />
         </div>

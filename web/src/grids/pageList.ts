@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { useInView } from "react-intersection-observer";
 import useSWRInfinite from "swr/infinite";
 import { useReloadablePagedList } from "@/state/cacheFamilies";
+import { useHeldCacheKeys } from "@/state/requestCache";
 import { fetchAssets, type Asset, type AssetQuery } from "@/services";
 import { pageKey, pageQuery, type FamilyName, type PageKey, type QueryRecord } from "@/services/cacheKeys";
 
@@ -58,11 +59,19 @@ export function usePageList<T>({
     if (index > 0 && previous && previous.length === 0) return null;
     return pageKey(family, userId, query, index, pageSize);
   };
-  const { data, setSize, isLoading, isValidating, mutate } = useSWRInfinite<T[] | undefined>(getKey, fetcher, {
+  const { data, size, setSize, isLoading, isValidating, mutate } = useSWRInfinite<T[] | undefined>(getKey, fetcher, {
     initialSize: initialCount,
     revalidateFirstPage: everyPageAgain,
     revalidateAll: everyPageAgain,
   });
+  // The pages shown are kept in the request cache while the list is: their keys have no hook.
+  const shownKeys: PageKey[] = [];
+  for (let index = 0; index < size; index++) {
+    const key = getKey(index, data?.[index - 1]);
+    if (!key) break;
+    shownKeys.push(key);
+  }
+  useHeldCacheKeys(shownKeys);
   // A trigger while pages are on their way waits for them, so no page is asked for twice.
   const [waiting, setWaiting] = useState(false);
   useReloadablePagedList(family, userId, mutate);

@@ -1,4 +1,5 @@
 import type { SWRConfiguration } from "swr";
+import { DEDUPING_INTERVAL_MS, RequestCache } from "@/state/requestCache";
 
 /**
  * Settings of the shared request cache: no new request when the window regains focus, identical
@@ -6,8 +7,9 @@ import type { SWRConfiguration } from "swr";
  * without limit after 5 s times a random factor of 0.5-1.5, doubling up to 256 times.
  */
 export const requestCacheOptions: SWRConfiguration = {
+  provider: () => new RequestCache(),
   revalidateOnFocus: false,
-  dedupingInterval: 300000,
+  dedupingInterval: DEDUPING_INTERVAL_MS,
   errorRetryInterval: 5000,
   errorRetryCount: undefined,
 };
