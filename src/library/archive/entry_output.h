@@ -26,6 +26,8 @@ public:
     // Takes `bytes` to write at the next flush; they must stay unchanged until then.
     bool gather(std::string_view bytes);
     bool flush();
+    // Bytes the declared size has left.
+    uint64_t room() const { return data_.size - produced_; }
     // Everything declared was written, and its CRC-32 is the one declared.
     bool complete() const {
         return gathered_count_ == 0 && produced_ == data_.size && crc_ == data_.crc;

@@ -2,11 +2,11 @@
 
 #include <libdeflate.h>
 #include <zip.h>
-#include <zstd.h>
 
 #include <new>
 
 #include "library/archive/bzip2/bzip2_decoder.h"
+#include "library/archive/zstd/zstd_whole.h"
 
 namespace wf {
 namespace {
@@ -25,11 +25,6 @@ bool inflate_whole(const char* in, uint64_t in_size, char* out, uint64_t out_siz
 bool bunzip_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
     return decode_bzip2(reinterpret_cast<const uint8_t*>(in), in_size,
                         reinterpret_cast<uint8_t*>(out), out_size);
-}
-
-bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
-    const size_t produced = ZSTD_decompress(out, out_size, in, in_size);
-    return !ZSTD_isError(produced) && produced == out_size;
 }
 
 }  // namespace
@@ -53,6 +48,7 @@ char* EntryBuffers::grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, ui
 }
 
 void EntryBuffers::trim(uint64_t keep) {
+    stream_.trim(keep);
     if (stored_capacity_ + decoded_capacity_ <= keep) return;
     stored_.reset();
     decoded_.reset();
@@ -74,9 +70,16 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
         case ZIP_CM_BZIP2:
             decoded = bunzip_whole(stored, data.compressed_size, out, data.size);
             break;
-        case kMethodZstandard:
-            decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
-            break;
+        case kMethodZstandard: {
+            const int fault =
+                unzstd_whole(buffers.zstd(), stored, data.compressed_size, out, data.size);
+            if (fault == ZIP_ER_MEMORY) return std::nullopt;
+            if (fault != ZIP_ER_OK) return make_error(reader_error_text(fault));
+            // The decoder accepts the frames: the reader gives the same bytes, writes them, and
+            // then finds the mismatch, which leaves them on disk as an extraction must.
+            if (libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
+            return std::string_view(out, data.size);
+        }
         default:
             break;
     }

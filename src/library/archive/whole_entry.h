@@ -14,6 +14,7 @@
 #include "common/result.h"
 #include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
+#include "library/archive/zstd/zstd_feed.h"
 
 namespace wf {
 
@@ -30,6 +31,7 @@ public:
     // Gives the memory back when it holds more than `keep` bytes.
     void trim(uint64_t keep);
     EntryStream& stream() { return stream_; }
+    ZstdContext& zstd() { return zstd_; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -38,6 +40,7 @@ private:
     uint64_t stored_capacity_ = 0;
     uint64_t decoded_capacity_ = 0;
     EntryStream stream_;
+    ZstdContext zstd_;
 };
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`; nothing

@@ -16,6 +16,7 @@
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
 #include "library/archive/read_at.h"
+#include "library/archive/zstd/zstd_feed.h"
 
 namespace wf {
 
@@ -65,10 +66,11 @@ struct ZipEntryReader::State {
     ZipFilePtr file;
     // Zstandard only:
     std::unique_ptr<ZSTD_DStream, FreeZstdStream> zstd;
+    ZstdFeed feed;
     std::vector<char> input;
     ZSTD_inBuffer input_view{nullptr, 0, 0};
     bool input_ended = false;
-    bool frame_open = false;
+    bool frame_open = true;  // no frame at all is no stream end
     uLong crc = crc32(0, nullptr, 0);
     uint32_t expected_crc = 0;
     // Every method stops at the declared size: data longer (or shorter) than declared is an
@@ -93,7 +95,7 @@ struct ZipEntryReader::State {
             }
             ZSTD_outBuffer output{buffer, capacity, 0};
             const size_t consumed_before = input_view.pos;
-            const size_t result = ZSTD_decompressStream(zstd.get(), &output, &input_view);
+            const size_t result = feed.decompress(zstd.get(), output, input_view);
             if (ZSTD_isError(result)) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
             // A call that moved nothing (past the end of the last frame) says nothing new.
             if (output.pos > 0 || input_view.pos != consumed_before) frame_open = result != 0;
