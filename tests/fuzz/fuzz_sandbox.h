@@ -33,7 +33,8 @@ private:
 class Sandbox {
 public:
     Sandbox() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "wrenfold-fuzz.XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "wrenfold-fuzz.XXXXXX").string();
         FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
         root_ = pattern;
         std::filesystem::create_directory(destination());

@@ -4,7 +4,8 @@
 // checks of its own). The fuzzed bytes are an entry's stored bytes, wrapped in ZIP entries that
 // declare the reference's size and CRC-32: as they are (a small entry, decoded whole on the
 // caller's thread) and behind a frame of 256 KiB of RLE blocks (a large entry, streamed on a
-// worker thread), each beside a stored entry. The first byte chooses a damaged CRC-32, the rest is the stored bytes.
+// worker thread), each beside a stored entry. The first byte chooses a damaged CRC-32, the rest is
+// the stored bytes.
 #include <zstd.h>
 
 #include <cstdint>
@@ -62,8 +63,9 @@ std::optional<Verdict> reference(std::string_view stored) {
 std::string large_lead() {
     const auto block = [](bool last) {
         const uint32_t header = (128u * 1024 << 3) | (1 << 1) | (last ? 1 : 0);
-        return std::string{static_cast<char>(header & 0xff), static_cast<char>((header >> 8) & 0xff),
-                           static_cast<char>(header >> 16), 'w'};
+        return std::string{static_cast<char>(header & 0xff),
+                           static_cast<char>((header >> 8) & 0xff), static_cast<char>(header >> 16),
+                           'w'};
     };
     // Magic number, descriptor (no size, no checksum), a 256 KiB window.
     return std::string("\x28\xb5\x2f\xfd\x00\x40", 6) + block(false) + block(true);
@@ -72,19 +74,20 @@ std::string large_lead() {
 // The entry's verdict through extract_zip, and through the archive reader's own stream.
 void check_roads(const std::string& stored, const Verdict& expected, bool wrong_crc) {
     const bool accepted = expected.accepted && !wrong_crc;
-    const std::string archive_bytes =
-        wf::test::build_zip({{.name = "entry.bin",
-                              .data = expected.bytes,
-                              .method = wf::test::ZipMethod::Zstd,
-                              .wrong_crc = wrong_crc,
-                              .stored_bytes = stored},
-                             // A second entry: extractions of one entry start no worker thread.
-                             {.name = "other.txt", .data = "other", .method = wf::test::ZipMethod::Store}});
+    const std::string archive_bytes = wf::test::build_zip(
+        {{.name = "entry.bin",
+          .data = expected.bytes,
+          .method = wf::test::ZipMethod::Zstd,
+          .wrong_crc = wrong_crc,
+          .stored_bytes = stored},
+         // A second entry: extractions of one entry start no worker thread.
+         {.name = "other.txt", .data = "other", .method = wf::test::ZipMethod::Store}});
     const wf::fuzz::MemoryFile archive(archive_bytes);
     const wf::fuzz::Sandbox sandbox;
     const auto contents = wf::extract_zip(archive.path(), sandbox.destination().string());
     FUZZ_CHECK(contents.ok() == accepted);
-    if (accepted) FUZZ_CHECK(wf::test::read_file(sandbox.destination() / "entry.bin") == expected.bytes);
+    if (accepted)
+        FUZZ_CHECK(wf::test::read_file(sandbox.destination() / "entry.bin") == expected.bytes);
 
     wf::Result<wf::FileDescriptor> file = wf::open_archive_file(archive.path());
     FUZZ_CHECK(file.ok());

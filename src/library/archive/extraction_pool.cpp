@@ -87,9 +87,8 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree
     // A streamed Zstandard entry takes its decoder's window, as large as the frame asks.
     const uint64_t reserve =
         whole ? whole_decode_bytes(data)
-              : kCopyBufferSize + (data.method == kMethodZstandard
-                                       ? zstd_decoder_bytes(archive_file_, data)
-                                       : 0);
+              : kCopyBufferSize +
+                    (data.method == kMethodZstandard ? zstd_decoder_bytes(archive_file_, data) : 0);
 
     // Without a thread to hand it to, a job runs on the caller's thread.
     const bool hand_over = !cheap && data.size >= kHandOverFrom &&

@@ -149,7 +149,8 @@ TEST_F(PoolOrder, EntriesWithLargeDecoderWindowsTakeTurns) {
     std::vector<ZipFixtureEntry> entries;
     for (unsigned i = 0; i < 2; ++i) {
         const std::string data = noise(300000, 10 + i);
-        std::string frame = std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>(kWindow128MiB);
+        std::string frame =
+            std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>(kWindow128MiB);
         for (size_t at = 0; at < data.size(); at += 100000) {
             const uint32_t header = (100000u << 3) | (at + 100000 >= data.size() ? 1 : 0);
             frame += std::string{static_cast<char>(header & 0xff),

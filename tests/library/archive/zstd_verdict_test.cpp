@@ -1,5 +1,6 @@
 // Zstandard entries get one verdict whatever road they take: decoded whole (small entries),
-// streamed block by block on a worker thread (large ones), or read through the archive reader.
+// streamed block by block on a worker thread (large ones), or read through the archive reader
+// (which takes the entries the other roads do not handle).
 // Each case is an entry's stored bytes, and whether libzstd's streaming decoder takes them.
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "library/archive/extract_zip.h"
+#include "library/archive/zip_archive.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/temp_folder.h"
 
@@ -66,17 +68,33 @@ protected:
     // Extracts an archive of the entry and a stored one beside it (so that the pool starts its
     // threads); the extraction's error text, empty when the entry came out as `data`.
     std::string extract_entry(const std::string& stored_bytes, const std::string& data) {
-        write_file(archive_, build_zip({{.name = "entry.bin",
-                                         .data = data,
-                                         .method = ZipMethod::Zstd,
-                                         .stored_bytes = stored_bytes},
-                                        {.name = "other.txt", .data = "other",
-                                         .method = ZipMethod::Store}}));
+        write_file(archive_,
+                   build_zip({{.name = "entry.bin",
+                               .data = data,
+                               .method = ZipMethod::Zstd,
+                               .stored_bytes = stored_bytes},
+                              {.name = "other.txt", .data = "other", .method = ZipMethod::Store}}));
         std::filesystem::remove_all(destination_);
         Result<std::vector<AssetContent>> contents = extract_zip(archive_, destination_);
         if (!contents) return contents.error_text();
         EXPECT_TRUE(read_file(destination_ + "/entry.bin") == data);
         return {};
+    }
+
+    // The same through the archive reader's own stream of the entry.
+    std::string read_entry() {
+        Result<FileDescriptor> file = open_archive_file(archive_);
+        EXPECT_TRUE(file.ok());
+        Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
+        EXPECT_TRUE(archive.ok());
+        Result<ZipEntry> entry = archive->entry(0);
+        EXPECT_TRUE(entry.ok());
+        std::string buffer(1 << 16, '\0');
+        for (;;) {
+            Result<size_t> count = entry->reader.read(buffer.data(), buffer.size());
+            if (!count) return count.error_text();
+            if (*count == 0) return {};
+        }
     }
 
     TempFolder temp_;
@@ -93,7 +111,8 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
              rle_block('a', 200000, true),
          false, std::string(200000, 'a')},
         {"a window of 144 MiB, over 2^27",
-         frame_header(0x40, std::string(1, static_cast<char>((17 << 3) | 1)) + little_endian(0, 2)) +
+         frame_header(0x40,
+                      std::string(1, static_cast<char>((17 << 3) | 1)) + little_endian(0, 2)) +
              rle_block('b', 256, true),
          false, std::string(256, 'b')},
         {"an RLE block larger than a 1 KiB window",
@@ -122,10 +141,12 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
         SCOPED_TRACE(c.label);
         const std::string refused = c.accepted ? "" : "Compressed data invalid";
         EXPECT_EQ(extract_entry(c.stored_bytes, c.data), refused) << "small";
-        EXPECT_EQ(extract_entry(large_lead() + c.stored_bytes,
-                                std::string(256 * 1024, 'w') + c.data),
-                  refused)
+        EXPECT_EQ(read_entry(), refused) << "small, the reader";
+        EXPECT_EQ(
+            extract_entry(large_lead() + c.stored_bytes, std::string(256 * 1024, 'w') + c.data),
+            refused)
             << "large";
+        EXPECT_EQ(read_entry(), refused) << "large, the reader";
     }
 }
 

@@ -12,7 +12,8 @@ ZSTD_DCtx* whole_entry_decoder(ZstdContext& context) {
         context.reset(ZSTD_createDCtx());
         // The entry's buffer stays in place from call to call: the decoder writes straight into it
         // and keeps no window of its own, however large the frame says the window is.
-        if (context && ZSTD_isError(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_stableOutBuffer, 1)))
+        if (context &&
+            ZSTD_isError(ZSTD_DCtx_setParameter(context.get(), ZSTD_d_stableOutBuffer, 1)))
             context.reset();
     }
     return context.get();
