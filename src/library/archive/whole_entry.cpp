@@ -49,6 +49,7 @@ char* EntryBuffers::grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, ui
 
 void EntryBuffers::trim(uint64_t keep) {
     stream_.trim(keep);
+    if (zstd_ && ZSTD_sizeof_DCtx(zstd_.get()) > keep) zstd_.reset();
     if (stored_capacity_ + decoded_capacity_ <= keep) return;
     stored_.reset();
     decoded_.reset();

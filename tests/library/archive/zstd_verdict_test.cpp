@@ -127,6 +127,13 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
          hello},
         {"a frame cut short", frame_header(0x00, std::string(1, '\0')) + raw_block(hello, false),
          false, hello},
+        // The decoder checks a declared size at the end of the last block, and skips the check
+        // when that block is empty.
+        {"a declared size that an empty last block leaves unchecked",
+         frame_header(0x20, std::string(1, '\x05')) + raw_block("", true), true, ""},
+        {"a declared size that the last block misses",
+         frame_header(0x20, std::string(1, '\x05')) + raw_block("", false) + raw_block("abc", true),
+         false, "abc"},
         {"an RLE block of 128 KiB in a 128 KiB window",
          frame_header(0x00, std::string(1, static_cast<char>(7 << 3))) +
              rle_block('d', 128 * 1024, true),

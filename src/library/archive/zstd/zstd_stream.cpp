@@ -11,10 +11,19 @@
 namespace wf {
 namespace {
 
-// How a walk of raw and RLE blocks stopped: after the frame's last block, before a compressed
-// block, at the end of the input; or short of a block's bytes (Cut), at a block the decoder
-// refuses (Refused), or where take() gave false (NotTaken).
-enum class PlainRun { LastBlock, CompressedBlock, InputEnd, Cut, Refused, NotTaken };
+// How a walk of raw and RLE blocks stopped: after the frame's last block (EmptyLastBlock when
+// that is a raw block of no bytes), before a compressed block, at the end of the input; or short
+// of a block's bytes (Cut), at a block the decoder refuses (Refused), or where take() gave false
+// (NotTaken).
+enum class PlainRun {
+    LastBlock,
+    EmptyLastBlock,
+    CompressedBlock,
+    InputEnd,
+    Cut,
+    Refused,
+    NotTaken
+};
 
 // Reads until `count` bytes are unread; before_read() runs before each read, which makes the
 // pointers into the buffer stale.
@@ -60,7 +69,9 @@ PlainRun walk_plain_blocks(ArchiveInput& input, uint32_t block_limit, char* repe
                 left -= count;
             }
         }
-        if (block.last) return PlainRun::LastBlock;
+        if (block.last)
+            return block.type == ZstdBlockType::Raw && block.size == 0 ? PlainRun::EmptyLastBlock
+                                                                       : PlainRun::LastBlock;
     }
 }
 
@@ -184,13 +195,21 @@ bool ZstdStream::walk_frame(ArchiveInput& input, const ZstdFrameHeader& header, 
     const PlainRun run = walk_plain_blocks(
         input, zstd_block_size_limit(header.window), decoded,
         [&](std::string_view bytes, bool in_input) { return frame.take(bytes, in_input); }, flush);
+    // The decoder checks the declared size at the end of the last block, unless that block has no
+    // bytes at all (nor a byte to repeat): then the frame ends unchecked, however large it says
+    // it is.
+    bool check_size = header.content_size.has_value();
     switch (run) {
         case PlainRun::LastBlock:
+            break;
+        case PlainRun::EmptyLastBlock:
+            check_size = false;
             break;
         case PlainRun::CompressedBlock:
             if (!output.flush() ||
                 !decode_rest_of_frame(input, header, blocks_begin, decoded, decoded_size, frame))
                 return false;
+            check_size = false;  // the decoder's to check, as the rest of the frame's size
             break;
         case PlainRun::InputEnd:  // the entry ends inside the frame
             return refuse(ZIP_ER_COMPRESSED_DATA);
@@ -201,8 +220,7 @@ bool ZstdStream::walk_frame(ArchiveInput& input, const ZstdFrameHeader& header, 
         case PlainRun::NotTaken:
             return false;
     }
-    if (header.content_size && frame.produced != *header.content_size)
-        return refuse(ZIP_ER_COMPRESSED_DATA);
+    if (check_size && frame.produced != *header.content_size) return refuse(ZIP_ER_COMPRESSED_DATA);
     if (header.has_checksum) {
         if (!fill(input, 4, flush)) return cut_short(input);
         if (read_checksum(input.begin()) != static_cast<uint32_t>(XXH64_digest(&frame.hash)))
@@ -222,18 +240,25 @@ bool ZstdStream::decode_rest_of_frame(ArchiveInput& input, const ZstdFrameHeader
     ZSTD_DCtx* context = zstd_.get();
     if (keep > 0 && ZSTD_isError(ZSTD_DCtx_refPrefix(context, history.get(), keep))) return false;
     feed_.restart();
-    // The frame goes on as one of the same window without a checksum (checked here) or a size:
-    // magic number, descriptor byte, window byte.
-    const unsigned char lead[] = {
-        kZstdMagic & 0xff,
-        (kZstdMagic >> 8) & 0xff,
-        (kZstdMagic >> 16) & 0xff,
-        kZstdMagic >> 24,
-        0,
-        header.window_descriptor.value_or(zstd_window_descriptor_for(header.window))};
+    // The frame goes on as one of the same window without a checksum (checked here): magic
+    // number, descriptor byte, window byte, and the size left of the declared one, which the
+    // decoder checks as it would the whole frame's. A size already passed is one no output meets.
+    std::string lead{static_cast<char>(kZstdMagic & 0xff),
+                     static_cast<char>((kZstdMagic >> 8) & 0xff),
+                     static_cast<char>((kZstdMagic >> 16) & 0xff),
+                     static_cast<char>(kZstdMagic >> 24),
+                     static_cast<char>(header.content_size ? 0xC0 : 0x00),
+                     static_cast<char>(header.window_descriptor.value_or(
+                         zstd_window_descriptor_for(header.window)))};
+    if (header.content_size) {
+        constexpr uint64_t kNeverMet = uint64_t{1} << 62;
+        const uint64_t left = *header.content_size >= frame.produced
+                                  ? *header.content_size - frame.produced
+                                  : kNeverMet;
+        for (int i = 0; i < 8; ++i) lead += static_cast<char>((left >> (8 * i)) & 0xff);
+    }
     const bool decoded_rest =
-        decode_frame(input, std::string_view(reinterpret_cast<const char*>(lead), sizeof lead),
-                     decoded, decoded_size, frame.output, &frame);
+        decode_frame(input, lead, decoded, decoded_size, frame.output, &frame);
     // The decoder must not keep a prefix that is about to be freed, also when it failed midway.
     ZSTD_DCtx_reset(context, ZSTD_reset_session_only);
     ZSTD_DCtx_refPrefix(context, nullptr, 0);
