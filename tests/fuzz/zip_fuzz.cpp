@@ -15,46 +15,15 @@
 
 #include "common/file_io.h"
 #include "fuzz_check.h"
+#include "fuzz_sandbox.h"
 #include "library/archive/extract_zip.h"
 #include "library/archive/validate_zip.h"
 
 namespace fs = std::filesystem;
+using wf::fuzz::MemoryFile;
+using wf::fuzz::Sandbox;
 
 namespace {
-
-// The archive as a memory file reachable by path.
-class MemoryFile {
-public:
-    explicit MemoryFile(std::string_view bytes) : fd_(::memfd_create("archive.zip", 0)) {
-        FUZZ_CHECK(fd_ >= 0);
-        FUZZ_CHECK(wf::write_all(fd_, bytes).ok());
-    }
-    ~MemoryFile() { ::close(fd_); }
-    std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
-private:
-    int fd_;
-};
-
-// A folder holding only the destination, so anything written beside it shows.
-class Sandbox {
-public:
-    Sandbox() {
-        std::string pattern = (fs::temp_directory_path() / "wrenfold-fuzz.XXXXXX").string();
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        root_ = pattern;
-        fs::create_directory(destination());
-    }
-    ~Sandbox() {
-        std::error_code ignored;
-        fs::remove_all(root_, ignored);
-    }
-    fs::path destination() const { return root_ / "out"; }
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
-};
 
 // The decoded sizes that the central directory declares, summed; the largest value when libzip
 // cannot say.

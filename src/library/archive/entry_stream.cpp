@@ -37,9 +37,13 @@ Result<bool> EntryStream::write(int archive_file, const ZipEntryData& data, int 
             break;
         case ZIP_CM_DEFLATE:
             return deflate_.write(input, decoded(), kDecodedSize, output);
-        case kMethodZstandard:
-            written = zstd_.write(input, decoded(), kDecodedSize, output);
-            break;
+        case kMethodZstandard: {
+            Result<bool> frames = zstd_.write(input, decoded(), kDecodedSize, output);
+            if (!frames || !*frames) return frames;
+            // Frames the decoder accepts, yet not the declared bytes: the reader's verdict.
+            if (output.complete()) return true;
+            return make_error(reader_error_text(output.room() > 0 ? ZIP_ER_INCONS : ZIP_ER_CRC));
+        }
         default:
             break;
     }

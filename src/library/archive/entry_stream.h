@@ -31,6 +31,9 @@ public:
     // holds any part of it), the reader's error when the entry is refused.
     Result<bool> write(int archive_file, const ZipEntryData& data, int out);
 
+    // Gives back decoder memory beyond `keep` bytes.
+    void trim(uint64_t keep) { zstd_.trim(keep); }
+
 private:
     bool copy_stored(ArchiveInput& input, EntryOutput& output);
     unsigned char* input();

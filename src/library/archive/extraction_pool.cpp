@@ -9,6 +9,7 @@
 
 #include "common/os_error.h"
 #include "library/archive/whole_entry.h"
+#include "library/archive/zstd/zstd_memory.h"
 
 namespace wf {
 namespace {
@@ -83,7 +84,11 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree
                        (data.size < kHandOverFrom || data.method == ZIP_CM_BZIP2) &&
                        whole_decode_bytes(data) <= kWholeEntryLimit;
     EntryJob job{index, data, std::move(file), whole};
-    const uint64_t reserve = whole ? whole_decode_bytes(data) : kCopyBufferSize;
+    // A streamed Zstandard entry takes its decoder's window, as large as the frame asks.
+    const uint64_t reserve =
+        whole ? whole_decode_bytes(data)
+              : kCopyBufferSize +
+                    (data.method == kMethodZstandard ? zstd_decoder_bytes(archive_file_, data) : 0);
 
     // Without a thread to hand it to, a job runs on the caller's thread.
     const bool hand_over = !cheap && data.size >= kHandOverFrom &&
@@ -110,6 +115,11 @@ bool ExtractionPool::submit(uint64_t index, const ZipEntryData& data, OutputTree
         run(caller_archive_, job, caller_buffers_);
         lock.lock();
         return !failure_;
+    }
+    if (!has_room(reserve) && room_observer_) {
+        lock.unlock();
+        room_observer_(index);
+        lock.lock();
     }
     caller_waiting_ = true;
     room_ready_.wait(lock, [&] { return failure_ || has_room(reserve); });

@@ -56,6 +56,10 @@ public:
     void on_waiting_for_earlier_jobs(std::function<void(uint64_t index)> observer) {
         waiting_observer_ = std::move(observer);
     }
+    // Called on the caller's thread when a job starts to wait for memory or a queue place (tests).
+    void on_waiting_for_room(std::function<void(uint64_t index)> observer) {
+        room_observer_ = std::move(observer);
+    }
 
 private:
     bool start_worker();
@@ -72,6 +76,7 @@ private:
     size_t max_pending_ = 0;
     EntryRunner runner_;
     std::function<void(uint64_t)> waiting_observer_;
+    std::function<void(uint64_t)> room_observer_;
 
     std::mutex mutex_;
     std::condition_variable work_ready_;

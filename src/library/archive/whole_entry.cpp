@@ -2,22 +2,14 @@
 
 #include <libdeflate.h>
 #include <zip.h>
-#include <zstd.h>
 
 #include <new>
 
 #include "library/archive/bzip2/bzip2_whole_entry.h"
 #include "library/archive/deflate/whole_inflate.h"
+#include "library/archive/zstd/zstd_whole.h"
 
 namespace wf {
-namespace {
-
-bool unzstd_whole(const char* in, uint64_t in_size, char* out, uint64_t out_size) {
-    const size_t produced = ZSTD_decompress(out, out_size, in, in_size);
-    return !ZSTD_isError(produced) && produced == out_size;
-}
-
-}  // namespace
 
 uint64_t whole_decode_bytes(const ZipEntryData& data) {
     // Saturating: the sizes are the archive's claims.
@@ -38,6 +30,8 @@ char* EntryBuffers::grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, ui
 }
 
 void EntryBuffers::trim(uint64_t keep) {
+    stream_.trim(keep);
+    if (zstd_ && ZSTD_sizeof_DCtx(zstd_.get()) > keep) zstd_.reset();
     if (stored_capacity_ + decoded_capacity_ <= keep) return;
     stored_.reset();
     decoded_.reset();
@@ -67,7 +61,6 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
     }
     char* out = buffers.decoded(data.size);
     if (!out) return std::nullopt;
-    bool decoded = false;
     switch (data.method) {
         case ZIP_CM_BZIP2: {
             std::string_view handed_out;
@@ -76,14 +69,19 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
             if (!bytes) buffers.set_refused_output(handed_out);
             return bytes;
         }
-        case kMethodZstandard:
-            decoded = unzstd_whole(stored, data.compressed_size, out, data.size);
-            break;
+        case kMethodZstandard: {
+            const int fault =
+                unzstd_whole(buffers.zstd(), stored, data.compressed_size, out, data.size);
+            if (fault == ZIP_ER_MEMORY) return std::nullopt;
+            if (fault != ZIP_ER_OK) return make_error(reader_error_text(fault));
+            // The decoder accepts the frames: the reader gives the same bytes, writes them, and
+            // then finds the mismatch, which leaves them on disk as an extraction must.
+            if (libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
+            return std::string_view(out, data.size);
+        }
         default:
-            break;
+            return std::nullopt;
     }
-    if (!decoded || libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
-    return std::string_view(out, data.size);
 }
 
 }  // namespace wf

@@ -15,6 +15,7 @@
 #include "library/archive/deflate/raw_inflater.h"
 #include "library/archive/entry_stream.h"
 #include "library/archive/zip_archive.h"
+#include "library/archive/zstd/zstd_feed.h"
 
 namespace wf {
 
@@ -37,6 +38,7 @@ public:
     // road does not know them.
     std::string_view refused_output() const { return refused_output_; }
     void set_refused_output(std::string_view bytes) { refused_output_ = bytes; }
+    ZstdContext& zstd() { return zstd_; }
 
 private:
     static char* grow(std::unique_ptr<char[]>& buffer, uint64_t& capacity, uint64_t size);
@@ -47,6 +49,7 @@ private:
     EntryStream stream_;
     RawInflater inflater_;
     std::string_view refused_output_;  // into decoded_
+    ZstdContext zstd_;
 };
 
 // The entry's decoded bytes, checked against its size and CRC-32, in one of `buffers`; nothing

@@ -18,6 +18,7 @@
 #include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
 #include "library/archive/read_at.h"
+#include "library/archive/zstd/zstd_feed.h"
 
 namespace wf {
 
@@ -74,10 +75,11 @@ struct ZipEntryReader::State {
     bool corrupt = false;  // reported once the bytes decoded before the fault are handed out
     // Zstandard only:
     std::unique_ptr<ZSTD_DStream, FreeZstdStream> zstd;
+    ZstdFeed feed;
     std::vector<char> input;
     ZSTD_inBuffer input_view{nullptr, 0, 0};
     bool input_ended = false;
-    bool frame_open = false;
+    bool frame_open = true;  // no frame at all is no stream end
     // bzip2 only:
     std::unique_ptr<Bzip2StreamDecoder> bzip2;
     std::string_view bzip2_input;
@@ -136,7 +138,7 @@ struct ZipEntryReader::State {
             }
             ZSTD_outBuffer output{buffer, capacity, 0};
             const size_t consumed_before = input_view.pos;
-            const size_t result = ZSTD_decompressStream(zstd.get(), &output, &input_view);
+            const size_t result = feed.decompress(zstd.get(), output, input_view);
             if (ZSTD_isError(result)) return make_error(reader_error_text(ZIP_ER_COMPRESSED_DATA));
             // A call that moved nothing (past the end of the last frame) says nothing new.
             if (output.pos > 0 || input_view.pos != consumed_before) frame_open = result != 0;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
@@ -71,6 +72,8 @@ protected:
     bool submit(ExtractionPool& pool, uint64_t index, const std::string& name) {
         Result<ZipEntry> entry = archive_->entry(index);
         EXPECT_TRUE(entry.ok());
+        // As the extraction finds it: where the entry's stored bytes begin.
+        entry->data.data_offset = archive_->data_span(index, entry->data).value().data_begin;
         return pool.submit(index, entry->data, target(name));
     }
 
@@ -137,6 +140,76 @@ TEST_F(PoolOrder, ARepeatedNameOnWorkerSizedEntriesKeepsTheLaterBytes) {
     ASSERT_TRUE(submit(pool, 1, "same.bin"));
     EXPECT_FALSE(pool.finish().has_value());
     EXPECT_EQ(read_file(destination_ + "/same.bin"), later);
+}
+
+// Two Zstandard entries of raw blocks whose frames ask for a window of the given size and declare
+// no content size that would cap it: whether the second waits for memory while the first runs.
+class PoolMemory : public PoolOrder {
+protected:
+    struct Run {
+        bool waited_for_room = false;
+        bool ran_together = false;
+    };
+    Run run_two_entries(unsigned window_log) {
+        std::vector<ZipFixtureEntry> entries;
+        for (unsigned i = 0; i < 2; ++i) {
+            const std::string data = noise(300000, 10 + i);
+            std::string frame =
+                std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>((window_log - 10) << 3);
+            for (size_t at = 0; at < data.size(); at += 100000) {
+                const uint32_t header = (100000u << 3) | (at + 100000 >= data.size() ? 1 : 0);
+                frame += std::string{static_cast<char>(header & 0xff),
+                                     static_cast<char>((header >> 8) & 0xff),
+                                     static_cast<char>(header >> 16)} +
+                         data.substr(at, 100000);
+            }
+            entries.push_back({.name = "window" + std::to_string(i) + ".bin",
+                               .data = data,
+                               .method = ZipMethod::Zstd,
+                               .stored_bytes = frame});
+        }
+        open_archive(entries);
+
+        // The first job holds on until the second is seen waiting for room, or starting before
+        // the first is done.
+        Gate release_first;
+        std::atomic<bool> first_done = false;
+        Run run;
+        std::atomic<bool> ran_together = false;
+        ExtractionPool pool(shared_.get(), *archive_, 2,
+                            [&](ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+                                if (job.index == 1 && !first_done) {
+                                    ran_together = true;
+                                    release_first.open();
+                                }
+                                if (job.index == 0) release_first.wait();
+                                Status written = write_entry(archive, job, buffers);
+                                if (job.index == 0) first_done = true;
+                                return written;
+                            });
+        pool.on_waiting_for_room([&](uint64_t index) {
+            run.waited_for_room = index == 1;
+            release_first.open();
+        });
+        EXPECT_TRUE(submit(pool, 0, "window0.bin"));
+        EXPECT_TRUE(submit(pool, 1, "window1.bin"));
+        EXPECT_FALSE(pool.finish().has_value());
+        EXPECT_EQ(read_file(destination_ + "/window1.bin"), entries[1].data);
+        run.ran_together = ran_together;
+        return run;
+    }
+};
+
+TEST_F(PoolMemory, EntriesWithLargeDecoderWindowsTakeTurns) {
+    const Run run = run_two_entries(27);  // two 128 MiB windows do not fit the 256 MiB
+    EXPECT_TRUE(run.waited_for_room);
+    EXPECT_FALSE(run.ran_together);
+}
+
+TEST_F(PoolMemory, EntriesWithSmallDecoderWindowsRunTogether) {
+    const Run run = run_two_entries(20);
+    EXPECT_FALSE(run.waited_for_room);
+    EXPECT_TRUE(run.ran_together);
 }
 
 }  // namespace

@@ -142,14 +142,20 @@ std::string with_last_byte_flipped(std::string bytes) {
 class ZstdStreamTest : public EntryStreamTest {
 protected:
     bool streams_back(const std::string& stored_bytes, const std::string& data) {
+        return refusal_of(stored_bytes, data).empty();
+    }
+    // The reader's text for the entry's fault; empty when the entry came out whole.
+    std::string refusal_of(const std::string& stored_bytes, const std::string& data) {
         const Streamed streamed = stream_entry({.name = "entry.bin",
                                                 .data = data,
                                                 .method = ZipMethod::Zstd,
                                                 .stored_bytes = stored_bytes});
         if (streamed.written) {
             EXPECT_TRUE(streamed.bytes == data) << streamed.bytes.size() << " of " << data.size();
+            return {};
         }
-        return streamed.written;
+        // Every fault here is the entry's: none is left to the reader to judge again.
+        return streamed.refusal.empty() ? "not handled" : streamed.refusal;
     }
 };
 
@@ -157,6 +163,7 @@ struct FrameCase {
     const char* label;
     std::string stored_bytes;
     std::string data;  // whose size and CRC-32 the archive gives
+    std::string refusal = "Compressed data invalid";
 };
 
 TEST_F(ZstdStreamTest, FramesOfRawRleAndCompressedBlocksComeOutWhole) {
@@ -219,7 +226,7 @@ TEST_F(ZstdStreamTest, FramesOfRawRleAndCompressedBlocksComeOutWhole) {
     }
 }
 
-TEST_F(ZstdStreamTest, DamagedFramesAreLeftToTheReader) {
+TEST_F(ZstdStreamTest, DamagedFramesAreRefusedWithTheReadersText) {
     const std::string pictures = random_bytes(700000, 22);
     const std::string text = mesh_text(200000);
     const std::string raw_frame = encode({pictures}, true);
@@ -267,15 +274,17 @@ TEST_F(ZstdStreamTest, DamagedFramesAreLeftToTheReader) {
          pictures.substr(0, 2000)},
         {"a declared content size one less", sized_frame(999), small},
         {"a declared content size one more", sized_frame(1001), small},
-        {"more bytes than declared", raw_frame, pictures.substr(0, pictures.size() - 1)},
-        {"other bytes than declared", raw_frame, random_bytes(pictures.size(), 24)},
+        {"more bytes than declared", raw_frame, pictures.substr(0, pictures.size() - 1),
+         "Zip archive inconsistent"},
+        {"fewer bytes than declared", raw_frame, pictures + "x", "Zip archive inconsistent"},
+        {"other bytes than declared", raw_frame, random_bytes(pictures.size(), 24), "CRC error"},
         {"bytes after the frame", raw_frame + "trailer", pictures},
         {"copies from before the frame", reaching_back,
          small + before_frame.substr(0, 1500) + text.substr(0, 9000)},
     };
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(streams_back(c.stored_bytes, c.data));
+        EXPECT_EQ(refusal_of(c.stored_bytes, c.data), c.refusal);
     }
     // The stream is still good for the next entry.
     EXPECT_TRUE(streams_back(mixed_frame, mixed_data));

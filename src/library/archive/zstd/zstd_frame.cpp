@@ -7,7 +7,6 @@ namespace wf {
 namespace {
 
 constexpr unsigned kMinWindowLog = 10;
-constexpr uint32_t kMaxBlockSize = 128 * 1024;
 
 uint64_t read_little_endian(const unsigned char* bytes, size_t count) {
     uint64_t value = 0;
@@ -74,7 +73,7 @@ ZstdBlockHeader read_zstd_block_header(const unsigned char* header) {
 }
 
 uint32_t zstd_block_size_limit(uint64_t window) {
-    return static_cast<uint32_t>(std::min<uint64_t>(window, kMaxBlockSize));
+    return static_cast<uint32_t>(std::min<uint64_t>(window, kZstdMaxBlockSize));
 }
 
 }  // namespace wf

@@ -12,6 +12,9 @@ inline constexpr uint32_t kZstdMagic = 0xFD2FB528;
 // Bytes that give a frame header's size: the magic number and the descriptor byte.
 inline constexpr size_t kZstdFrameStart = 5;
 inline constexpr size_t kZstdBlockHeaderSize = 3;
+// A frame header's largest size: magic number, descriptor, window, dictionary and content size.
+inline constexpr size_t kZstdFrameHeaderMax = 18;
+inline constexpr uint32_t kZstdMaxBlockSize = 128 * 1024;
 // Windows larger than this the decoder refuses unless told otherwise
 // (ZSTD_WINDOWLOG_LIMIT_DEFAULT).
 inline constexpr uint64_t kZstdDefaultWindowLimit = 1ull << 27;

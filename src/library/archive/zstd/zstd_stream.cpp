@@ -1,6 +1,8 @@
 #include "library/archive/zstd/zstd_stream.h"
 
+#include <zip.h>
 #include <zstd.h>
+#include <zstd_errors.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +11,19 @@
 namespace wf {
 namespace {
 
-enum class PlainRun { LastBlock, CompressedBlock, InputEnd, Failed };
+// How a walk of raw and RLE blocks stopped: after the frame's last block (EmptyLastBlock when
+// that is a raw block of no bytes), before a compressed block, at the end of the input; or short
+// of a block's bytes (Cut), at a block the decoder refuses (Refused), or where take() gave false
+// (NotTaken).
+enum class PlainRun {
+    LastBlock,
+    EmptyLastBlock,
+    CompressedBlock,
+    InputEnd,
+    Cut,
+    Refused,
+    NotTaken
+};
 
 // Reads until `count` bytes are unread; before_read() runs before each read, which makes the
 // pointers into the buffer stale.
@@ -33,28 +47,31 @@ PlainRun walk_plain_blocks(ArchiveInput& input, uint32_t block_limit, char* repe
                            BeforeRead&& before_read) {
     for (;;) {
         if (input.available() == 0 && input.read_whole()) return PlainRun::InputEnd;
-        if (!fill(input, kZstdBlockHeaderSize, before_read)) return PlainRun::Failed;
+        if (!fill(input, kZstdBlockHeaderSize, before_read)) return PlainRun::Cut;
         const ZstdBlockHeader block = read_zstd_block_header(input.begin());
+        // The decoder's limit covers an RLE block's output as well as a raw block's bytes.
         if (block.type == ZstdBlockType::Reserved || block.size > block_limit)
-            return PlainRun::Failed;
+            return PlainRun::Refused;
         if (block.type == ZstdBlockType::Compressed) return PlainRun::CompressedBlock;
         input.skip(kZstdBlockHeaderSize);
         if (block.type == ZstdBlockType::Rle) {
-            if (!fill(input, 1, before_read)) return PlainRun::Failed;
+            if (!fill(input, 1, before_read)) return PlainRun::Cut;
             std::memset(repeat, input.begin()[0], block.size);
             input.skip(1);
-            if (!take(std::string_view(repeat, block.size), false)) return PlainRun::Failed;
+            if (!take(std::string_view(repeat, block.size), false)) return PlainRun::NotTaken;
         } else {
             for (size_t left = block.size; left > 0;) {
-                if (!fill(input, 1, before_read)) return PlainRun::Failed;
+                if (!fill(input, 1, before_read)) return PlainRun::Cut;
                 const size_t count = std::min(left, input.available());
                 const std::string_view slice(reinterpret_cast<const char*>(input.begin()), count);
-                if (!take(slice, true)) return PlainRun::Failed;
+                if (!take(slice, true)) return PlainRun::NotTaken;
                 input.skip(count);
                 left -= count;
             }
         }
-        if (block.last) return PlainRun::LastBlock;
+        if (block.last)
+            return block.type == ZstdBlockType::Raw && block.size == 0 ? PlainRun::EmptyLastBlock
+                                                                       : PlainRun::LastBlock;
     }
 }
 
@@ -95,35 +112,68 @@ std::unique_ptr<char[]> read_history(const ArchiveInput& input, uint64_t blocks_
 
 }  // namespace
 
-void ZstdStream::FreeZstd::operator()(void* context) const {
-    ZSTD_freeDCtx(static_cast<ZSTD_DCtx*>(context));
+ZstdStream::FrameOutput::FrameOutput(ZstdStream& stream, EntryOutput& output)
+    : stream(stream), output(output) {
+    XXH64_reset(&hash, 0);
 }
 
 bool ZstdStream::FrameOutput::take(std::string_view bytes, bool in_input) {
-    hash.update(bytes);
+    XXH64_update(&hash, bytes.data(), bytes.size());
     produced += bytes.size();
+    return stream.write_out(output, bytes, in_input);
+}
+
+bool ZstdStream::refuse(int zip_error_code) {
+    refusal_ = zip_error_code;
+    return false;
+}
+
+bool ZstdStream::cut_short(const ArchiveInput& input) {
+    return input.read_whole() ? refuse(ZIP_ER_COMPRESSED_DATA) : false;
+}
+
+bool ZstdStream::write_out(EntryOutput& output, std::string_view bytes, bool in_input) {
+    if (bytes.size() > output.room()) return refuse(ZIP_ER_INCONS);
     return in_input ? output.gather(bytes) : output.write(bytes);
 }
 
-bool ZstdStream::write(ArchiveInput& input, char* decoded, size_t decoded_size,
-                       EntryOutput& output) {
+void ZstdStream::trim(uint64_t keep) {
+    if (zstd_ && ZSTD_sizeof_DCtx(zstd_.get()) > keep) zstd_.reset();
+}
+
+Result<bool> ZstdStream::write(ArchiveInput& input, char* decoded, size_t decoded_size,
+                               EntryOutput& output) {
+    refusal_ = ZIP_ER_OK;
     if (!zstd_) zstd_.reset(ZSTD_createDCtx());
     if (!zstd_) return false;
-    for (;;) {
+    bool written = true;
+    for (bool first = true;; first = false) {
         if (input.available() == 0) {
-            if (input.read_whole()) return true;
-            if (!input.read_more()) return false;
+            // No frame at all is no stream end.
+            if (input.read_whole() && first) refuse(ZIP_ER_COMPRESSED_DATA);
+            if (input.read_whole()) break;
+            if (!input.read_more()) {
+                written = false;
+                break;
+            }
         }
-        if (!write_frame(input, decoded, decoded_size, output)) return false;
+        if (!write_frame(input, decoded, decoded_size, output)) {
+            written = false;
+            break;
+        }
     }
+    if (refusal_ != ZIP_ER_OK) return make_error(reader_error_text(refusal_));
+    return written;
 }
 
 bool ZstdStream::write_frame(ArchiveInput& input, char* decoded, size_t decoded_size,
                              EntryOutput& output) {
-    auto* context = static_cast<ZSTD_DCtx*>(zstd_.get());
+    ZSTD_DCtx* context = zstd_.get();
     if (ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only))) return false;
-    if (!fill(input, kZstdFrameStart)) return false;
-    const std::optional<size_t> header_size = zstd_frame_header_size(input.begin());
+    feed_.restart();
+    // Fewer bytes than a frame header begins with: the decoder's to judge.
+    const std::optional<size_t> header_size =
+        fill(input, kZstdFrameStart) ? zstd_frame_header_size(input.begin()) : std::nullopt;
     if (header_size && fill(input, *header_size + kZstdBlockHeaderSize)) {
         const ZstdFrameHeader header = read_zstd_frame_header(input.begin());
         const ZstdBlockType first = read_zstd_block_header(input.begin() + header.size).type;
@@ -139,24 +189,42 @@ bool ZstdStream::walk_frame(ArchiveInput& input, const ZstdFrameHeader& header, 
                             size_t decoded_size, EntryOutput& output) {
     input.skip(header.size);
     const uint64_t blocks_begin = input.file_offset();
-    FrameOutput frame{output, XxHash64(), 0};
+    FrameOutput frame(*this, output);
     // The gathered bytes point into the input buffer, which reading more overwrites.
     auto flush = [&] { return output.flush(); };
     const PlainRun run = walk_plain_blocks(
         input, zstd_block_size_limit(header.window), decoded,
         [&](std::string_view bytes, bool in_input) { return frame.take(bytes, in_input); }, flush);
-    if (run == PlainRun::CompressedBlock) {
-        if (!output.flush() ||
-            !decode_rest_of_frame(input, header, blocks_begin, decoded, decoded_size, frame))
+    // The decoder checks the declared size at the end of the last block, unless that block has no
+    // bytes at all (nor a byte to repeat): then the frame ends unchecked, however large it says
+    // it is.
+    bool check_size = header.content_size.has_value();
+    switch (run) {
+        case PlainRun::LastBlock:
+            break;
+        case PlainRun::EmptyLastBlock:
+            check_size = false;
+            break;
+        case PlainRun::CompressedBlock:
+            if (!output.flush() ||
+                !decode_rest_of_frame(input, header, blocks_begin, decoded, decoded_size, frame))
+                return false;
+            check_size = false;  // the decoder's to check, as the rest of the frame's size
+            break;
+        case PlainRun::InputEnd:  // the entry ends inside the frame
+            return refuse(ZIP_ER_COMPRESSED_DATA);
+        case PlainRun::Cut:
+            return cut_short(input);
+        case PlainRun::Refused:
+            return refuse(ZIP_ER_COMPRESSED_DATA);
+        case PlainRun::NotTaken:
             return false;
-    } else if (run != PlainRun::LastBlock) {
-        return false;
     }
-    if (header.content_size && frame.produced != *header.content_size) return false;
+    if (check_size && frame.produced != *header.content_size) return refuse(ZIP_ER_COMPRESSED_DATA);
     if (header.has_checksum) {
-        if (!fill(input, 4, flush) ||
-            read_checksum(input.begin()) != static_cast<uint32_t>(frame.hash.digest()))
-            return false;
+        if (!fill(input, 4, flush)) return cut_short(input);
+        if (read_checksum(input.begin()) != static_cast<uint32_t>(XXH64_digest(&frame.hash)))
+            return refuse(ZIP_ER_COMPRESSED_DATA);
         input.skip(4);
     }
     return output.flush();
@@ -169,20 +237,28 @@ bool ZstdStream::decode_rest_of_frame(ArchiveInput& input, const ZstdFrameHeader
     const std::unique_ptr<char[]> history = read_history(
         input, blocks_begin, frame.produced, keep, zstd_block_size_limit(header.window), decoded);
     if (!history) return false;
-    auto* context = static_cast<ZSTD_DCtx*>(zstd_.get());
+    ZSTD_DCtx* context = zstd_.get();
     if (keep > 0 && ZSTD_isError(ZSTD_DCtx_refPrefix(context, history.get(), keep))) return false;
-    // The frame goes on as one of the same window without a checksum (checked here) or a size:
-    // magic number, descriptor byte, window byte.
-    const unsigned char lead[] = {
-        kZstdMagic & 0xff,
-        (kZstdMagic >> 8) & 0xff,
-        (kZstdMagic >> 16) & 0xff,
-        kZstdMagic >> 24,
-        0,
-        header.window_descriptor.value_or(zstd_window_descriptor_for(header.window))};
+    feed_.restart();
+    // The frame goes on as one of the same window without a checksum (checked here): magic
+    // number, descriptor byte, window byte, and the size left of the declared one, which the
+    // decoder checks as it would the whole frame's. A size already passed is one no output meets.
+    std::string lead{static_cast<char>(kZstdMagic & 0xff),
+                     static_cast<char>((kZstdMagic >> 8) & 0xff),
+                     static_cast<char>((kZstdMagic >> 16) & 0xff),
+                     static_cast<char>(kZstdMagic >> 24),
+                     static_cast<char>(header.content_size ? 0xC0 : 0x00),
+                     static_cast<char>(header.window_descriptor.value_or(
+                         zstd_window_descriptor_for(header.window)))};
+    if (header.content_size) {
+        constexpr uint64_t kNeverMet = uint64_t{1} << 62;
+        const uint64_t left = *header.content_size >= frame.produced
+                                  ? *header.content_size - frame.produced
+                                  : kNeverMet;
+        for (int i = 0; i < 8; ++i) lead += static_cast<char>((left >> (8 * i)) & 0xff);
+    }
     const bool decoded_rest =
-        decode_frame(input, std::string_view(reinterpret_cast<const char*>(lead), sizeof lead),
-                     decoded, decoded_size, frame.output, &frame);
+        decode_frame(input, lead, decoded, decoded_size, frame.output, &frame);
     // The decoder must not keep a prefix that is about to be freed, also when it failed midway.
     ZSTD_DCtx_reset(context, ZSTD_reset_session_only);
     ZSTD_DCtx_refPrefix(context, nullptr, 0);
@@ -191,34 +267,41 @@ bool ZstdStream::decode_rest_of_frame(ArchiveInput& input, const ZstdFrameHeader
 
 bool ZstdStream::decode_frame(ArchiveInput& input, std::string_view lead, char* decoded,
                               size_t decoded_size, EntryOutput& output, FrameOutput* frame) {
-    auto* context = static_cast<ZSTD_DCtx*>(zstd_.get());
+    ZSTD_DCtx* context = zstd_.get();
     auto emit = [&](size_t size) {
         const std::string_view bytes(decoded, size);
         if (frame) {
-            frame->hash.update(bytes);
+            XXH64_update(&frame->hash, bytes.data(), bytes.size());
             frame->produced += size;
         }
-        return output.write(bytes);
+        return write_out(output, bytes, false);
+    };
+    // What the decoder refuses is refused; only its running out of memory is not a verdict.
+    auto decoder_failed = [&](size_t error) {
+        return ZSTD_getErrorCode(error) == ZSTD_error_memory_allocation
+                   ? false
+                   : refuse(ZIP_ER_COMPRESSED_DATA);
     };
     ZSTD_inBuffer head{lead.data(), lead.size(), 0};
     while (head.pos < head.size) {
         ZSTD_outBuffer out{decoded, decoded_size, 0};
         const size_t before = head.pos;
-        if (ZSTD_isError(ZSTD_decompressStream(context, &out, &head)) || out.pos != 0 ||
-            head.pos == before)
-            return false;
+        const size_t hint = feed_.decompress(context, out, head);
+        if (ZSTD_isError(hint)) return decoder_failed(hint);
+        if (out.pos != 0 || head.pos == before) return false;
     }
     for (;;) {
         ZSTD_inBuffer in{input.begin(), input.available(), 0};
         ZSTD_outBuffer out{decoded, decoded_size, 0};
-        const size_t hint = ZSTD_decompressStream(context, &out, &in);
+        const size_t hint = feed_.decompress(context, out, in);
         input.skip(in.pos);
-        if (ZSTD_isError(hint)) return false;
+        if (ZSTD_isError(hint)) return decoder_failed(hint);
         if (out.pos > 0 && !emit(out.pos)) return false;
         // 0 once the frame has ended and all of it is out; the decoder stops at its end.
         if (hint == 0) return true;
-        // A full output buffer may leave more in the decoder; otherwise it wants input.
-        if (out.pos < out.size && !input.read_more()) return false;
+        // Some progress: the decoder goes on with what it has before it is given more.
+        if (out.pos > 0 || in.pos > 0) continue;
+        if (!input.read_more()) return cut_short(input);
     }
 }
 
