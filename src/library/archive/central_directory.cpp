@@ -22,9 +22,9 @@ constexpr size_t kZip64LocatorSize = 20;
 constexpr size_t kZip64EndSize = 56;
 constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kMaxCommentSize = 0xFFFF;
-// libzip looks for end records in this much of the file's end: a comment's reach, and room for
-// the zip64 locator before the record.
-constexpr uint64_t kEndSearchLength = kMaxCommentSize + kEndRecordSize + kZip64LocatorSize;
+// libzip finds an end record followed by up to 65536 bytes; this reaches further, with room for
+// the zip64 locator before the farthest record it could take.
+constexpr uint64_t kEndSearchLength = kMaxCommentSize + kEndRecordSize + 2 * kZip64LocatorSize;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kZip64Marker32 = 0xFFFFFFFF;
 constexpr uint16_t kZip64Marker16 = 0xFFFF;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "common/posix_handles.h"
 #include "library/archive/extract_zip.h"
 #include "library/archive/validate_zip.h"
 #include "library/zip_fixture/zip_fixture.h"
@@ -144,6 +145,28 @@ std::string zip_with_end(End end, bool sizes_in_zip64 = false, bool offsets_in_z
     return parts.locals + directory + end(parts.locals.size(), directory.size());
 }
 
+// Writes `pieces` at their offsets into a file of `size` bytes; the rest stays a hole.
+void write_sparse_file(const std::string& path,
+                       const std::vector<std::pair<uint64_t, std::string>>& pieces, uint64_t size) {
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    ASSERT_TRUE(file.valid());
+    for (const auto& [offset, bytes] : pieces)
+        ASSERT_EQ(::pwrite(file.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+                  static_cast<ssize_t>(bytes.size()));
+    ASSERT_EQ(::ftruncate(file.get(), static_cast<off_t>(size)), 0);
+}
+
+// One entry's record under the 32-bit end record and another's, of the same size and checksum,
+// under an end record in the comment.
+std::string directories_of_twins_zip() {
+    const ArchiveParts parts = stored_archive_parts({{"a.txt", "AAAA"}, {"b.txt", "AAAA"}});
+    const uint64_t a_directory = parts.locals.size();
+    const uint64_t b_directory = a_directory + parts.records[0].size();
+    return parts.locals + parts.records[0] + parts.records[1] +
+           end_record(1, parts.records[0].size(), a_directory,
+                      end_record(1, parts.records[1].size(), b_directory));
+}
+
 class CentralDirectory : public ::testing::Test {
 protected:
     Result<std::vector<AssetContent>> extract(const std::string& zip) {
@@ -212,6 +235,28 @@ TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
              return end_record(2, size, offset, end_record(1, half, offset + half));
          }),
          {}},
+        {"the comment's end record naming a directory of the same sizes and checksums",
+         directories_of_twins_zip(),
+         {}},
+        {"the comment's end record naming the directory and more",
+         zip_with_end([&](uint64_t offset, uint64_t size) {
+             return end_record(2, size, offset, end_record(2, size + 4, offset));
+         }),
+         {"a.txt=AAAA", "b.txt=BBBB"}},
+        {"an empty end record in the comment, the first local header damaged",
+         [&] {
+             std::string zip = zip_with_end([&](uint64_t offset, uint64_t size) {
+                 return end_record(2, size, offset, end_record(0, 0, 0));
+             });
+             zip[3] = 0x7f;
+             return zip;
+         }(),
+         {}},
+        {"65536 bytes after the end record",
+         zip_with_end([](uint64_t offset, uint64_t size) {
+             return end_record(2, size, offset) + std::string(65536, '\0');
+         }),
+         {"a.txt=AAAA", "b.txt=BBBB"}},
         {"local header offsets in zip64 fields",
          zip_with_end(plain_end_record, false, true),
          {"a.txt=AAAA", "b.txt=BBBB"}},
@@ -237,6 +282,42 @@ TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
         }
         EXPECT_EQ(written(), c.written);
     }
+}
+
+// A directory of 1024 records of 64 KiB each (their comments left as holes of the file), plus
+// `extra` comment bytes in the last record.
+void write_large_directory_zip(const std::string& path, uint64_t extra) {
+    constexpr size_t kRecords = 1024;
+    constexpr uint64_t kRecordLength = 64 << 10;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (size_t i = 0; i < kRecords; ++i) files.push_back({"e" + std::to_string(10000 + i), "x"});
+    const ArchiveParts parts = stored_archive_parts(files);
+    std::vector<std::pair<uint64_t, std::string>> pieces{{0, parts.locals}};
+    uint64_t at = parts.locals.size();
+    for (size_t i = 0; i < kRecords; ++i) {
+        std::string record = parts.records[i];
+        const uint64_t length = kRecordLength + (i + 1 == kRecords ? extra : 0);
+        put_at(record, 32, length - record.size(), 2);  // comment length
+        pieces.push_back({at, record});
+        at += length;
+    }
+    const uint64_t directory_size = at - parts.locals.size();
+    const std::string end = end_record(kRecords, directory_size, parts.locals.size());
+    pieces.push_back({at, end});
+    write_sparse_file(path, pieces, at + end.size());
+}
+
+TEST_F(CentralDirectory, ADirectoryOfUpTo64MiBIsReadAndALargerOneRefused) {
+    write_large_directory_zip(archive_, 0);
+    auto result = extract_zip(archive_, destination_);
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(result->size(), 1024u);
+    EXPECT_EQ(read_file(destination_ + "/e11023"), "x");
+
+    write_large_directory_zip(archive_, 1);
+    const Status checked = validate_zip(archive_);
+    EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
+              "Failed to read file as a ZIP archive: Malloc failure");
 }
 
 }  // namespace
