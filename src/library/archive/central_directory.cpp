@@ -61,7 +61,7 @@ bool agrees(std::string_view end_record, size_t at, size_t width, uint64_t zip64
 
 struct EndRecordReading {
     std::optional<DirectoryClaim> claim;  // none: this record names no directory
-    bool records_disagree = false;
+    bool names_two_directories = false;
 };
 
 // Like libzip, a zip64 locator right before the end record makes the zip64 record the one that
@@ -183,7 +183,7 @@ Result<std::vector<CentralRecord>> read_central_directory(int fd, uint64_t size)
         const EndRecordReading reading = read_end_record(fd, view.substr(at, kEndRecordSize),
                                                          view.substr(0, at), tail_begin + at);
         if (!reading.claim || reading.claim == chosen) continue;
-        if (reading.records_disagree) return make_error(reader_error_text(ZIP_ER_INCONS));
+        if (reading.names_two_directories) return make_error(reader_error_text(ZIP_ER_INCONS));
         if (!starts_like_a_directory(fd, *reading.claim)) continue;
         if (reading.claim->size > read_budget) return make_error(reader_error_text(ZIP_ER_MEMORY));
         read_budget -= reading.claim->size;
