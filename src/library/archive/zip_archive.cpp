@@ -166,7 +166,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     Result<std::vector<CentralRecord>> directory =
         read_central_directory(fd, static_cast<uint64_t>(info.st_size));
     if (!directory) return directory.error();
-    FlaggedNameRepairs repairs = find_invalid_flagged_names(*directory);
+    FlaggedNameRepairs repairs = find_invalid_flagged_names(fd, *directory);
     std::vector<std::optional<uint64_t>> local_header_offsets;
     for (const CentralRecord& record : *directory)
         local_header_offsets.push_back(record.local_header_offset);
