@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -190,7 +191,7 @@ protected:
 };
 
 TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
-    const std::string both = "PK\x05\x06";
+    const std::string end_signature = "PK\x05\x06";
     struct Case {
         std::string label;
         std::string zip;
@@ -217,7 +218,7 @@ TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
          {}},
         {"an end record signature in the comment",
          zip_with_end([&](uint64_t offset, uint64_t size) {
-             return end_record(2, size, offset, "see " + both + std::string(18, 'x'));
+             return end_record(2, size, offset, "see " + end_signature + std::string(18, 'x'));
          }),
          {"a.txt=AAAA", "b.txt=BBBB"}},
         {"an empty end record in the comment",
