@@ -1,7 +1,9 @@
 // validate_zip and extract_zip over any archive bytes, held in memory: whatever the archive
 // names, nothing is written outside the destination, no link is made, every listed content lies
 // inside it, and the files written hold no more bytes than the archive's entries declare (however
-// the entries share data or lie about their sizes).
+// the entries share data or lie about their sizes). And the directory read apart from libzip puts
+// every entry where libzip's does: the stored bytes libzip reads for an entry are the bytes at the
+// offset read apart.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -17,7 +19,9 @@
 #include "fuzz_check.h"
 #include "fuzz_sandbox.h"
 #include "library/archive/extract_zip.h"
+#include "library/archive/read_at.h"
 #include "library/archive/validate_zip.h"
+#include "library/archive/zip_archive.h"
 
 namespace fs = std::filesystem;
 using wf::fuzz::MemoryFile;
@@ -52,6 +56,30 @@ uint64_t declared_total(const uint8_t* data, size_t size) {
     return total;
 }
 
+// Compared up to this many stored bytes an entry, to keep each input quick.
+constexpr uint64_t kMaxComparedBytes = uint64_t{1} << 20;
+
+void check_entries_lie_where_libzip_reads_them(const std::string& path) {
+    wf::Result<wf::FileDescriptor> file = wf::open_archive_file(path);
+    FUZZ_CHECK(file.ok());
+    wf::Result<wf::ZipArchive> archive = wf::ZipArchive::from_file(std::move(file).value());
+    FUZZ_CHECK(archive.ok());  // as validate_zip found
+    for (uint64_t index = 0; index < archive->entry_count(); ++index) {
+        const wf::Result<wf::ZipEntry> entry = archive->entry(index);
+        if (!entry || entry->data.compressed_size > kMaxComparedBytes) continue;
+        const uint64_t length = entry->data.compressed_size;
+        // Without a data offset the stored bytes come through libzip's own reader.
+        std::string through_libzip(length, '\0');
+        if (!archive->read_stored_bytes(index, entry->data, through_libzip.data())) continue;
+        // libzip reads past a local header whose signature is damaged; the extraction refuses it.
+        const std::optional<wf::DataSpan> span = archive->data_span(index, entry->data);
+        if (!span) continue;
+        std::string read_apart(length, '\0');
+        FUZZ_CHECK(wf::read_at(archive->file(), read_apart.data(), length, span->data_begin));
+        FUZZ_CHECK(read_apart == through_libzip);
+    }
+}
+
 bool is_inside(const fs::path& path, const fs::path& folder) {
     const fs::path relative = path.lexically_normal().lexically_relative(folder);
     return !relative.empty() && *relative.begin() != "..";
@@ -62,6 +90,7 @@ bool is_inside(const fs::path& path, const fs::path& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemoryFile archive(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!wf::validate_zip(archive.path())) return 0;
+    check_entries_lie_where_libzip_reads_them(archive.path());
 
     const Sandbox sandbox;
     const wf::Result<std::vector<wf::AssetContent>> contents =

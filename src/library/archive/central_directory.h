@@ -1,12 +1,15 @@
 #pragma once
 // The central directory as stored in the file, read apart from libzip for what libzip does not
-// tell: each entry's raw flags and name and where its local header is. Records come in the
-// order libzip indexes them.
+// tell: each entry's raw flags and name and where its local header is. The end record is found
+// as libzip finds it, so that both read the same directory; records come in the order libzip
+// indexes them.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "common/result.h"
 
 namespace wf {
 
@@ -14,13 +17,19 @@ struct CentralRecord {
     uint64_t record_offset = 0;  // of the central header in the file
     uint16_t flags = 0;
     std::string name;  // raw bytes
+    // The 32-bit fields as stored (0xFFFFFFFF when the value stands in the zip64 extra field).
+    uint32_t crc = 0;
+    uint32_t compressed_size = 0;
+    uint32_t size = 0;
     // From the zip64 extra field when the 32-bit field is saturated; none when that is missing.
     std::optional<uint64_t> local_header_offset;
 };
 
-// Reads the end record (or its ZIP64 form) and the directory of the archive in `fd` (`size`
-// bytes long); none when it cannot be read so. Stops at the first damaged record.
-std::optional<std::vector<CentralRecord>> read_central_directory(int fd, uint64_t size);
+// The directory that the archive in `fd` (`size` bytes long) names, read whole: empty when no
+// end record names a readable one (libzip then gives its own verdict). Fails with the reader's
+// text when the archive names two directories (its 32-bit and 64-bit end records disagree, or two
+// end records name different ones), or a directory too large to hold.
+Result<std::vector<CentralRecord>> read_central_directory(int fd, uint64_t size);
 
 // The local header's name and extra field lengths at `offset`; none when it cannot be read.
 std::optional<uint64_t> local_header_length(int fd, uint64_t offset);

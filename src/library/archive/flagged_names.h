@@ -21,6 +21,8 @@ struct FlaggedNameRepairs {
 };
 
 // An archive whose directory cannot be read apart gets no repairs: libzip then reports it as it is.
-FlaggedNameRepairs find_invalid_flagged_names(const std::vector<CentralRecord>& directory);
+// So does one where a cleared bit would lie in an entry's stored data (the archive in `fd`): every
+// road must read the same bytes of an entry.
+FlaggedNameRepairs find_invalid_flagged_names(int fd, const std::vector<CentralRecord>& directory);
 
 }  // namespace wf

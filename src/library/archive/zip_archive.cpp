@@ -50,6 +50,27 @@ struct FreeZstdStream {
     void operator()(ZSTD_DStream* stream) const { ZSTD_freeDStream(stream); }
 };
 
+// Whether libzip lists the directory read apart: the offsets and names of the one must never be
+// used for the entries of the other.
+bool lists_the_same_entries(zip_t* archive, const std::vector<CentralRecord>& directory) {
+    if (zip_get_num_entries(archive, 0) != static_cast<zip_int64_t>(directory.size())) return false;
+    constexpr uint32_t kInZip64Field = 0xFFFFFFFF;
+    for (uint64_t index = 0; index < directory.size(); ++index) {
+        const CentralRecord& record = directory[index];
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, index, 0, &stat) != 0) return false;
+        if ((stat.valid & ZIP_STAT_CRC) && stat.crc != record.crc) return false;
+        if ((stat.valid & ZIP_STAT_COMP_SIZE) && record.compressed_size != kInZip64Field &&
+            stat.comp_size != record.compressed_size)
+            return false;
+        if ((stat.valid & ZIP_STAT_SIZE) && record.size != kInZip64Field &&
+            stat.size != record.size)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<FileDescriptor> open_archive_file(const std::string& path) {
@@ -211,14 +232,13 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         return make_error(reader_error_text(ZIP_ER_NOZIP));
 
     const int fd = file.get();
-    const std::optional<std::vector<CentralRecord>> directory =
+    Result<std::vector<CentralRecord>> directory =
         read_central_directory(fd, static_cast<uint64_t>(info.st_size));
-    FlaggedNameRepairs repairs =
-        directory ? find_invalid_flagged_names(*directory) : FlaggedNameRepairs{};
+    if (!directory) return directory.error();
+    FlaggedNameRepairs repairs = find_invalid_flagged_names(fd, *directory);
     std::vector<std::optional<uint64_t>> local_header_offsets;
-    if (directory)
-        for (const CentralRecord& record : *directory)
-            local_header_offsets.push_back(record.local_header_offset);
+    for (const CentralRecord& record : *directory)
+        local_header_offsets.push_back(record.local_header_offset);
     Result<zip_source_t*> source =
         make_pread_source(std::move(file), std::move(repairs.cleared_flag_bytes));
     if (!source) return source.error();
@@ -232,7 +252,10 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         return make_error(std::move(text));
     }
     zip_error_fini(&error);
-    return ZipArchive(archive, fd, std::move(repairs.entries), std::move(local_header_offsets));
+    ZipArchive opened(archive, fd, std::move(repairs.entries), std::move(local_header_offsets));
+    if (!lists_the_same_entries(archive, *directory))
+        return make_error(reader_error_text(ZIP_ER_INCONS));
+    return opened;
 }
 
 uint64_t ZipArchive::entry_count() const {

@@ -76,7 +76,8 @@ struct ZipEntry {
 class ZipArchive {
 public:
     // Reads the end of central directory and the central directory; no entry data. Takes the
-    // file over. Fails with the reader's text.
+    // file over. Fails with the reader's text, also for an archive whose end records name more
+    // than one directory: every entry's name, sizes and data offset come from one of them.
     static Result<ZipArchive> from_file(FileDescriptor file);
 
     ZipArchive(ZipArchive&&) noexcept = default;
