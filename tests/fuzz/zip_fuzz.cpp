@@ -29,30 +29,21 @@ using wf::fuzz::Sandbox;
 
 namespace {
 
-// The decoded sizes that the central directory declares, summed; the largest value when libzip
-// cannot say.
-uint64_t declared_total(const uint8_t* data, size_t size) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
-    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!archive) {
-        if (source) zip_source_free(source);
-        return UINT64_MAX;
-    }
+// The decoded sizes that the central directory declares, summed, as the extraction's own reader
+// lists them (plain libzip may settle on another directory when a name's flag is mended first).
+uint64_t declared_total(const std::string& path) {
+    wf::Result<wf::FileDescriptor> file = wf::open_archive_file(path);
+    if (!file) return UINT64_MAX;
+    wf::Result<wf::ZipArchive> archive = wf::ZipArchive::from_file(std::move(file).value());
+    if (!archive) return UINT64_MAX;
     uint64_t total = 0;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count && total != UINT64_MAX; ++i) {
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW, &stat) != 0 ||
-            !(stat.valid & ZIP_STAT_SIZE) || stat.size > UINT64_MAX - total)
-            total = UINT64_MAX;
-        else
-            total += stat.size;
+    for (uint64_t index = 0; index < archive->entry_count(); ++index) {
+        // An entry that does not open is never written.
+        const wf::Result<wf::ZipEntry> entry = archive->entry(index);
+        if (!entry) continue;
+        if (entry->data.size > UINT64_MAX - total) return UINT64_MAX;
+        total += entry->data.size;
     }
-    zip_discard(archive);
     return total;
 }
 
@@ -105,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(entry.is_directory() || entry.is_regular_file());
         if (entry.is_regular_file()) written += entry.file_size();
     }
-    FUZZ_CHECK(written <= declared_total(data, size));
+    FUZZ_CHECK(written <= declared_total(archive.path()));
     if (contents)
         for (const wf::AssetContent& content : *contents)
             FUZZ_CHECK(is_inside(content.file_path, sandbox.destination()));
