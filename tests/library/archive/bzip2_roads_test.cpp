@@ -28,16 +28,6 @@ enum class Road { Whole, WholeOnWorker, Stream };
 constexpr size_t kWorkerEntrySize = 256 * 1024;
 constexpr size_t kWholeEntryLimit = 64u << 20;
 
-std::string compress(const std::string& data) {
-    std::string out(data.size() + data.size() / 100 + 600, '\0');
-    auto size = static_cast<unsigned int>(out.size());
-    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()),
-                                 static_cast<unsigned int>(data.size()), 9, 0, 0) != BZ_OK)
-        throw std::runtime_error("bzip2");
-    out.resize(size);
-    return out;
-}
-
 // The rows of the last column "bac" lie on two cycles (rows 0 and 1, and row 2 alone), which no
 // compressor writes: from the origin, row 0, libbz2 reads "aba" round and round its cycle, where
 // a walk from both ends reads "abb". The checksums are those of `checksum_text`.
@@ -63,7 +53,7 @@ struct RoadCase {
 
 std::vector<RoadCase> road_cases() {
     const auto cut = [](const std::string& data) {
-        const std::string stream = compress(data);
+        const std::string stream = test::bzip2_stream(data);
         return stream.substr(0, stream.size() - 3);
     };
     const std::string small = "a stream cut three bytes short, inside its checksum";
@@ -75,7 +65,7 @@ std::vector<RoadCase> road_cases() {
         cases.push_back({"two cycles, checksums of a walk from both ends", road,
                          two_cycle_stream("abb"), "abb", false, "Compressed data invalid", "aba"});
     }
-    const std::string digits = compress("0123456789");
+    const std::string digits = test::bzip2_stream("0123456789");
     for (Road road : {Road::Whole, Road::Stream}) {
         // The bytes up to the declared size come out before the one too many.
         cases.push_back({"one byte more than declared", road, digits, "012345678", false,

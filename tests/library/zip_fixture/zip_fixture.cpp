@@ -41,16 +41,6 @@ std::string deflate_raw(const std::string& data) {
     return out;
 }
 
-std::string bzip2(const std::string& data) {
-    std::string out(data.size() + data.size() / 100 + 600, '\0');
-    auto size = static_cast<unsigned int>(out.size());
-    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()),
-                                 static_cast<unsigned int>(data.size()), 9, 0, 0) != BZ_OK)
-        throw std::runtime_error("bzip2");
-    out.resize(size);
-    return out;
-}
-
 std::string zstd(const std::string& data) {
     std::string out(ZSTD_compressBound(data.size()), '\0');
     const size_t size = ZSTD_compress(out.data(), out.size(), data.data(), data.size(), 3);
@@ -65,7 +55,7 @@ std::string compress(const ZipFixtureEntry& entry) {
         case ZipMethod::Deflate:
             return deflate_raw(entry.data);
         case ZipMethod::Bzip2:
-            return bzip2(entry.data);
+            return bzip2_stream(entry.data);
         case ZipMethod::Zstd:
             return zstd(entry.data);
         default:
@@ -125,6 +115,16 @@ void put_common(std::string& out, const Header& header, const std::string& name)
 }
 
 }  // namespace
+
+std::string bzip2_stream(const std::string& data) {
+    std::string out(data.size() + data.size() / 100 + 600, '\0');
+    auto size = static_cast<unsigned int>(out.size());
+    if (BZ2_bzBuffToBuffCompress(out.data(), &size, const_cast<char*>(data.data()),
+                                 static_cast<unsigned int>(data.size()), 9, 0, 0) != BZ_OK)
+        throw std::runtime_error("bzip2");
+    out.resize(size);
+    return out;
+}
 
 std::string build_zip(const std::vector<ZipFixtureEntry>& entries) {
     std::string archive;

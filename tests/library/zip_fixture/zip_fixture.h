@@ -27,6 +27,8 @@ struct ZipFixtureEntry {
 
 // The archive's bytes. Lzma entries are written with their data as is (never read back).
 std::string build_zip(const std::vector<ZipFixtureEntry>& entries);
+// A bzip2 stream of `data` as libbz2 writes it (block size 9).
+std::string bzip2_stream(const std::string& data);
 void write_file(const std::string& path, const std::string& bytes);
 // Writes the archive with `gap` zero bytes after the last entry's stored bytes, counted in its
 // compressed size, as a hole in the file: bytes a decoder never reaches make an entry as large as
