@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "library/archive/extract_zip.h"
+#include "library/archive/reader_reading.h"
 #include "library/archive/zip_archive.h"
 #include "library/zip_fixture/deflate_bits.h"
 #include "library/zip_fixture/zip_fixture.h"
@@ -135,24 +136,6 @@ std::vector<Shape> shapes() {
 
 class DeflateVerdict : public ::testing::Test {
 protected:
-    // The reader's own stream of the only entry: its text, and the bytes handed out before it.
-    std::pair<std::string, std::string> read_through_reader() {
-        Result<FileDescriptor> file = open_archive_file(archive_);
-        EXPECT_TRUE(file.ok());
-        Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
-        EXPECT_TRUE(archive.ok());
-        Result<ZipEntry> entry = archive->entry(0);
-        EXPECT_TRUE(entry.ok());
-        std::string bytes;
-        std::vector<char> buffer(1 << 16);
-        for (;;) {
-            Result<size_t> count = entry->reader.read(buffer.data(), buffer.size());
-            if (!count) return {count.error_text(), bytes};
-            if (*count == 0) return {"", bytes};
-            bytes.append(buffer.data(), *count);
-        }
-    }
-
     test::TempFolder temp_;
     std::string archive_ = temp_ / "asset.zip";
     std::string destination_ = temp_ / "out";
@@ -177,7 +160,7 @@ TEST_F(DeflateVerdict, EveryRoadGivesZlibsVerdict) {
             test::write_file(archive_, test::build_zip({entry}));
             fs::remove_all(destination_);
 
-            const auto [reader_error, reader_bytes] = read_through_reader();
+            const auto [reader_error, reader_bytes] = test::read_through_reader(archive_);
             EXPECT_EQ(reader_error, shape.refusal);
             Result<std::vector<AssetContent>> result = extract_zip(archive_, destination_);
             EXPECT_EQ(result.ok() ? std::string() : result.error_text(), shape.refusal);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "library/archive/extract_zip.h"
+#include "library/archive/reader_reading.h"
 #include "library/archive/zip_archive.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/temp_folder.h"
@@ -81,22 +82,6 @@ protected:
         return {};
     }
 
-    // The same through the archive reader's own stream of the entry.
-    std::string read_entry() {
-        Result<FileDescriptor> file = open_archive_file(archive_);
-        EXPECT_TRUE(file.ok());
-        Result<ZipArchive> archive = ZipArchive::from_file(std::move(file).value());
-        EXPECT_TRUE(archive.ok());
-        Result<ZipEntry> entry = archive->entry(0);
-        EXPECT_TRUE(entry.ok());
-        std::string buffer(1 << 16, '\0');
-        for (;;) {
-            Result<size_t> count = entry->reader.read(buffer.data(), buffer.size());
-            if (!count) return count.error_text();
-            if (*count == 0) return {};
-        }
-    }
-
     TempFolder temp_;
     std::string archive_ = temp_ / "asset.zip";
     std::string destination_ = temp_ / "out";
@@ -148,12 +133,12 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
         SCOPED_TRACE(c.label);
         const std::string refused = c.accepted ? "" : "Compressed data invalid";
         EXPECT_EQ(extract_entry(c.stored_bytes, c.data), refused) << "small";
-        EXPECT_EQ(read_entry(), refused) << "small, the reader";
+        EXPECT_EQ(test::read_through_reader(archive_).error, refused) << "small, the reader";
         EXPECT_EQ(
             extract_entry(large_lead() + c.stored_bytes, std::string(256 * 1024, 'w') + c.data),
             refused)
             << "large";
-        EXPECT_EQ(read_entry(), refused) << "large, the reader";
+        EXPECT_EQ(test::read_through_reader(archive_).error, refused) << "large, the reader";
     }
 }
 
