@@ -74,9 +74,12 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
                 unzstd_whole(buffers.zstd(), stored, data.compressed_size, out, data.size);
             if (fault == ZIP_ER_MEMORY) return std::nullopt;
             if (fault != ZIP_ER_OK) return make_error(reader_error_text(fault));
-            // The decoder accepts the frames: the reader gives the same bytes, writes them, and
-            // then finds the mismatch, which leaves them on disk as an extraction must.
-            if (libdeflate_crc32(0, out, data.size) != data.crc) return std::nullopt;
+            // The decoder accepts the frames: the reader hands out these same bytes and then
+            // finds the mismatch, so they stay on disk with its text, without a second decode.
+            if (libdeflate_crc32(0, out, data.size) != data.crc) {
+                buffers.set_refused_output(std::string_view(out, data.size));
+                return make_error(reader_error_text(ZIP_ER_CRC));
+            }
             return std::string_view(out, data.size);
         }
         default:
