@@ -167,6 +167,8 @@ export async function startFakeServices(options = {}) {
     if (fault) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
       if (fault.drop) return request.socket.destroy();
+      // Accepted and never answered: the client's own time limit is all that ends it (close() does too).
+      if (fault.hang) return;
       if (fault.slowMs !== undefined) {
         // A slow body: the usual answer, its head at once and its body only after slowMs.
         const end = response.end.bind(response);
