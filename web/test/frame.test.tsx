@@ -124,8 +124,7 @@ describe("the session data gate", () => {
     renderAt(<Frame auth={signedIn} store={{ user: { id: "u" }, loaded }} />);
     expect(screen.getByText("page content")).toBeInTheDocument();
     expect(!!screen.queryByRole("navigation", { name: "Sidebar" })).toBe(open);
-    for (const name of ["Account", "Settings", "Help"])
-      expect(!!screen.queryByRole("button", { name })).toBe(open);
+    for (const name of ["Account", "Settings", "Help"]) expect(!!screen.queryByRole("button", { name })).toBe(open);
   });
 });
 

@@ -596,14 +596,14 @@ describe("a service that takes the request and never answers", () => {
   const timedOut = expect.any(RequestTimeout);
   const serviceFailure = expect.objectContaining({ name: "ServiceError", status: 0 });
   it.each<[string, RequestKind, string, () => Promise<unknown>, object]>([
-    ["the customer record", "customerRecord", customer, () => checkCustomer("u1", TOKEN), { value: { verdict: "failed" } }],
     [
-      "a catalogue page",
-      "pageData",
-      "/api/asset-management-api/v1/assets",
-      () => fetchAssets({}),
-      { error: timedOut },
+      "the customer record",
+      "customerRecord",
+      customer,
+      () => checkCustomer("u1", TOKEN),
+      { value: { verdict: "failed" } },
     ],
+    ["a catalogue page", "pageData", "/api/asset-management-api/v1/assets", () => fetchAssets({}), { error: timedOut }],
     [
       "the favourites list",
       "pageData",
@@ -634,7 +634,13 @@ describe("a service that takes the request and never answers", () => {
       () => requestDownloadLink("u1", "A", "P", TOKEN),
       { error: serviceFailure },
     ],
-    ["a new favourite", "action", `${customer}/favourites`, () => postFavourite("u1", "a1", TOKEN), { error: serviceFailure }],
+    [
+      "a new favourite",
+      "action",
+      `${customer}/favourites`,
+      () => postFavourite("u1", "a1", TOKEN),
+      { error: serviceFailure },
+    ],
     [
       "a new playlist",
       "action",

@@ -205,7 +205,9 @@ describe("fake services", () => {
     const path = "/api/asset-management-api/v1/categories";
     held.addFault({ path, hang: true });
     const ended = new Promise((resolve) => {
-      const request = get(`${held.url}${path}`, { headers: basic }, (response) => resolve(`answered ${response.statusCode}`));
+      const request = get(`${held.url}${path}`, { headers: basic }, (response) =>
+        resolve(`answered ${response.statusCode}`),
+      );
       request.on("error", (error) => resolve(error.code));
     });
     // The request was accepted and logged; the services go on answering other paths meanwhile.

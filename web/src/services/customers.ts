@@ -92,9 +92,8 @@ export async function fetchDownloadHistory(
 ): Promise<DownloadHistoryEntry[] | undefined> {
   try {
     const query = parameterText(parameters);
-    const response = await fetchWithin("pageData", `${customerPath(userId)}/download-links${query ? `?${query}` : ""}`, {
-      headers: authHeader(token),
-    });
+    const path = `${customerPath(userId)}/download-links${query ? `?${query}` : ""}`;
+    const response = await fetchWithin("pageData", path, { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching download history:", `Status ${response.status}`);
       return undefined;
