@@ -9,9 +9,9 @@ import { sessionJson, type Authentication } from "@/auth/session";
 import { hexToBytes } from "@/auth/sessionKey";
 import { overrideSettings } from "@/config/settings";
 import { requestCacheOptions } from "@/layout/requestCache";
-import { AppDataLoader } from "@/preferences/AppDataLoader";
+import { AppDataLoader, useCustomerRetryOnNavigation } from "@/preferences/AppDataLoader";
 import { UserFamily, userKey } from "@/services/cacheKeys";
-import type { StoreState } from "@/state/store";
+import { StoreProvider, type StoreState } from "@/state/store";
 import { fakeBridge } from "@/platform";
 import { renderAt } from "../render";
 import {
@@ -407,6 +407,38 @@ describe("the customer record at start", () => {
     return () => screen.getByTestId("auth").textContent;
   }
   const customerRequests = () => requests.filter(({ url }) => url.includes("/customers/")).length;
+
+  it("after an outage, is asked for again when the user moves to another page", async () => {
+    function RetryOnNavigation() {
+      useCustomerRetryOnNavigation();
+      return null;
+    }
+    customerStatus = 503;
+    localStorage.setItem("zqvsession", storedText(session()));
+    // The cache's own next try lies far off here: only the move asks again.
+    const app = renderAt(
+      <SWRConfig value={{ ...requestCacheOptions, errorRetryInterval: 600_000 }}>
+        <AuthProvider>
+          <AppDataLoader initialState={{}}>
+            {(state) => {
+              loaded = state;
+              return (
+                <StoreProvider initialState={state}>
+                  <RetryOnNavigation />
+                </StoreProvider>
+              );
+            }}
+          </AppDataLoader>
+        </AuthProvider>
+      </SWRConfig>,
+    );
+    await waitFor(() => expect(loaded.loaded).toMatchObject({ user: true }));
+    expect(customerRequests()).toBe(1);
+    customerStatus = 200;
+    await act(() => app.router.navigate("/assets"));
+    await waitFor(() => expect(loaded.user).toEqual({ id: USER }));
+    expect(customerRequests()).toBe(2);
+  });
 
   it("is asked for once, for the check and the loader alike", async () => {
     localStorage.setItem("zqvsession", storedText(session()));
