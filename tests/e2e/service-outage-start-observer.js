@@ -55,7 +55,8 @@
   const catalogueWorks = async (name) => {
     await until(() => sidebar() && document.querySelector('main [data-testid="collection-card"]'));
     go("/assets?assetType=MATERIAL");
-    await until(() => tiles().length > 0);
+    // The assets page: tiles, and none of the home page's collection cards.
+    await until(() => !document.querySelector('main [data-testid="collection-card"]') && tiles().length > 0);
     await painted();
     log(`${name}: catalogue shown, sidebar true, My Favorites ${sidebarLink("My Favorites")}`);
   };
@@ -91,6 +92,11 @@
       // No step of the user's: the request cache's next try brings the record.
       await until(() => sidebarLink("My Favorites"));
       log(`503: recovered without a restart, Sign In seen ${signInSeen}, stored session ${stored()}`);
+      // The page that failed opens from the sidebar entry that came back.
+      [...sidebar().querySelectorAll("a")].find((a) => text(a) === "My Favorites").click();
+      await until(() => document.querySelector('main [data-testid="empty-state"]') || tiles().length > 0);
+      await painted();
+      log(`503: favourites opened again, error view ${!!shown("Error loading page...")}`);
     },
   };
 

@@ -128,6 +128,10 @@ export async function startFakeServices(options = {}) {
     const path = url.pathname;
     const method = request.method ?? "GET";
 
+    if (path === "/__admin/requests" && method === "DELETE") {
+      requests.length = 0;
+      return send(response, 200, []);
+    }
     if (path === "/__admin/requests")
       return send(
         response,

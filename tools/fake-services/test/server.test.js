@@ -198,6 +198,8 @@ describe("fake services", () => {
     assert.equal(last.path, "/api/asset-management-api/v1/categories");
     assert.equal(last.authScheme, "Basic");
     assert.ok(!JSON.stringify(log).includes(BASIC), "a credential reached the request log");
+    await fetch(`${services.url}/__admin/requests`, { method: "DELETE" });
+    assert.deepEqual(await (await fetch(`${services.url}/__admin/requests`)).json(), []);
   });
 
   it("holds a request told to hang, unanswered, until the services close", async () => {
