@@ -79,6 +79,24 @@
       go("/");
       await until(() => sidebarLink("My Favorites"));
       log(`hang: recovered, My Favorites true, Sign In seen ${signInSeen}, stored session ${stored()}`);
+
+      // Signed in, a customer page not read before, the customer service holding every request
+      // again: the page leaves "Loading..." once its list's time limit has passed (a failed
+      // download-history read is an empty list, so the page ends in its empty state).
+      const history = { path: "/api/customers/v3/customers/", method: "GET", hang: true };
+      await fetch(`${SERVICES_ORIGIN}/__admin/faults`, { method: "POST", body: JSON.stringify(history) });
+      const started = performance.now();
+      go("/downloaded?assetType=MODEL&sort=publishedAt%2Cname");
+      await until(() => shown("Loading..."));
+      await until(
+        () =>
+          !shown("Loading...") &&
+          (document.querySelector('main [data-testid="empty-state"]') || shown("Error loading page...")),
+      );
+      const waited = Math.round(performance.now() - started);
+      await fetch(`${SERVICES_ORIGIN}/__admin/faults`, { method: "DELETE" });
+      log(`hang: My Downloads left Loading..., signed in ${!!frame()}, stored session ${stored()}`);
+      log(`hang: My Downloads waited ${waited} ms`);
     },
 
     async outage() {
