@@ -90,6 +90,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     changes.current++;
     current.current = null;
     setSessionView(SIGNED_OUT);
+    setStartLookup(null);
   }, []);
 
   // Signing out leaves nothing of the user in the request cache, and no answer still on its way

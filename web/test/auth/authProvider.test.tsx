@@ -516,6 +516,8 @@ describe("signing out and session checks", () => {
     await act(async () => answerLate(["late"]));
     expect(state()).toBe("out");
     expect(JSON.stringify([...cache.keys(), ...cache.values()])).not.toMatch(new RegExp(`${USER}|favourite|late`));
+    // Nor the customer record that the start-up check read.
+    expect(latest.startLookup).toBeNull();
   });
 
   it("signs out on the menu's user-sign-out only while signed in", async () => {
