@@ -130,6 +130,14 @@ TEST(HttpClient, ReportsTransportFailures) {
              request.low_speed_time = std::chrono::seconds(1);
          },
          "too slow"},
+        // The guard of the downloads, the snapshot and the updater: it also ends a request that
+        // the server took and never answered.
+        {"silent server under the low-speed guard", [](ResponseWriter& out) { out.hold(); },
+         [](HttpRequest& request) {
+             request.low_speed_bytes = 1;
+             request.low_speed_time = std::chrono::seconds(1);
+         },
+         "too slow"},
         {"not HTTP at all", [](ResponseWriter& out) { out.write("garbage\r\n\r\n"); },
          [](HttpRequest&) {}, "HTTP/0.9"},
     };

@@ -6,6 +6,8 @@ export interface Fault {
   body?: unknown;
   raw?: string;
   drop?: boolean;
+  /** Accept the request and never answer it. */
+  hang?: boolean;
   /** The usual answer, its body sent this many ms after its head. */
   slowMs?: number;
   times?: number;

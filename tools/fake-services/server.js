@@ -128,6 +128,10 @@ export async function startFakeServices(options = {}) {
     const path = url.pathname;
     const method = request.method ?? "GET";
 
+    if (path === "/__admin/requests" && method === "DELETE") {
+      requests.length = 0;
+      return send(response, 200, []);
+    }
     if (path === "/__admin/requests")
       return send(
         response,
@@ -167,6 +171,8 @@ export async function startFakeServices(options = {}) {
     if (fault) {
       if (fault.times !== undefined && --fault.times <= 0) faults = faults.filter((f) => f !== fault);
       if (fault.drop) return request.socket.destroy();
+      // Accepted and never answered: the client's own time limit is all that ends it (close() does too).
+      if (fault.hang) return;
       if (fault.slowMs !== undefined) {
         // A slow body: the usual answer, its head at once and its body only after slowMs.
         const end = response.end.bind(response);

@@ -15,7 +15,7 @@ import { routes } from "@/routes";
 import { AssetSearchProvider } from "@/search/AssetSearchProvider";
 import type { CatalogueMetadata, Category } from "@/services";
 import { FilterSortProvider } from "@/state/filterSort";
-import { StoreProvider, type StoreState } from "@/state/store";
+import { hasSessionData, StoreProvider, type SessionLoads, type StoreState } from "@/state/store";
 import { ViewStateProvider } from "@/state/viewState";
 import { ContextMenuProvider } from "@/ui/menu/ContextMenuProvider";
 import { renderAt } from "./render";
@@ -103,6 +103,28 @@ describe("frame states", () => {
     const { container } = renderAt(<Frame auth={signedOut} />, "/login/callback");
     expect(screen.getByText("page content")).toBeInTheDocument();
     expect(container.querySelector("header.sticky-header")).not.toBeNull();
+  });
+});
+
+describe("the session data gate", () => {
+  // A store that no loader feeds has nothing to wait for; a fed one waits for both loads.
+  const cases: Array<[string, boolean, SessionLoads | undefined]> = [
+    ["no loader", true, undefined],
+    ["both answered", true, { preferences: true, user: true }],
+    ["only the preferences", false, { preferences: true, user: false }],
+    ["only the customer", false, { preferences: false, user: true }],
+    ["neither", false, { preferences: false, user: false }],
+  ];
+
+  it.each(cases)("%s: the gate is open=%s", (_name, open, loaded) => {
+    expect(hasSessionData({ loaded })).toBe(open);
+  });
+
+  it.each(cases)("%s: the sidebar and its footer are drawn=%s", (_name, open, loaded) => {
+    renderAt(<Frame auth={signedIn} store={{ user: { id: "u" }, loaded }} />);
+    expect(screen.getByText("page content")).toBeInTheDocument();
+    expect(!!screen.queryByRole("navigation", { name: "Sidebar" })).toBe(open);
+    for (const name of ["Account", "Settings", "Help"]) expect(!!screen.queryByRole("button", { name })).toBe(open);
   });
 });
 

@@ -1,6 +1,7 @@
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
-import { AuthContext } from "@/auth/AuthProvider";
+import { SWRConfig } from "swr";
+import { AuthContext, type AuthValue } from "@/auth/AuthProvider";
 import { fakeBridge, type Preferences } from "@/platform";
 import { AppDataLoader } from "@/preferences/AppDataLoader";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
@@ -163,6 +164,52 @@ describe("AppDataLoader", () => {
     expect(latest.loaded).toEqual({ preferences: false, user: true });
     await act(async () => settle(release, refuse));
     await waitFor(() => expect(latest.loaded).toEqual({ preferences: true, user: true }));
+  });
+
+  it("counts the loads as answered only for the session they answered for", async () => {
+    const sessionOf = (user: string): AuthValue =>
+      testSession({
+        userId: user,
+        accessToken: `token-${user}`,
+        authn: { ...testSession().authn!, idToken: { sub: user } },
+      });
+    let holdPreferences = false;
+    fakeBridge().answer("load_user_preferences", () =>
+      holdPreferences ? new Promise(() => undefined) : structuredClone(PREFERENCES),
+    );
+    fakeBridge().answer("get_application_updates", null);
+    // The first user's record answers; the second user's lookup is still on its way.
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async (url: string) =>
+        url.endsWith("/first") ? new Response(JSON.stringify({ id: "first" })) : new Promise(() => undefined),
+      ),
+    );
+    const tree = (session: AuthValue) => (
+      <SWRConfig value={{ provider: () => new Map() }}>
+        <AuthContext.Provider value={session}>
+          <AppDataLoader initialState={{}}>
+            {(state) => {
+              latest = state;
+              return null;
+            }}
+          </AppDataLoader>
+        </AuthContext.Provider>
+      </SWRConfig>
+    );
+    try {
+      const view = render(tree(sessionOf("first")));
+      await waitFor(() => expect(latest.loaded).toEqual({ preferences: true, user: true }));
+      expect(latest.user).toEqual({ id: "first" });
+      holdPreferences = true;
+      const loadsBefore = fakeBridge().callsOf("load_user_preferences").length;
+      view.rerender(tree(sessionOf("second")));
+      await waitFor(() => expect(fakeBridge().callsOf("load_user_preferences")).toHaveLength(loadsBefore + 1));
+      expect(latest.loaded).toEqual({ preferences: false, user: false });
+      expect(latest.user).toBeUndefined();
+    } finally {
+      vi.unstubAllGlobals();
+    }
   });
 
   it("saves a dialog's record, then tells whether the application changed; a failed save is shown and changes nothing", async () => {

@@ -35,8 +35,9 @@ function PagedList({ name }: { name: string }) {
 }
 
 let cache: Cache;
+let mutate: ReturnType<typeof useSWRConfig>["mutate"];
 function CacheProbe() {
-  cache = useSWRConfig().cache;
+  ({ cache, mutate } = useSWRConfig());
   return null;
 }
 
@@ -91,6 +92,25 @@ describe("the request cache over a long session", () => {
     expect(cached()).not.toContain(keyOf("oak"));
     expect(cached()).not.toContain(keyOf("recent"));
     expect(cached()).toEqual(expect.arrayContaining([keyOf("shown"), keyOf("pine")]));
+  });
+
+  it("counts an answer's interval from its last writing, not its first", async () => {
+    const view = renderScreens(<Answer name="oak" />);
+    await screen.findByText("answer oak");
+    vi.setSystemTime(Date.now() + 4 * MINUTE);
+    await act(() => mutate(catalogueKey(CatalogueFamily.assets, "oak"), "answer oak again", { revalidate: false }));
+    await screen.findByText("answer oak again");
+
+    // Six minutes after its first answer, two after its second, no screen shows it any more.
+    vi.setSystemTime(Date.now() + 2 * MINUTE);
+    view.rerender(
+      <SWRConfig value={requestCacheOptions}>
+        <CacheProbe />
+        <Answer name="pine" />
+      </SWRConfig>,
+    );
+    await screen.findByText("answer pine");
+    expect(cached()).toContain(keyOf("oak"));
   });
 
   it("keeps the pages of a paged list on screen, and drops them once the list is gone", async () => {

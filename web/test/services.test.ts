@@ -36,6 +36,9 @@ import {
   ServiceError,
   updatePlaylist,
 } from "@/services";
+import { REQUEST_BOUNDS_MS, RequestTimeout, type RequestKind } from "@/services/boundedFetch";
+import { checkCustomer, readFavouritesList } from "@/services/customers";
+import { buildOidcClient } from "@/auth/oidcClient";
 
 let services: FakeServices;
 const BASIC = "ZmFrZTpmYWtl";
@@ -562,5 +565,112 @@ describe("service client outcomes", () => {
     const [asset] = await fetchAssets();
     expect(asset.thumbnailImage).toMatchObject({ id: "p1" });
     expect(asset.previewImage).toMatchObject({ id: "p1" });
+  });
+});
+
+describe("a service that takes the request and never answers", () => {
+  const TOKEN = "token";
+  const customer = "/api/customers/v3/customers/u1";
+  afterEach(() => vi.useRealTimers());
+
+  // The request's own bound ends it; until then it is still on its way. Only the request's timer
+  // is fake: the request itself reaches the held connection for real.
+  async function outcomeAtTheBound(kind: RequestKind, path: string, call: () => Promise<unknown>) {
+    vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] });
+    const before = services.requests.length;
+    let settled = false;
+    const outcome = call().then(
+      (value) => ({ value }),
+      (error: unknown) => ({ error }),
+    );
+    void outcome.finally(() => (settled = true));
+    while (!services.requests.slice(before).some((request) => request.path.startsWith(path)))
+      await new Promise((resolve) => setImmediate(resolve));
+    await vi.advanceTimersByTimeAsync(REQUEST_BOUNDS_MS[kind] - 1);
+    await new Promise((resolve) => setImmediate(resolve));
+    expect(settled).toBe(false);
+    await vi.advanceTimersByTimeAsync(1);
+    return outcome;
+  }
+
+  const timedOut = expect.any(RequestTimeout);
+  const serviceFailure = expect.objectContaining({ name: "ServiceError", status: 0 });
+  it.each<[string, RequestKind, string, () => Promise<unknown>, object]>([
+    [
+      "the customer record",
+      "customerRecord",
+      customer,
+      () => checkCustomer("u1", TOKEN),
+      { value: { verdict: "failed" } },
+    ],
+    ["a catalogue page", "pageData", "/api/asset-management-api/v1/assets", () => fetchAssets({}), { error: timedOut }],
+    [
+      "the favourites list",
+      "pageData",
+      `${customer}/favourites`,
+      () => readFavouritesList("u1", TOKEN),
+      { error: serviceFailure },
+    ],
+    ["the favourites map", "pageData", `${customer}/favourites`, () => fetchFavouritesMap("u1", TOKEN), { value: {} }],
+    [
+      "the download history",
+      "pageData",
+      `${customer}/download-links`,
+      () => fetchDownloadHistory("u1", TOKEN),
+      { value: undefined },
+    ],
+    [
+      "the snapshot descriptor",
+      "pageData",
+      "/api/asset-management-api/v1/snapshots",
+      () => fetchSnapshotInfo(TOKEN),
+      { value: undefined },
+    ],
+    ["the playlists", "pageData", `${customer}/playlists`, () => fetchPlaylists("u1", TOKEN), { error: timedOut }],
+    [
+      "a download link",
+      "action",
+      `${customer}/download-links`,
+      () => requestDownloadLink("u1", "A", "P", TOKEN),
+      { error: serviceFailure },
+    ],
+    [
+      "a new favourite",
+      "action",
+      `${customer}/favourites`,
+      () => postFavourite("u1", "a1", TOKEN),
+      { error: serviceFailure },
+    ],
+    [
+      "a new playlist",
+      "action",
+      `${customer}/playlists`,
+      () => createPlaylist("u1", { name: "x", version: 0 } as never, TOKEN),
+      { error: timedOut },
+    ],
+    [
+      "the sign-in's token exchange",
+      "signIn",
+      "/idp/user/oauth20/token",
+      () => {
+        overrideSettings({
+          catalogApiBase: `${services.url}/api`,
+          idpBase: `${services.url}/idp`,
+          idpRedirectUrl: `${services.url}/signin/complete`,
+        });
+        const pending = { url: "", nonce: "n", nonceIssuedAt: Date.now(), codeVerifier: "v".repeat(64) };
+        return buildOidcClient()!.completeAuthentication(pending, "code", "MyState");
+      },
+      { error: timedOut },
+    ],
+  ])("%s ends at its bound on the failed path", async (_name, kind, path, call, expected) => {
+    services.addFault({ path, hang: true });
+    expect(await outcomeAtTheBound(kind, path, call)).toEqual(expected);
+  });
+
+  it("a head in time whose body never comes fails at the bound too", async () => {
+    const path = "/api/asset-management-api/v1/categories";
+    services.addFault({ path, slowMs: 3_600_000 });
+    expect(await outcomeAtTheBound("pageData", path, () => fetchCategories())).toEqual({ error: expect.anything() });
   });
 });

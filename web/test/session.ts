@@ -11,6 +11,7 @@ export const signedOutAuth: AuthValue = {
   startLogout: async () => undefined,
   completeLogout: async () => undefined,
   validateSession: async () => true,
+  startLookup: null,
 };
 
 export const signedInAuth: AuthValue = {

@@ -75,6 +75,10 @@ public:
     std::promise<void> stall_reached_;
     test::LoopbackHttpServer server_{
         [this](const test::RecordedRequest& request, test::ResponseWriter& out) {
+            if (request.target == "/silent") {
+                out.hold();
+                return;
+            }
             if (request.target == "/stall") {
                 out.write(test::http_head(200, "OK", {{"Content-Length", "1000"}}) + "start");
                 stall_reached_.set_value();
@@ -235,6 +239,19 @@ TEST_F(SnapshotDownloadTest, AStalledDownloadHoldsBackNoConfirmingCallAndEndsByI
     testing::internal::GetCapturedStdout();
     EXPECT_THAT(stalled_status.error_text(), HasSubstr("too slow"));
     EXPECT_TRUE(pair_matches());
+}
+
+TEST_F(SnapshotDownloadTest, AServerThatNeverAnswersEndsTheDownloadByItsGuard) {
+    store_pair();
+    const std::string stored = snapshot_text();
+    SnapshotRequest silent{server_.url("/silent"), SecretBytes(std::vector<uint8_t>(32, 9)), true};
+    silent.stall_time = std::chrono::seconds(1);
+    testing::internal::CaptureStdout();
+    const Status status =
+        download_asset_snapshot(silent, paths_, [](const Json&) { return Status(); });
+    testing::internal::GetCapturedStdout();
+    EXPECT_THAT(status.error_text(), HasSubstr("too slow"));
+    EXPECT_EQ(snapshot_text(), stored);
 }
 
 TEST_F(SnapshotDownloadTest, ConcurrentCallsNeverLeaveAHalfWrittenPair) {

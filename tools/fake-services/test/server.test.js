@@ -1,6 +1,7 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { get } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { after, before, describe, it } from "node:test";
@@ -197,6 +198,26 @@ describe("fake services", () => {
     assert.equal(last.path, "/api/asset-management-api/v1/categories");
     assert.equal(last.authScheme, "Basic");
     assert.ok(!JSON.stringify(log).includes(BASIC), "a credential reached the request log");
+    await fetch(`${services.url}/__admin/requests`, { method: "DELETE" });
+    assert.deepEqual(await (await fetch(`${services.url}/__admin/requests`)).json(), []);
+  });
+
+  it("holds a request told to hang, unanswered, until the services close", async () => {
+    const held = await startFakeServices({ quiet: true, basicAuth: BASIC });
+    const path = "/api/asset-management-api/v1/categories";
+    held.addFault({ path, hang: true });
+    const ended = new Promise((resolve) => {
+      const request = get(`${held.url}${path}`, { headers: basic }, (response) =>
+        resolve(`answered ${response.statusCode}`),
+      );
+      request.on("error", (error) => resolve(error.code));
+    });
+    // The request was accepted and logged; the services go on answering other paths meanwhile.
+    while (!held.requests.some((entry) => entry.path === path)) await new Promise((resolve) => setImmediate(resolve));
+    const other = await fetch(`${held.url}/api/asset-management-api/v1/collections`, { headers: basic });
+    assert.equal(other.status, 200);
+    await held.close();
+    assert.equal(await ended, "ECONNRESET");
   });
 
   it("takes its port from --port and prints the address", async () => {

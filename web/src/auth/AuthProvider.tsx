@@ -4,7 +4,7 @@ import { createContext, useCallback, useEffect, useMemo, useRef, useState, type 
 import { useLocation, useNavigate } from "react-router";
 import { useSWRConfig } from "swr";
 import { openExternal, useEvent } from "@/platform";
-import { checkCustomer, validateUser } from "@/services/customers";
+import { checkCustomer, type CustomerCheck } from "@/services/customers";
 import { requireContext } from "@/state/requireContext";
 import { signInCompletionOf } from "./deepLinks";
 import { notifyCritical, SIGN_IN_FAILED, SIGN_IN_START_FAILED } from "./notify";
@@ -33,6 +33,16 @@ export interface AuthValue {
   completeLogout: () => Promise<void>;
   /** True while the session holds (also when the service could not confirm it); false once it ended. */
   validateSession: () => Promise<boolean>;
+  /**
+   * The customer lookup that the start-up check made for the session it restored; the data loader
+   * takes it as that session's first answer instead of asking the service again.
+   */
+  startLookup: StartLookup | null;
+}
+
+export interface StartLookup {
+  authn: Authentication;
+  check: CustomerCheck;
 }
 
 export const AuthContext = createContext<AuthValue | undefined>(undefined);
@@ -48,12 +58,21 @@ interface SessionView {
 }
 const SIGNED_OUT: SessionView = { authn: null, userId: "", accessToken: "" };
 
+/**
+ * Whether a session holds after its customer lookup. Only a token found run out, or refused by the
+ * service, ends it: an outage of the customer service says nothing about the session, and the
+ * screens that need the customer show their error view meanwhile.
+ */
+export const sessionHolds = (authn: Authentication, check: CustomerCheck | undefined): check is CustomerCheck =>
+  hasValidTokens(authn) && check !== undefined && check.verdict !== "refused";
+
 export function AuthProvider({ children }: { children?: ReactNode }) {
   const navigate = useNavigate();
   const { pathname } = useLocation();
   const [session, setSessionView] = useState<SessionView>(SIGNED_OUT);
   const [authenticator, setAuthenticator] = useState<OidcClient | null>(null);
   const [isAuthProcessing, setIsAuthProcessing] = useState(true);
+  const [startLookup, setStartLookup] = useState<StartLookup | null>(null);
   // Listeners and stored-session writes need the session of now, not of their render.
   const current = useRef<Authentication | null>(null);
   // Counts every change of the session, so a slow check can tell that a newer session came in.
@@ -71,6 +90,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     changes.current++;
     current.current = null;
     setSessionView(SIGNED_OUT);
+    setStartLookup(null);
   }, []);
 
   // Signing out leaves nothing of the user in the request cache, and no answer still on its way
@@ -112,11 +132,14 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
           console.log("session exists");
           const userId = getUserId(stored);
           const token = getAccessToken(stored);
-          const valid = userId && token && (await validateUser(userId, token));
+          const check = userId && token ? await checkCustomer(userId, token) : undefined;
           // A sign-in or sign-out that finished meanwhile is newer than the stored session.
-          if (valid && changes.current === startedAt) {
-            console.log("valid session");
-            console.log("userId", userId);
+          if (sessionHolds(stored, check) && changes.current === startedAt) {
+            if (check?.verdict === "found") {
+              console.log("valid session");
+              console.log("userId", userId);
+            } else console.log("Keeping the session while the customer service does not answer");
+            setStartLookup({ authn: stored, check });
             setSession(stored);
           }
         }
@@ -198,9 +221,7 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
     const userId = getUserId(authn);
     const token = getAccessToken(authn);
     const check = userId && token ? await checkCustomer(userId, token) : undefined;
-    // Only a token found run out or refused ends the session: an outage of the customer service
-    // says nothing about it, and the page shows its own error view meanwhile.
-    if (hasValidTokens(authn) && check && check.verdict !== "refused") return true;
+    if (sessionHolds(authn, check)) return true;
     notifyCritical("Session Expired", "Your session has expired. Please sign in again.");
     clearSession();
     navigate("/", REPLACE);
@@ -232,8 +253,19 @@ export function AuthProvider({ children }: { children?: ReactNode }) {
       startLogout,
       completeLogout,
       validateSession,
+      startLookup,
     }),
-    [authenticator, session, isAuthProcessing, startLogin, completeLogin, startLogout, completeLogout, validateSession],
+    [
+      authenticator,
+      session,
+      isAuthProcessing,
+      startLogin,
+      completeLogin,
+      startLogout,
+      completeLogout,
+      validateSession,
+      startLookup,
+    ],
   );
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;
 }

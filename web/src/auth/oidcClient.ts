@@ -2,6 +2,7 @@
 import type { JWK } from "jose";
 import { checkAccessTokenHash, checkClaims, verifyIdToken } from "./idToken";
 import { identitySettings, NONCE_LIFETIME_MS, type IdentitySettings } from "./identitySettings";
+import { fetchWithin } from "@/services/boundedFetch";
 import { OidcError } from "./oidcError";
 import { codeChallenge, makeCodeVerifier, makeNonce } from "./randomTexts";
 import type { Authentication } from "./session";
@@ -63,7 +64,7 @@ async function requestTokens(identity: IdentitySettings, pending: PendingLogin, 
     ["redirect_uri", identity.redirectUri],
     ["code_verifier", pending.codeVerifier],
   ]);
-  const response = await fetch(identity.tokenEndpoint, {
+  const response = await fetchWithin("signIn", identity.tokenEndpoint, {
     method: "POST",
     headers: { "Content-Type": "application/x-www-form-urlencoded" },
     body: body.toString(),
@@ -77,7 +78,7 @@ async function requestTokens(identity: IdentitySettings, pending: PendingLogin, 
 }
 
 async function fetchSignerKeys(identity: IdentitySettings): Promise<JWK[]> {
-  const response = await fetch(identity.keySetEndpoint, { cache: "no-store" });
+  const response = await fetchWithin("signIn", identity.keySetEndpoint, { cache: "no-store" });
   if (!response.ok)
     throw new OidcError("invalid_jwks_response", `Fetching signer keys failed with response status ${response.status}`);
   const body = (await response.json()) as { keys?: unknown };

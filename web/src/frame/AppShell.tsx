@@ -7,6 +7,7 @@ import { NavigationProvider } from "@/navigation/NavigationProvider";
 import { NotificationStack } from "@/notifications/NotificationProvider";
 import { useEvent } from "@/platform";
 import { PlaylistNameDialog } from "@/playlists/PlaylistNameDialog";
+import { useCustomerRetryOnNavigation } from "@/preferences/AppDataLoader";
 import { InitialSetupDialog } from "@/preferences/InitialSetupDialog";
 import { SettingsDialog } from "@/preferences/SettingsDialog";
 import type { CatalogueMetadata, Category } from "@/services";
@@ -71,6 +72,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
   const setSidebarOpen = useSetSidebarOpen();
   const { isFilterBarOpen, toggleIsFilterBarOpen } = useFilterSort();
   const [flyout, setFlyout] = useState<FlyoutKey>("");
+  useCustomerRetryOnNavigation();
 
   useEffect(() => {
     if (sidebarOpen) setFlyout("");

@@ -1,7 +1,9 @@
 // Owns the state that seeds the store: the customer and organisation, the default folders and the
 // preferences read from the native side; runs the save sequence of the preference dialogs.
 import { useEffect, useMemo, useRef, useState, type ReactNode } from "react";
-import { useAuth, type Authentication } from "@/auth/AuthProvider";
+import { useLocation } from "react-router";
+import useSWR, { useSWRConfig } from "swr";
+import { useAuth, type Authentication, type StartLookup } from "@/auth/AuthProvider";
 import { notifyCritical } from "@/notifications/notify";
 import {
   BaseDirectory,
@@ -17,8 +19,9 @@ import {
   type Preferences,
   type Unlisten,
 } from "@/platform";
-import { validateUser } from "@/services";
-import type { StoreState } from "@/state/store";
+import { checkCustomer, type Customer } from "@/services";
+import { UserFamily, userKey } from "@/services/cacheKeys";
+import { useStoreState, type StoreState } from "@/state/store";
 import { useDocumentInputRules } from "./documentInputRules";
 import { defaultLibraryFolder, savePreferences } from "./saveSequence";
 
@@ -40,14 +43,15 @@ export function AppDataLoader({
   initialState: StoreState;
   children: (state: StoreState) => ReactNode;
 }) {
-  const { authn, userId, accessToken } = useAuth();
+  const { authn, userId, accessToken, startLookup } = useAuth();
   const [state, setState] = useState<StoreState>(() => ({
     categories: initialState.categories ?? [],
     details: { ...initialState.details },
   }));
   useDocumentInputRules();
-  // The session each load last answered for: a new session waits for its own answers.
-  const [answeredFor, setAnsweredFor] = useState<{ preferences?: Authentication; user?: Authentication }>({});
+  // The session the preferences load last answered for: a new session waits for its own answer.
+  const [preferencesFor, setPreferencesFor] = useState<Authentication | undefined>(undefined);
+  const customer = useCustomerRecord(authn, userId, accessToken, startLookup);
 
   const categories = initialState.categories;
   const websiteURL = initialState.details?.websiteURL;
@@ -107,8 +111,6 @@ export function AppDataLoader({
     void on("save-preferences", (payload) => void handlers.current.onSavePreferences(payload));
 
     if (authn) {
-      const answered = (load: "preferences" | "user") =>
-        setAnsweredFor((current) => (current[load] === authn ? current : { ...current, [load]: authn }));
       loadUserPreferences()
         .then((loaded) => {
           if (!isRecord(loaded)) throw new Error("the preferences are not a record");
@@ -118,18 +120,7 @@ export function AppDataLoader({
           void emitLogged("preferences-loaded", loaded);
         })
         .catch((error: unknown) => console.error("Error loading preferences:", errorText(error)))
-        .finally(() => answered("preferences"));
-
-      (async () => {
-        let user: StoreState["user"];
-        if (userId && accessToken) {
-          user = await validateUser(userId, accessToken);
-          if (!user) console.error("Error getting user data for session");
-        }
-        setState((current) => ({ ...current, user, team: teamOf(authn) }));
-      })()
-        .catch((error: unknown) => console.error("Error fetching data: ", error))
-        .finally(() => answered("user"));
+        .finally(() => setPreferencesFor(authn));
     }
 
     Promise.all([resolveDirectory(BaseDirectory.AppCache), defaultLibraryFolder()])
@@ -153,11 +144,68 @@ export function AppDataLoader({
     getApplicationUpdates().catch((error: unknown) => console.error("Error fetching updates:", errorText(error)));
   }, [authn]);
 
-  const preferencesLoaded = !!authn && answeredFor.preferences === authn;
-  const userLoaded = !!authn && answeredFor.user === authn;
+  const preferencesLoaded = !!authn && preferencesFor === authn;
+  const userLoaded = !!authn && customer.answered;
+  const user = customer.record;
   const fed = useMemo(
-    () => ({ ...state, loaded: { preferences: preferencesLoaded, user: userLoaded } }),
-    [state, preferencesLoaded, userLoaded],
+    () => ({
+      ...state,
+      user,
+      team: authn && userLoaded ? teamOf(authn) : undefined,
+      loaded: { preferences: preferencesLoaded, user: userLoaded },
+    }),
+    [state, user, authn, preferencesLoaded, userLoaded],
   );
   return <>{children(fed)}</>;
+}
+
+/**
+ * The session's customer record through the request cache, so that a failed lookup is asked again
+ * with the cache's back-off until the service answers. The lookup that the start-up check made for
+ * the restored session is its first answer: the service is asked once at start, not twice.
+ */
+function useCustomerRecord(
+  authn: Authentication | null,
+  userId: string,
+  accessToken: string,
+  startLookup: StartLookup | null,
+): { record?: Customer; answered: boolean } {
+  const handedOver = useRef<Authentication | null>(null);
+  const key = authn && userId && accessToken ? userKey(UserFamily.customer, userId, accessToken) : null;
+  const { data, error } = useSWR(key, async () => {
+    let check;
+    if (authn && startLookup?.authn === authn && handedOver.current !== authn) {
+      handedOver.current = authn;
+      check = startLookup.check;
+    } else check = await checkCustomer(userId, accessToken);
+    if (check.verdict === "failed") {
+      console.error("Error getting user data for session");
+      throw new Error("the customer service did not answer");
+    }
+    if (check.verdict === "refused") console.error("Error getting user data for session");
+    return check.verdict === "found" ? check.customer : null;
+  });
+  return { record: data ?? undefined, answered: key === null || data !== undefined || error !== undefined };
+}
+
+/**
+ * Asks for a customer record that the service has not given yet whenever the user moves to
+ * another page, besides the request cache's back-off, whose waits grow long in a long outage.
+ */
+export function useCustomerRetryOnNavigation() {
+  const { pathname, search } = useLocation();
+  const { userId, accessToken } = useAuth();
+  const { user, loaded } = useStoreState();
+  const { mutate } = useSWRConfig();
+  const retry = useRef<(() => unknown) | null>(null);
+  retry.current =
+    loaded?.user && !user && userId && accessToken
+      ? () => mutate(userKey(UserFamily.customer, userId, accessToken))
+      : null;
+  const shownPage = useRef(`${pathname}${search}`);
+  useEffect(() => {
+    if (shownPage.current === `${pathname}${search}`) return;
+    shownPage.current = `${pathname}${search}`;
+    void retry.current?.();
+  }, [pathname, search]);
 }

@@ -22,6 +22,8 @@ export const UserFamily = {
   downloadHistoryMap: "/api/downloads",
   userDownloads: "/api/user/downloads",
   playlist: "playlist",
+  /** The customer record, under the session's token as well: each session asks for its own. */
+  customer: "customer",
 } as const;
 
 export type CatalogueFamilyName = (typeof CatalogueFamily)[keyof typeof CatalogueFamily];

@@ -1,13 +1,14 @@
 // Public catalogue reads (Basic credential). Error and wrongly shaped bodies give empty results
 // with a console diagnostic; unparsable bodies and network failures fail the call.
 import { ImageType } from "@/vocabulary";
+import { fetchWithin } from "./boundedFetch";
 import { basicAuthHeader, catalogueBase, SERVER_ERROR_STATUSES } from "./config";
 import { pickImage, rewriteImagePaths } from "./images";
 import { queryText } from "./query";
 import type { Asset, AssetQuery, CatalogueMetadata, Category, Collection, ImageRecord } from "./records";
 
 async function readCatalogue(path: string): Promise<unknown> {
-  const response = await fetch(`${catalogueBase()}/${path}`, { headers: basicAuthHeader() });
+  const response = await fetchWithin("pageData", `${catalogueBase()}/${path}`, { headers: basicAuthHeader() });
   return response.json();
 }
 

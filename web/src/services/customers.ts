@@ -1,5 +1,6 @@
 // The signed-in customer's data (access token; a non-2xx status is a failure).
 import { HttpStatus } from "@/vocabulary";
+import { fetchWithin } from "./boundedFetch";
 import { authHeader, catalogueBase, customersBase } from "./config";
 import { readJsonOrNothing, ServiceError } from "./errors";
 import { presentEntries, queryText, withQuery } from "./query";
@@ -17,7 +18,7 @@ export type CustomerCheck =
 
 export async function checkCustomer(userId: string, token: string): Promise<CustomerCheck> {
   try {
-    const response = await fetch(customerPath(userId), { headers: authHeader(token) });
+    const response = await fetchWithin("customerRecord", customerPath(userId), { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching customer", response.status);
       const refused = response.status === HttpStatus.Unauthorized || response.status === HttpStatus.Forbidden;
@@ -39,7 +40,7 @@ export const validateUser = (userId: string, token: string) => fetchCustomer(use
 
 export async function fetchSnapshotInfo(token: string): Promise<SnapshotInfo | undefined> {
   try {
-    const response = await fetch(`${catalogueBase()}/snapshots`, { headers: authHeader(token) });
+    const response = await fetchWithin("pageData", `${catalogueBase()}/snapshots`, { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching snaphot", response.status);
       return undefined;
@@ -63,7 +64,7 @@ export async function requestDownloadLink(
   ])}`;
   let response: Response;
   try {
-    response = await fetch(path, {
+    response = await fetchWithin("action", path, {
       method: "POST",
       headers: { ...authHeader(token), "Content-Type": "application/json" },
       body: "{}",
@@ -91,9 +92,8 @@ export async function fetchDownloadHistory(
 ): Promise<DownloadHistoryEntry[] | undefined> {
   try {
     const query = parameterText(parameters);
-    const response = await fetch(`${customerPath(userId)}/download-links${query ? `?${query}` : ""}`, {
-      headers: authHeader(token),
-    });
+    const path = `${customerPath(userId)}/download-links${query ? `?${query}` : ""}`;
+    const response = await fetchWithin("pageData", path, { headers: authHeader(token) });
     if (!response.ok) {
       console.error("Error fetching download history:", `Status ${response.status}`);
       return undefined;
@@ -125,7 +125,7 @@ async function fetchIdMap(
   const entries: Array<[string, string]> = [["resolved", String(resolved)]];
   if (size !== undefined && size !== null && size !== "") entries.push(["size", String(size)]);
   try {
-    const response = await fetch(`${path}${withQuery(entries)}`, { headers: authHeader(token) });
+    const response = await fetchWithin("pageData", `${path}${withQuery(entries)}`, { headers: authHeader(token) });
     if (!response.ok) {
       console.error(errorText, `Status ${response.status}`);
       return {};
@@ -153,7 +153,7 @@ export async function readFavouritesList(
   let response: Response;
   let body: unknown;
   try {
-    response = await fetch(path, { headers: authHeader(token), cache: "no-store" });
+    response = await fetchWithin("pageData", path, { headers: authHeader(token), cache: "no-store" });
     if (response.ok) body = await response.json();
   } catch (error) {
     console.error("Error fetching favourites:", error);
@@ -176,7 +176,7 @@ export const fetchFavouritesMap = (userId: string, token: string, size?: number 
 async function send(path: string, init: RequestInit): Promise<void> {
   let response: Response;
   try {
-    response = await fetch(path, init);
+    response = await fetchWithin("action", path, init);
   } catch (error) {
     throw new ServiceError(error instanceof Error ? error.message : String(error), 0, undefined, path);
   }

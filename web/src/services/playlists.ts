@@ -1,3 +1,4 @@
+import { fetchWithin } from "./boundedFetch";
 import { customersBase, jsonAuthHeaders } from "./config";
 import { ServiceError } from "./errors";
 import { presentEntries, withQuery } from "./query";
@@ -8,7 +9,7 @@ const playlistPath = (userId: string, playlistId: string) =>
   `${playlistsPath(userId)}/${encodeURIComponent(playlistId)}`;
 
 async function call(url: string, init: RequestInit, failure: string): Promise<Response> {
-  const response = await fetch(url, init);
+  const response = await fetchWithin(init.method && init.method !== "GET" ? "action" : "pageData", url, init);
   if (!response.ok) throw new ServiceError(failure, response.status);
   return response;
 }

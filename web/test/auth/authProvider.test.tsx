@@ -8,7 +8,10 @@ import { signInCompletionOf } from "@/auth/deepLinks";
 import { sessionJson, type Authentication } from "@/auth/session";
 import { hexToBytes } from "@/auth/sessionKey";
 import { overrideSettings } from "@/config/settings";
+import { requestCacheOptions } from "@/layout/requestCache";
+import { AppDataLoader, useCustomerRetryOnNavigation } from "@/preferences/AppDataLoader";
 import { UserFamily, userKey } from "@/services/cacheKeys";
+import { StoreProvider, type StoreState } from "@/state/store";
 import { fakeBridge } from "@/platform";
 import { renderAt } from "../render";
 import {
@@ -29,6 +32,7 @@ let signer: Signer;
 let latest: AuthValue;
 let customerStatus: number | "unreachable";
 let consoleLines: unknown[][];
+let requests: Array<{ url: string }>;
 
 beforeAll(async () => {
   signer = await makeSigner("k1");
@@ -98,7 +102,7 @@ beforeEach(() => {
   consoleLines = [];
   for (const method of ["log", "error"] as const)
     vi.spyOn(console, method).mockImplementation((...args: unknown[]) => void consoleLines.push(args));
-  stubServices({
+  requests = stubServices({
     // A code other than CODE comes back with a token for another sign-in.
     token: (form) =>
       tokenResponse(lastNonce, {
@@ -334,11 +338,20 @@ describe("the stored session at start", () => {
     expect(notifications()).toEqual([]);
   });
 
-  it.each([["unreachable" as const], [401]])("ends signed out when the customer service answers %s", async (status) => {
+  it.each<[string, number | "unreachable", string]>([
+    ["401", 401, "out"],
+    ["403", 403, "out"],
+    ["503", 503, `in:${USER}`],
+    ["a dropped connection", "unreachable", `in:${USER}`],
+  ])("a customer lookup at start that ends in %s: %s, with the text in place", async (_, status, after) => {
     customerStatus = status;
-    localStorage.setItem("zqvsession", storedText(session()));
+    const stored = storedText(session());
+    localStorage.setItem("zqvsession", stored);
     const app = start();
-    await waitFor(() => expect(app.state()).toBe("out"));
+    await waitFor(() => expect(app.state()).not.toBe("checking"));
+    expect(app.state()).toBe(after);
+    expect(localStorage.getItem("zqvsession")).toBe(stored);
+    expect(notifications()).toEqual([]);
   });
 
   it("keeps a sign-in that completes while the stored session is being checked", async () => {
@@ -372,6 +385,81 @@ describe("the stored session at start", () => {
     start("/logout/callback");
     await waitFor(() => expect(latest.isAuthProcessing).toBe(false));
     expect(fakeBridge().callsOf("decrypt")).toEqual([]);
+  });
+});
+
+describe("the customer record at start", () => {
+  let loaded: StoreState = {};
+  // The start-up check and the data loader on the program's request cache (its retries made short).
+  function startWithLoader() {
+    renderAt(
+      <SWRConfig value={{ ...requestCacheOptions, errorRetryInterval: 20 }}>
+        <AuthProvider>
+          <AppDataLoader initialState={{}}>
+            {(state) => {
+              loaded = state;
+              return <Probe />;
+            }}
+          </AppDataLoader>
+        </AuthProvider>
+      </SWRConfig>,
+    );
+    return () => screen.getByTestId("auth").textContent;
+  }
+  const customerRequests = () => requests.filter(({ url }) => url.includes("/customers/")).length;
+
+  it("after an outage, is asked for again when the user moves to another page", async () => {
+    function RetryOnNavigation() {
+      useCustomerRetryOnNavigation();
+      return null;
+    }
+    customerStatus = 503;
+    localStorage.setItem("zqvsession", storedText(session()));
+    // The cache's own next try lies far off here: only the move asks again.
+    const app = renderAt(
+      <SWRConfig value={{ ...requestCacheOptions, errorRetryInterval: 600_000 }}>
+        <AuthProvider>
+          <AppDataLoader initialState={{}}>
+            {(state) => {
+              loaded = state;
+              return (
+                <StoreProvider initialState={state}>
+                  <RetryOnNavigation />
+                </StoreProvider>
+              );
+            }}
+          </AppDataLoader>
+        </AuthProvider>
+      </SWRConfig>,
+    );
+    await waitFor(() => expect(loaded.loaded).toMatchObject({ user: true }));
+    expect(customerRequests()).toBe(1);
+    customerStatus = 200;
+    await act(() => app.router.navigate("/assets"));
+    await waitFor(() => expect(loaded.user).toEqual({ id: USER }));
+    expect(customerRequests()).toBe(2);
+  });
+
+  it("is asked for once, for the check and the loader alike", async () => {
+    localStorage.setItem("zqvsession", storedText(session()));
+    const state = startWithLoader();
+    await waitFor(() => expect(loaded.user).toEqual({ id: USER }));
+    expect(state()).toBe(`in:${USER}`);
+    expect(loaded.loaded).toMatchObject({ user: true });
+    expect(customerRequests()).toBe(1);
+  });
+
+  it("after an outage at start, is asked for again until the service answers, in the same session", async () => {
+    customerStatus = 503;
+    localStorage.setItem("zqvsession", storedText(session()));
+    const state = startWithLoader();
+    await waitFor(() => expect(loaded.loaded).toMatchObject({ user: true }));
+    expect(state()).toBe(`in:${USER}`);
+    expect(loaded.user).toBeUndefined();
+    const restored = latest.authn;
+    customerStatus = 200;
+    await waitFor(() => expect(loaded.user).toEqual({ id: USER }));
+    expect(latest.authn).toBe(restored);
   });
 });
 
@@ -428,6 +516,8 @@ describe("signing out and session checks", () => {
     await act(async () => answerLate(["late"]));
     expect(state()).toBe("out");
     expect(JSON.stringify([...cache.keys(), ...cache.values()])).not.toMatch(new RegExp(`${USER}|favourite|late`));
+    // Nor the customer record that the start-up check read.
+    expect(latest.startLookup).toBeNull();
   });
 
   it("signs out on the menu's user-sign-out only while signed in", async () => {
