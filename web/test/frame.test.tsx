@@ -287,6 +287,30 @@ describe("RootLayout", () => {
       vi.unstubAllGlobals();
     }
   });
+
+  it("opens a page at its top; Back returns to where the user was", async () => {
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response("[]", { headers: { "Content-Type": "application/json" } })),
+    );
+    let scrollY = 0;
+    Object.defineProperty(window, "scrollY", { configurable: true, get: () => scrollY });
+    const scrollTo = vi.fn((_x: number, y: number) => void (scrollY = y));
+    vi.stubGlobal("scrollTo", scrollTo);
+    try {
+      const router = createMemoryRouter(routes, { initialEntries: ["/assets?categoryPathPrefix=Materials"] });
+      render(<RouterProvider router={router} />);
+      await screen.findByRole("button", { name: "Sign In" });
+      scrollY = 910;
+      await act(() => router.navigate("/"));
+      expect(scrollY).toBe(0);
+      await act(() => router.navigate(-1));
+      expect(scrollY).toBe(910);
+    } finally {
+      vi.unstubAllGlobals();
+      Object.defineProperty(window, "scrollY", { configurable: true, value: 0 });
+    }
+  });
 });
 
 describe("RailButton", () => {
