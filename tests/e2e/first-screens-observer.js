@@ -93,22 +93,25 @@
     const last = notices()[11].getBoundingClientRect();
     log(`notices 12, the last one starts below the window: ${last.top >= window.innerHeight}`);
     const pageBefore = window.scrollY;
+    // A stack that can scroll is followed to its end; one that cannot is reported as it stands.
     const atEnd = () => stack().scrollTop + stack().clientHeight >= stack().scrollHeight - 1;
     const reachedEnd = new Promise((resolve) => {
       const onScroll = () => atEnd() && (stack().removeEventListener("scroll", onScroll), resolve());
       stack().addEventListener("scroll", onScroll);
     });
     const wheelDone = keyF8();
+    const shownTop = Math.max(box.top, 0);
+    const shownBottom = Math.min(box.bottom, window.innerHeight);
     log(
-      `wheel over ${Math.round(box.left + box.width / 2)} ${Math.round(box.top + box.height / 2)} page ${window.innerWidth}x${window.innerHeight}`,
+      `wheel over ${Math.round(box.left + box.width / 2)} ${Math.round((shownTop + shownBottom) / 2)} page ${window.innerWidth}x${window.innerHeight}`,
     );
     await wheelDone;
-    await reachedEnd;
+    if (stack().scrollHeight > stack().clientHeight) await reachedEnd;
     await painted();
     const lastAfter = notices()[11].getBoundingClientRect();
     const within = lastAfter.top >= 0 && lastAfter.bottom <= window.innerHeight;
     log(
-      `notices wheeled to the end: the last one within the window: ${within}, page moved by ${window.scrollY - pageBefore}`,
+      `notices after the wheel: the last one within the window: ${within}, page moved by ${window.scrollY - pageBefore}`,
     );
     await stage("notices");
     for (const card of cards()) card.querySelector('button[aria-label="Dismiss notification"]')?.click();
