@@ -8,6 +8,7 @@
 // - notices: the maker's twelve notices stand in the stack; the suite turns the mouse wheel over
 //   it (then presses F8), and the stack must have scrolled to its last card with the page behind
 //   it unmoved;
+//   the same holds in a narrow, low window;
 // - scroll: the Materials page scrolled down, then "New" from the sidebar must open at its top.
 // At each stage worth a picture it waits for the suite's F8 key before it moves on.
 (() => {
@@ -114,6 +115,17 @@
       `notices after the wheel: the last one within the window: ${within}, page moved by ${window.scrollY - pageBefore}`,
     );
     await stage("notices");
+
+    // The suite makes the window narrow and low: the stack, now below the two-row header, still
+    // ends within the window and scrolls; then the window is made wide again.
+    await until(() => window.innerWidth < 961 && stack().style.top === "112px");
+    await painted();
+    const narrow = stack().getBoundingClientRect();
+    log(
+      `notices at ${window.innerWidth}x${window.innerHeight}: the stack ends within the window: ${narrow.bottom <= window.innerHeight}, it scrolls: ${stack().scrollHeight > stack().clientHeight}`,
+    );
+    await stage("notices-narrow");
+    await until(() => window.innerWidth >= 961 && document.querySelector('nav[aria-label="Sidebar"]'));
     for (const card of cards()) card.querySelector('button[aria-label="Dismiss notification"]')?.click();
     await until(() => !stack());
 
