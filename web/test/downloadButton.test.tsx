@@ -315,12 +315,13 @@ describe("DownloadButton before the library is known", () => {
   const faceOf = (code: string) =>
     document.querySelector(`[data-asset="${code}"] [data-download-face]`)?.getAttribute("data-download-face");
 
+  type HeldScan = { finish: () => void; fail: () => void };
   // A restart: the preferences answer first, then the scan lists the installed asset, then answers.
   it.each([
-    ["answers", (scan: { finish: () => void; fail: () => void }) => scan.finish()],
-    ["fails", (scan: { finish: () => void; fail: () => void }) => scan.fail()],
+    ["answers", (scan: HeldScan) => scan.finish()],
+    ["fails", (scan: HeldScan) => scan.fail()],
   ])("offers no download until the scan of the library %s", async (_name, settle) => {
-    const scan = { finish: () => undefined as void, fail: () => undefined as void };
+    const scan: HeldScan = { finish: () => undefined, fail: () => undefined };
     fakeBridge().answer(
       "load_manifests",
       () =>
