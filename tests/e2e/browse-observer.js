@@ -21,15 +21,7 @@
   };
   const picturesLoaded = () => until(() => [...document.images].filter(inWindow).every((image) => image.complete));
 
-  const pictureTaken = () =>
-    new Promise((resolve) => {
-      const onKey = (event) => {
-        if (event.key !== "F8") return;
-        document.removeEventListener("keydown", onKey, true);
-        resolve();
-      };
-      document.addEventListener("keydown", onKey, true);
-    });
+  const pictureTaken = () => keyPressed("F8");
 
   const stage = async (name) => {
     await painted();

@@ -137,7 +137,8 @@
     localStorage.setItem(MODEL_KEY, tile.getAttribute("aria-label"));
     log(`tile ${tile.getAttribute("aria-label")}`);
     tile.scrollIntoView({ block: "center" });
-    buttonNamed("Download", tile).click();
+    // The download is offered once the library scan has answered.
+    (await until(() => buttonNamed("Download", tile))).click();
     const ring = await until(() => {
       const bar = tile.querySelector('[role="progressbar"]');
       return bar && Number(bar.getAttribute("aria-valuenow")) > 0 ? bar : null;

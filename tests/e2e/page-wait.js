@@ -21,6 +21,17 @@ const until = (test) =>
     check();
   });
 
+/** Resolves at the next press of `key` in the page (a suite's signal, such as "picture taken"). */
+const keyPressed = (key) =>
+  new Promise((resolve) => {
+    const onKey = (event) => {
+      if (event.key !== key) return;
+      document.removeEventListener("keydown", onKey, true);
+      resolve();
+    };
+    document.addEventListener("keydown", onKey, true);
+  });
+
 /** Resolves after the next two frames, so what changed has been painted. */
 const painted = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
 

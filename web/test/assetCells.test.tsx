@@ -6,7 +6,7 @@ import { createRoot, type Root } from "react-dom/client";
 import { MemoryRouter } from "react-router";
 import { AssetCells, FIRST_CELLS } from "@/grids/AssetCells";
 import type { Asset } from "@/services";
-import { installObservers, Providers } from "./browseHarness";
+import { installObservers, Providers, reachEnd, watched } from "./browseHarness";
 import { signedOutAuth } from "./session";
 
 const asset = (index: number): Asset =>
@@ -36,7 +36,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
 });
 
-function drawFirst(count: number) {
+function drawFirst(count: number, onNearEnd: () => void = () => undefined) {
   const assets = Array.from({ length: count }, (_, index) => asset(index));
   root = createRoot(container);
   // The first commit alone: what the route change waits for.
@@ -44,7 +44,7 @@ function drawFirst(count: number) {
     root!.render(
       <MemoryRouter>
         <Providers auth={signedOutAuth}>
-          <AssetCells assets={assets} size={2} onNearEnd={() => undefined} />
+          <AssetCells assets={assets} size={2} onNearEnd={onNearEnd} />
         </Providers>
       </MemoryRouter>,
     ),
@@ -60,5 +60,20 @@ describe("tiles of a long list", () => {
   ])("%i assets: %i tiles come with the page, all of them right after", async (count, first) => {
     expect(drawFirst(count)).toBe(first);
     await waitFor(() => expect(screen.getAllByTestId("asset-tile")).toHaveLength(count));
+  });
+});
+
+describe("the scroll trigger of a long list", () => {
+  it("watches the last item's cell, so the first screenful asks for no further page", async () => {
+    const nearEnd = vi.fn();
+    drawFirst(FIRST_CELLS + 10, nearEnd);
+    reachEnd();
+    expect(nearEnd).not.toHaveBeenCalled();
+
+    await waitFor(() => expect(screen.getAllByTestId("asset-tile")).toHaveLength(FIRST_CELLS + 10));
+    const cells = [...watched].flatMap(({ elements }) => [...elements]);
+    expect(cells.map((cell) => cell.textContent)).toEqual([expect.stringContaining(`Asset ${FIRST_CELLS + 9}`)]);
+    reachEnd();
+    expect(nearEnd).toHaveBeenCalledTimes(1);
   });
 });

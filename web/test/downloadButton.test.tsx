@@ -112,6 +112,7 @@ describe("download button face", () => {
     installing: false,
     downloading: false,
     requesting: false,
+    libraryKnown: true,
   };
   it.each<[string, Partial<typeof none>, string]>([
     ["export error wins over installed", { exportStatus: "error", installed: true }, "error"],
@@ -125,6 +126,8 @@ describe("download button face", () => {
     ["installing", { installing: true, downloading: true, requesting: true }, "installing"],
     ["downloading", { downloading: true, requesting: true }, "downloading"],
     ["requesting", { requesting: true }, "requesting"],
+    ["installed before the library scan has answered", { installed: true, libraryKnown: false }, "installed"],
+    ["not yet known as installed before the library scan has answered", { libraryKnown: false }, "checking"],
     ["otherwise ready", {}, "ready"],
   ])("%s", (_name, facts, expected) => {
     expect(downloadFace({ ...none, ...facts })).toBe(expected);
@@ -145,7 +148,7 @@ describe("DownloadButton", () => {
         </div>
       </InstallTree>,
     );
-    fireEvent.click(screen.getByRole("button", { name: "Download" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Download" }));
     await waitFor(() => expect(face()).toBe("downloading"));
     const name = downloadName(material);
     expect(pageTag.mock.calls).toEqual([
@@ -189,7 +192,7 @@ describe("DownloadButton", () => {
         <DownloadButton asset={material} exportHandler={idleExport()} />
       </InstallTree>,
     );
-    const [tile, panel] = screen.getAllByRole("button", { name: "Download" });
+    const [tile, panel] = await screen.findAllByRole("button", { name: "Download" });
     fireEvent.click(tile);
     fireEvent.click(panel);
     await waitFor(() => expect(fakeBridge().callsOf("download_file")).toHaveLength(1));
@@ -213,7 +216,7 @@ describe("DownloadButton", () => {
         <DownloadButton asset={material} exportHandler={idleExport()} onDownloadComplete={onDownloadComplete} />
       </InstallTree>,
     );
-    fireEvent.click(screen.getByRole("button", { name: "Download" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Download" }));
     await waitFor(() => expect(notices()).toEqual([title]));
     expect(session.completeLogout).toHaveBeenCalledTimes(signsOut ? 1 : 0);
     expect(fakeBridge().callsOf("download_file")).toEqual([]);
@@ -229,7 +232,7 @@ describe("DownloadButton", () => {
         <DownloadButton asset={material} exportHandler={idleExport()} onDownloadComplete={onDownloadComplete} />
       </InstallTree>,
     );
-    fireEvent.click(screen.getByRole("button", { name: "Download" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Download" }));
     await waitFor(() => expect(onDownloadComplete).toHaveBeenCalled());
     expect(log).toHaveBeenCalledWith(`Download URL unavailable for Asset ${material.id}`);
     expect(fakeBridge().callsOf("download_file")).toEqual([]);
@@ -243,7 +246,7 @@ describe("DownloadButton", () => {
         <DownloadButton asset={material} exportHandler={idleExport()} />
       </InstallTree>,
     );
-    fireEvent.click(screen.getByRole("button", { name: "Download" }));
+    fireEvent.click(await screen.findByRole("button", { name: "Download" }));
     await waitFor(() => expect(face()).toBe("downloading"));
     expect((fakeBridge().callsOf("download_file")[0].args as { extractPath: string }).extractPath).toMatch(
       /^\/docs\/Quorvane\/materials\//,
@@ -304,5 +307,75 @@ describe("DownloadButton", () => {
       </InstallTree>,
     );
     expect(face()).toBe("error");
+  });
+});
+
+describe("DownloadButton before the library is known", () => {
+  const other = () => ({ ...material, id: "id-other", assetCode: "OTHER", productCode: "P9" }) as Asset;
+  const faceOf = (code: string) =>
+    document.querySelector(`[data-asset="${code}"] [data-download-face]`)?.getAttribute("data-download-face");
+
+  type HeldScan = { finish: () => void; fail: () => void };
+  // A restart: the preferences answer first, then the scan lists the installed asset, then answers.
+  it.each([
+    ["answers", (scan: HeldScan) => scan.finish()],
+    ["fails", (scan: HeldScan) => scan.fail()],
+  ])("offers no download until the scan of the library %s", async (_name, settle) => {
+    const scan: HeldScan = { finish: () => undefined, fail: () => undefined };
+    fakeBridge().answer(
+      "load_manifests",
+      () =>
+        new Promise((resolve, reject) => {
+          scan.finish = () => resolve(null);
+          scan.fail = () => reject("Failed to read directory: gone");
+        }),
+    );
+    const tree = (store: typeof STORE) => (
+      <InstallTree store={store}>
+        <span data-asset={material.assetCode}>
+          <DownloadButton asset={material} iconButton exportHandler={idleExport()} />
+        </span>
+        <span data-asset="OTHER">
+          <DownloadButton asset={other()} iconButton exportHandler={idleExport()} />
+        </span>
+      </InstallTree>
+    );
+    const { rerender } = render(tree({ details: STORE.details, loaded: { preferences: false, user: true } }));
+    expect([faceOf(material.assetCode), faceOf("OTHER")]).toEqual(["checking", "checking"]);
+
+    rerender(tree({ ...STORE, loaded: { preferences: true, user: true } }));
+    await waitFor(() => expect(fakeBridge().callsOf("load_manifests")).toHaveLength(1));
+    expect([faceOf(material.assetCode), faceOf("OTHER")]).toEqual(["checking", "checking"]);
+
+    const installed = { assetCode: material.assetCode, type: "MATERIAL", productCode: material.productCode };
+    act(() =>
+      fakeBridge().fire("manifests-loaded", {
+        manifests: [{ asset: installed, contents: [], rootPath: "/lib/materials/x" }],
+      }),
+    );
+    expect([faceOf(material.assetCode), faceOf("OTHER")]).toEqual(["installed", "checking"]);
+
+    await act(async () => settle(scan));
+    expect([faceOf(material.assetCode), faceOf("OTHER")]).toEqual(["installed", "ready"]);
+    expect(screen.getAllByRole("button", { name: "Download" })).toHaveLength(1);
+  });
+
+  it("waits again for the scan of a newly chosen library folder", async () => {
+    const scans: Array<() => void> = [];
+    fakeBridge().answer("load_manifests", () => new Promise((resolve) => scans.push(() => resolve(null))));
+    const tree = (folder: string) => (
+      <InstallTree store={{ ...STORE, preferences: { ...STORE.preferences!, user_assets_path: folder } }}>
+        <DownloadButton asset={material} iconButton exportHandler={idleExport()} />
+      </InstallTree>
+    );
+    const { rerender } = render(tree("/lib"));
+    await waitFor(() => expect(scans).toHaveLength(1));
+    await act(async () => scans[0]());
+    expect(face()).toBe("ready");
+    rerender(tree("/other"));
+    await waitFor(() => expect(scans).toHaveLength(2));
+    expect(face()).toBe("checking");
+    await act(async () => scans[1]());
+    expect(face()).toBe("ready");
   });
 });

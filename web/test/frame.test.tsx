@@ -249,6 +249,33 @@ describe("sidebar, rail and flyout", () => {
   });
 });
 
+describe("notification stack", () => {
+  // The stack ends at the window's bottom edge wherever the frame puts it, and scrolls on its own.
+  it.each<[string, AuthValue, number, boolean, number]>([
+    ["signed out", signedOutAuth, 1440, false, 16],
+    ["wide frame", signedIn, 1440, false, 56],
+    ["wide frame, filter bar open", signedIn, 1440, true, 104],
+    ["narrow frame", signedIn, 800, false, 112],
+    ["narrow frame, filter bar open", signedIn, 800, true, 160],
+  ])("%s: never reaches below the window", async (_name, auth, width, filterBar, top) => {
+    setWidth(width);
+    vi.spyOn(console, "log").mockImplementation(() => undefined);
+    renderAt(<Frame auth={auth} />, "/assets");
+    if (filterBar) await userEvent.click(screen.getAllByRole("button", { name: "Open filters" })[0]);
+    for (let index = 1; index <= 12; index++) {
+      act(() => fakeBridge().fire("new-notification", { title: `Notice ${index}`, description: "", type: "standard" }));
+    }
+    const stack = await screen.findByTestId("notification-stack");
+    expect(stack).toHaveTextContent("Notice 12");
+    expect(stack.style).toMatchObject({
+      top: `${top}px`,
+      maxHeight: `calc(100vh - ${top}px)`,
+      overflowY: "auto",
+      overscrollBehavior: "contain",
+    });
+  });
+});
+
 describe("randomize", () => {
   it.each([
     ["", 0.5, "/assets/random?seed=i"],
@@ -280,6 +307,30 @@ describe("RootLayout", () => {
       );
     } finally {
       vi.unstubAllGlobals();
+    }
+  });
+
+  it("opens a page at its top; Back returns to where the user was", async () => {
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => new Response("[]", { headers: { "Content-Type": "application/json" } })),
+    );
+    let scrollY = 0;
+    Object.defineProperty(window, "scrollY", { configurable: true, get: () => scrollY });
+    const scrollTo = vi.fn((_x: number, y: number) => void (scrollY = y));
+    vi.stubGlobal("scrollTo", scrollTo);
+    try {
+      const router = createMemoryRouter(routes, { initialEntries: ["/assets?categoryPathPrefix=Materials"] });
+      render(<RouterProvider router={router} />);
+      await screen.findByRole("button", { name: "Sign In" });
+      scrollY = 910;
+      await act(() => router.navigate("/"));
+      expect(scrollY).toBe(0);
+      await act(() => router.navigate(-1));
+      expect(scrollY).toBe(910);
+    } finally {
+      vi.unstubAllGlobals();
+      Object.defineProperty(window, "scrollY", { configurable: true, value: 0 });
     }
   });
 });

@@ -111,7 +111,7 @@ async function mountProvider() {
   const view = render(
     <NotificationProvider>
       <Probe />
-      <NotificationStack />
+      <NotificationStack top={0} />
     </NotificationProvider>,
   );
   await waitFor(() => expect(fakeBridge().listenerCount("application-update")).toBe(1));

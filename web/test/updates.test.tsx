@@ -22,7 +22,7 @@ async function mountUpdater() {
     <NotificationProvider>
       <AppUpdaterProvider requestHeaders={HEADERS}>
         <State />
-        <NotificationStack />
+        <NotificationStack top={0} />
         <UpdateDialog />
       </AppUpdaterProvider>
     </NotificationProvider>,

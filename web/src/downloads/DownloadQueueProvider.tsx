@@ -56,6 +56,7 @@ class QueueStore {
   }
 }
 const StoreContext = createContext<QueueStore | undefined>(undefined);
+const LibraryKnownContext = createContext<boolean | undefined>(undefined);
 
 export function DownloadQueueProvider({
   initialState = EMPTY_QUEUES,
@@ -71,31 +72,44 @@ export function DownloadQueueProvider({
     const action = progressAction(payload);
     if (action) dispatch(action);
   });
-  const scannedFolder = useLibraryScan(useStore().state.preferences?.user_assets_path ?? "", dispatch);
+  const { state: store } = useStore();
+  const folder = store.preferences?.user_assets_path ?? "";
+  const { scannedFolder, answeredFolder } = useLibraryScan(folder, dispatch);
+  // Until the preferences name the library and its scan has answered, no asset can be known as
+  // not installed; a store that no loader feeds has nothing to wait for.
+  const preferencesAnswered = store.loaded?.preferences ?? true;
+  const libraryKnown = preferencesAnswered && (folder === "" || answeredFolder === folder);
   useEvent("install-complete", ({ payload }) => {
     const action = installCompleteAction(payload, scannedFolder.current);
     if (action) dispatch(action);
   });
 
-  const [store] = useState(() => new QueueStore(state));
-  useLayoutEffect(() => store.publish(state), [store, state]);
+  const [queueStore] = useState(() => new QueueStore(state));
+  useLayoutEffect(() => queueStore.publish(state), [queueStore, state]);
 
   const value = useMemo(() => ({ state, dispatch }), [state]);
   return (
     <DispatchContext.Provider value={dispatch}>
-      <StoreContext.Provider value={store}>
-        <DownloadQueueContext.Provider value={value}>{children}</DownloadQueueContext.Provider>
+      <StoreContext.Provider value={queueStore}>
+        <LibraryKnownContext.Provider value={libraryKnown}>
+          <DownloadQueueContext.Provider value={value}>{children}</DownloadQueueContext.Provider>
+        </LibraryKnownContext.Provider>
       </StoreContext.Provider>
     </DispatchContext.Provider>
   );
 }
 
 /**
- * Rebuilds the export queue from the library folder's manifests whenever that folder changes; the
- * folder whose assets the export queue holds ("" before the first scan).
+ * Rebuilds the export queue from the library folder's manifests whenever that folder changes.
+ * `scannedFolder`: the folder whose assets the export queue holds ("" before the first scan);
+ * `answeredFolder`: the last folder whose scan has answered, either way.
  */
-function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>): RefObject<string> {
+function useLibraryScan(
+  folder: string,
+  dispatch: Dispatch<DownloadQueueAction>,
+): { scannedFolder: RefObject<string>; answeredFolder: string | undefined } {
   const lastScanned = useRef("");
+  const [answeredFolder, setAnsweredFolder] = useState<string>();
   useEffect(() => {
     const scan = folder !== "" && folder !== lastScanned.current;
     if (scan) {
@@ -117,11 +131,16 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
         // The listener is in place before the scan starts, so no batch is missed.
         if (!scan) return;
         started = true;
-        loadManifests(folder, MANIFEST_BATCH_SIZE).catch((error: unknown) =>
-          console.error("Error loading manifests:", errorText(error)),
-        );
+        loadManifests(folder, MANIFEST_BATCH_SIZE)
+          .catch((error: unknown) => console.error("Error loading manifests:", errorText(error)))
+          // Every batch comes before the command's answer.
+          .finally(() => active && setAnsweredFolder(folder));
       })
-      .catch((error: unknown) => console.error("Failed to listen to manifests-loaded", error));
+      .catch((error: unknown) => {
+        console.error("Failed to listen to manifests-loaded", error);
+        // No scan will answer for this folder: its assets show as not installed.
+        if (active && scan) setAnsweredFolder(folder);
+      });
     return () => {
       active = false;
       stop?.();
@@ -129,7 +148,7 @@ function useLibraryScan(folder: string, dispatch: Dispatch<DownloadQueueAction>)
       if (scan && !started && lastScanned.current === folder) lastScanned.current = "";
     };
   }, [folder, dispatch]);
-  return lastScanned;
+  return { scannedFolder: lastScanned, answeredFolder };
 }
 
 /** The whole queues and their dispatch; a list of every item uses it, a single asset's control does not. */
@@ -137,6 +156,12 @@ export const useDownloadQueue = () => requireContext(DownloadQueueContext, "useD
 
 export const useDownloadQueueDispatch = () =>
   requireContext(DispatchContext, "useDownloadQueueDispatch", "DownloadQueueProvider");
+
+/**
+ * Whether the export queue tells which assets are installed: false from the start (and after a
+ * change of the library folder) until the scan of the library has answered.
+ */
+export const useLibraryKnown = () => requireContext(LibraryKnownContext, "useLibraryKnown", "DownloadQueueProvider");
 
 type QueueName = keyof DownloadQueueState;
 

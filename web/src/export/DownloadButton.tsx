@@ -8,7 +8,7 @@ import { DownloadIcon } from "@/ui/icons";
 import { AssetType, Dcc } from "@/vocabulary";
 import { downloadFace } from "./downloadFace";
 import type { DownloadableAsset } from "@/downloads/downloadPaths";
-import { useQueueItem } from "@/downloads/DownloadQueueProvider";
+import { useLibraryKnown, useQueueItem } from "@/downloads/DownloadQueueProvider";
 import { ProgressRing } from "./ProgressRing";
 import { queueItemId } from "@/downloads/queueState";
 import { TriplanarButton } from "./TriplanarButton";
@@ -23,6 +23,7 @@ export interface DownloadButtonProps {
 }
 
 const SEND_GREEN = "#3BED94";
+const SPINNER_LABELS = { installing: "Installing", requesting: "Requesting download", checking: "Checking library" };
 
 /** Triplanar is offered for materials unless the application is Unreal Engine. */
 export const triplanarApplies = (assetType: string, dcc: string | undefined) =>
@@ -41,6 +42,7 @@ export function DownloadButton({
   const download = useQueueItem("downloads", id);
   const installing = useQueueItem("installQueue", id) !== undefined;
   const installed = useQueueItem("exportQueue", id) !== undefined;
+  const libraryKnown = useLibraryKnown();
   const textureLike = isTextureLike(asset.assetType);
   const compact = iconButton;
   const face = downloadFace({
@@ -49,6 +51,7 @@ export function DownloadButton({
     installing,
     downloading: download !== undefined,
     requesting,
+    libraryKnown,
   });
 
   const body = (() => {
@@ -91,8 +94,9 @@ export function DownloadButton({
           </FullButton>
         );
       case "installing":
-      case "requesting": {
-        const label = face === "installing" ? "Installing" : "Requesting download";
+      case "requesting":
+      case "checking": {
+        const label = SPINNER_LABELS[face];
         return compact ? (
           <CompactButton label={label}>
             <Spinner color="white" trackColor="white" />

@@ -139,12 +139,7 @@ function SignedInFrame({ metadata, children }: { metadata: CatalogueMetadata; ch
               <FilterBar className="fixed right-0 z-10" style={{ top: headerHeight, left: openSidebar ? 240 : 50 }} />
             )}
             <div style={{ paddingTop: isFilterBarOpen ? (wide ? 44 : 50) : 0 }}>{children}</div>
-            <div
-              className="fixed right-4"
-              style={{ top: headerHeight + (isFilterBarOpen ? 48 : 0), left: small ? 50 : undefined }}
-            >
-              <NotificationStack />
-            </div>
+            <NotificationStack top={headerHeight + (isFilterBarOpen ? 48 : 0)} left={small ? 50 : undefined} />
             {flyout && (
               <div
                 data-testid="flyout-layer"

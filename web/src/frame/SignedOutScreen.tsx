@@ -66,9 +66,7 @@ export function SignedOutScreen() {
           </IconButton>
         </div>
       )}
-      <div className="fixed top-4 right-4">
-        <NotificationStack />
-      </div>
+      <NotificationStack top={16} />
     </div>
   );
 }

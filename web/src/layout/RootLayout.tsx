@@ -1,4 +1,5 @@
 import { Suspense, useMemo, type ReactNode } from "react";
+import { ScrollRestoration } from "react-router";
 import useSWR, { SWRConfig } from "swr";
 import { AnalyticsInit } from "@/analytics/AnalyticsInit";
 import { AuthProvider, useAuth } from "@/auth/AuthProvider";
@@ -34,6 +35,8 @@ const NOT_ALLOWED_PATHS = ["/"];
 export function RootLayout({ children }: { children?: ReactNode }) {
   return (
     <>
+      {/* A page the user opens starts at its top; Back and Forward return to where the user was. */}
+      <ScrollRestoration />
       <AppHotkeys />
       <SWRConfig value={requestCacheOptions}>
         <Suspense fallback={<LoadingView />}>

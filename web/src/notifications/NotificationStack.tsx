@@ -9,7 +9,12 @@ export function stackWidth(windowWidth: number): number {
   return windowWidth - 50;
 }
 
-export function NotificationStack({ className = "" }: { className?: string }) {
+/**
+ * The stack, fixed 16 px from the window's right edge at `top` (and `left`, when given) as the frame
+ * places it. It ends at the window's bottom edge: a longer stack scrolls on its own, and the wheel
+ * over it never scrolls the page behind.
+ */
+export function NotificationStack({ top, left }: { top: number; left?: number }) {
   const { notifications, removeNotification } = useNotifications();
   const windowWidth = useWindowWidth();
   if (notifications.length === 0) return null;
@@ -17,8 +22,17 @@ export function NotificationStack({ className = "" }: { className?: string }) {
   return (
     <div
       data-testid="notification-stack"
-      className={`flex flex-col ${className}`}
-      style={{ width: stackWidth(windowWidth), gap: spacing, padding: spacing }}
+      className="fixed right-4 flex flex-col"
+      style={{
+        top,
+        left,
+        maxHeight: `calc(100vh - ${top}px)`,
+        overflowY: "auto",
+        overscrollBehavior: "contain",
+        width: stackWidth(windowWidth),
+        gap: spacing,
+        padding: spacing,
+      }}
     >
       {notifications.map((notification, index) => (
         <NotificationCard
