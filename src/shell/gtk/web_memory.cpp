@@ -7,8 +7,8 @@ WebMemoryPolicy application_view_memory_policy() {
         .cache_model = WEBKIT_CACHE_MODEL_DOCUMENT_BROWSER,
         .page_cache = false,
         .memory_limit_mb = 1024,
-        .conservative_threshold = 0.5,
-        .strict_threshold = 0.8,
+        .conservative_threshold = 0.4,
+        .strict_threshold = 0.6,
         .poll_interval_s = 5,
     };
 }

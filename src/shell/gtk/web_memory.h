@@ -16,7 +16,9 @@ struct WebMemoryPolicy {
     WebKitCacheModel cache_model;
     bool page_cache;
     // The web process's budget, and the fractions of it at which WebKit lets its caches go
-    // (conservative) and, past the strict one, everything it can.
+    // (conservative) and, past the strict one, everything it can. The conservative one sits near
+    // the process's size once the session has opened its pages: higher, nothing is let go before
+    // a long session has grown by half.
     unsigned memory_limit_mb;
     double conservative_threshold;
     double strict_threshold;
