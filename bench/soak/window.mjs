@@ -161,12 +161,27 @@ try {
    * for the rest of the session, and with it the whole page that element was part of.
    */
   async function firstTile() {
-    return syncScript(`const tile = [...document.querySelectorAll('[data-testid="asset-tile"]')]
+    return script(`const done = arguments[0];
+      const tile = [...document.querySelectorAll('[data-testid="asset-tile"]')]
         .find((t) => t.getClientRects().length > 0);
-      if (!tile) return null;
+      if (!tile) return done(null);
       tile.scrollIntoView({ block: "center" });
-      const box = tile.getBoundingClientRect();
-      return { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };`);
+      // Pressed only once the page has settled: three frames in a row come on time and the tile
+      // stays where it is. The driver sends each press once the page has handled the one before
+      // and GTK times them then, so presses into a busy page land too far apart for a double click.
+      const until = performance.now() + 10000;
+      let last = performance.now();
+      let box = tile.getBoundingClientRect();
+      let calm = 0;
+      const next = (now) => {
+        const moved = tile.getBoundingClientRect();
+        calm = now - last < 50 && moved.x === box.x && moved.y === box.y ? calm + 1 : 0;
+        last = now;
+        box = moved;
+        if (calm < 3 && now < until) return requestAnimationFrame(next);
+        done({ x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) });
+      };
+      requestAnimationFrame(next);`);
   }
   const pointer = (steps) => ({
     type: "pointer",
