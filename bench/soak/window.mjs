@@ -27,6 +27,7 @@ const app = resolve(process.argv[2] ?? join(root, "build/wrenfold"));
 const ACTIONS = Number(process.env.ACTIONS ?? 1000);
 const SNAPSHOT_ASSETS = Number(process.env.SNAPSHOT_ASSETS ?? 20000);
 const USER = "soak-tester";
+const DOUBLE_CLICK_MS = 1500;
 if (!statSync(app, { throwIfNoEntry: false })) {
   console.error(`soak window: ${app} is not built`);
   process.exit(1);
@@ -73,6 +74,14 @@ try {
     WRENFOLD_TEST_SCRIPT: join(work, "observer.js"),
   };
   mkdirSync(join(env.XDG_CONFIG_HOME, "com.quorvane.wrenfold"), { recursive: true });
+  // The driver's presses are timed when the window handles them, not when they were made as a
+  // person's are: on a loaded machine the two presses of a double click land further apart than
+  // GTK's 400 ms. A double-click time of its own keeps them one double click (see press below).
+  mkdirSync(join(env.XDG_CONFIG_HOME, "gtk-3.0"), { recursive: true });
+  writeFileSync(
+    join(env.XDG_CONFIG_HOME, "gtk-3.0/settings.ini"),
+    `[Settings]\ngtk-double-click-time=${DOUBLE_CLICK_MS}\n`,
+  );
   mkdirSync(library, { recursive: true });
   writeFileSync(
     join(env.XDG_CONFIG_HOME, "com.quorvane.wrenfold/preferences.json"),
@@ -194,10 +203,10 @@ try {
     await call("DELETE", `/session/${session}/actions`);
   }
   // GTK counts a press as the next click of a series when it comes within the double-click time
-  // (400 ms) near the last one: the next action's double-click on the tile that the last one
-  // clicked would be its third and fourth click, with no double-click event. A person's next
-  // action comes later than that; so do the bench's presses.
-  const SERIES_MS = 500;
+  // near the last one: the next action's double-click on the tile that the last one clicked
+  // would be its third and fourth click, with no double-click event. A person's next action comes
+  // later than that; so do the bench's presses.
+  const SERIES_MS = DOUBLE_CLICK_MS + 100;
   let lastPress = 0;
   async function press(steps) {
     const wait = lastPress + SERIES_MS - Date.now();
