@@ -308,7 +308,10 @@ try {
     async playlist(index) {
       // Created, renamed and deleted through the service, as another window of the same user would.
       const path = `${services.url}/api/customers/v3/customers/${USER}/playlists`;
-      const headers = { authorization: `Bearer ${services.issueAccessToken(USER)}`, "content-type": "application/json" };
+      const headers = {
+        authorization: `Bearer ${services.issueAccessToken(USER)}`,
+        "content-type": "application/json",
+      };
       const body = JSON.stringify({ name: `Soak ${++playlistNumber}`, version: 0 });
       const created = await (await fetch(path, { method: "POST", headers, body })).json();
       await go("/playlists", index);
@@ -319,8 +322,7 @@ try {
     settings: () => openAndClose(() => emit("open-preferences"), '[role="dialog"]'),
     about: () => openAndClose(() => emit("open-about-modal"), '[role="dialog"]'),
   };
-  const emit = (event) =>
-    syncScript(`window.__WRENFOLD__.emit(arguments[0], null); return true;`, [event]);
+  const emit = (event) => syncScript(`window.__WRENFOLD__.emit(arguments[0], null); return true;`, [event]);
   async function removeFavouriteThroughService(name) {
     const asset = catalogue.find((a) => a.name === name);
     if (!asset) return;
@@ -370,13 +372,17 @@ try {
   const floorEnd = windows.at(-1)[0];
   const peak = Math.max(...windows.slice(1).map(([, p]) => p), windows.length === 1 ? windows[0][1] : 0);
   const kindsEnd = pssByKind(webProcess);
-  for (const kind of Object.keys(kindsEnd).sort((a, b) => kindsEnd[b] - kindsEnd[a]).slice(0, 6))
+  for (const kind of Object.keys(kindsEnd)
+    .sort((a, b) => kindsEnd[b] - kindsEnd[a])
+    .slice(0, 6))
     console.log(
       `  web process PSS in ${kind}: after 200 actions ${(kindsAfter200?.[kind] ?? 0).toFixed(0)} MB, at the end ${kindsEnd[kind].toFixed(0)} MB`,
     );
   console.log(`  DOM elements in the page: after 200 actions ${nodesAfter200}, at the end ${await domNodes()}`);
   const imageRequests = services.requests.filter((r) => r.path.startsWith("/images/"));
-  console.log(`actions: ${ACTIONS} in ${((Date.now() - started) / 1000).toFixed(0)} s, ${routeTimes.length} route changes`);
+  console.log(
+    `actions: ${ACTIONS} in ${((Date.now() - started) / 1000).toFixed(0)} s, ${routeTimes.length} route changes`,
+  );
   console.log(`route change median: first 100 actions ${first.toFixed(1)} ms, last 100 ${last.toFixed(1)} ms`);
   console.log(
     `web process PSS: at the start ${startPss.toFixed(0)} MB, floor of the first 100 actions ` +

@@ -45,7 +45,8 @@ TEST(WebMemory, ThePressureSettingsHoldThePolicysValues) {
     }
 }
 
-// The context and the view's settings need a display; the real window applies them (bench/soak-window).
+// The context and the view's settings need a display; the real window applies them
+// (bench/soak-window).
 TEST(WebMemory, TheApplicationsViewKeepsNoBrowserCaches) {
     const WebMemoryPolicy policy = application_view_memory_policy();
     EXPECT_NE(policy.cache_model, WEBKIT_CACHE_MODEL_WEB_BROWSER);

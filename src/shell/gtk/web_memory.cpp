@@ -38,9 +38,9 @@ GObjectPtr<WebKitWebContext> new_web_context(WebKitWebsiteDataManager* data,
                                              const WebMemoryPolicy& policy) {
     const MemoryPressureSettingsPtr pressure = memory_pressure_settings(policy);
     // The pressure settings are taken only when the context is made.
-    auto context = GObjectPtr<WebKitWebContext>::adopt(WEBKIT_WEB_CONTEXT(
-        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
-                     "memory-pressure-settings", pressure.get(), nullptr)));
+    auto context = GObjectPtr<WebKitWebContext>::adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                        "memory-pressure-settings", pressure.get(), nullptr)));
     webkit_web_context_set_cache_model(context.get(), policy.cache_model);
     return context;
 }
