@@ -16,6 +16,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 import { installSoakBridge } from "./bridge.mjs";
+import { installProbe, median, routeMedian, sessionMix } from "./session-mix.mjs";
 
 const here = import.meta.dirname;
 const root = resolve(here, "../..");
@@ -70,25 +71,6 @@ function folderBytes(path) {
   if (!info) return 0;
   if (!info.isDirectory()) return info.size;
   return readdirSync(path).reduce((sum, name) => sum + folderBytes(join(path, name)), 0);
-}
-
-const median = (values) => {
-  if (values.length === 0) return NaN;
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-/** A small seeded generator, so two runs do the same mix. */
-function seeded(seed) {
-  let state = seed >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 const profile = mkdtempSync(join(tmpdir(), "wrenfold-soak-"));
@@ -206,20 +188,7 @@ try {
     };
   }
 
-  const routes = () => [
-    "/",
-    "/free",
-    "/collections",
-    `/collections?categoryPathPrefix=${pick(collectionCategories)}`,
-    `/collections/single?collectionId=${pick(collections)}&categoryPathPrefix=`,
-    `/assets?categoryPathPrefix=${pick(categories)}`,
-    "/favorites",
-    "/downloaded",
-    "/history",
-    "/playlists",
-  ];
-  const random = seeded(36);
-  const pick = (list) => list[Math.floor(random() * list.length)];
+  const { random, pick, nextAction, nextRoute } = sessionMix({ collectionCategories, collections, categories });
 
   const routeTimes = []; // [action index, path, ms]
   async function go(path, index) {
@@ -236,7 +205,7 @@ try {
   const favourites = [];
   const actions = {
     async route(index) {
-      await go(pick(routes()), index);
+      await go(nextRoute(), index);
     },
     async search(index) {
       const words = [pick(tags), ...(random() < 0.3 ? [pick(tags)] : [])];
@@ -342,25 +311,6 @@ try {
       headers: { authorization: `Bearer ${services.issueAccessToken(USER)}` },
     });
   }
-  // The mix, by weight: about half of the actions change the route.
-  const mix = [
-    ["route", 40],
-    ["search", 14],
-    ["details", 12],
-    ["contextMenu", 10],
-    ["favourite", 8],
-    ["download", 6],
-    ["playlist", 4],
-    ["settings", 3],
-    ["about", 3],
-  ];
-  const total = mix.reduce((sum, [, weight]) => sum + weight, 0);
-  const nextAction = () => {
-    let draw = random() * total;
-    for (const [name, weight] of mix) if ((draw -= weight) < 0) return name;
-    return mix[0][0];
-  };
-
   const start = await memory();
   let afterFirst;
   const started = Date.now();
@@ -398,9 +348,8 @@ try {
   const end = await memory();
   if (process.env.HEAP_SNAPSHOTS) await heapSnapshot(cdp, join(process.env.HEAP_SNAPSHOTS, "end.heapsnapshot"));
 
-  const window100 = (from, to) => routeTimes.filter(([i]) => i >= from && i < to).map(([, , ms]) => ms);
-  const first = median(window100(0, 100));
-  const last = median(window100(ACTIONS - 100, ACTIONS));
+  const first = routeMedian(routeTimes, 0, 100);
+  const last = routeMedian(routeTimes, ACTIONS - 100, ACTIONS);
   console.log(
     `actions: ${ACTIONS} in ${((Date.now() - started) / 1000).toFixed(0)} s, ${routeTimes.length} route changes`,
   );
@@ -473,38 +422,6 @@ try {
   await services?.close();
   await site?.close();
   rmSync(profile, { recursive: true, force: true });
-}
-
-/**
- * In the page: `soakProbe.navigate(path)` moves the router there as a link would (history entry
- * and popstate) and resolves with the time until the new page's content is present.
- */
-function installProbe() {
-  const main = () => document.querySelector("main");
-  const CONTENT = '[data-testid="asset-tile"], h1, h2, h3, p, a, img';
-  const loading = (area) => (area.textContent ?? "").includes("Loading...") || !!area.querySelector(".animate-pulse");
-  const frame = () => new Promise((done) => requestAnimationFrame(() => done()));
-  window.soakProbe = {
-    /** Null when the router is there already. */
-    async navigate(path) {
-      if (location.pathname + location.search === path) return null;
-      // What the previous page showed is marked; the new page is there once none of it is left
-      // (a list still drawing its further cells adds content to the old page, which must not count).
-      const before = main()?.textContent ?? "";
-      for (const element of main()?.querySelectorAll(CONTENT) ?? []) element.dataset.soakOld = "";
-      const present = () => {
-        const area = main();
-        if (!area || loading(area) || area.querySelector("[data-soak-old]")) return false;
-        return !!area.querySelector(CONTENT) || area.textContent !== before;
-      };
-      const started = performance.now();
-      history.pushState(history.state, "", path);
-      window.dispatchEvent(new PopStateEvent("popstate", { state: history.state }));
-      await frame();
-      for (let i = 0; i < 600 && !present(); i++) await frame();
-      return performance.now() - started;
-    },
-  };
 }
 
 /**

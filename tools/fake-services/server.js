@@ -12,6 +12,7 @@ import { customerRoutes } from "./lib/customerRoutes.js";
 import { defaultNotices } from "./lib/notices.js";
 import { playlistRoutes } from "./lib/playlistRoutes.js";
 import { createIdentityProvider, identityPaths, withoutSecrets } from "./lib/identityProvider.js";
+import { sendImage } from "./lib/imageRoute.js";
 import { coloursFor, makePng } from "./lib/png.js";
 import { buildSetting } from "./lib/settings.js";
 import { startUpdateService } from "./lib/updates.js";
@@ -224,7 +225,7 @@ export async function startFakeServices(options = {}) {
 
     const imageMatch = /^\/images\/([A-Za-z0-9._-]+)$/.exec(path);
     if (imageMatch && method === "GET")
-      return send(response, 200, imageBytes(imageMatch[1].replace(/\.png$/, "")), "image/png");
+      return sendImage(request, response, imageBytes(imageMatch[1].replace(/\.png$/, "")));
 
     const archiveMatch = /^\/archives\/([A-Za-z0-9-]+)\.zip$/.exec(path);
     if (archiveMatch && method === "GET") {

@@ -224,6 +224,49 @@ describe("asset tile", () => {
     expect([...renders.keys()]).toEqual([]);
   });
 
+  it("a click redraws the tile it selects and the one it leaves, no other tile of the grid", async () => {
+    const assets = Array.from({ length: 12 }, (_, i) => ({
+      ...ASSET,
+      id: `s${i}`,
+      name: `Tile ${i}`,
+      assetCode: `S${i}`,
+    })) as Asset[];
+    const renders = new Map<string, number>();
+    const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
+    const router = createMemoryRouter(
+      [
+        {
+          path: "*",
+          element: (
+            <Providers>
+              {assets.map((asset) => (
+                <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
+                  <AssetTile asset={asset} />
+                </Profiler>
+              ))}
+            </Providers>
+          ),
+        },
+      ],
+      { initialEntries: ["/assets"] },
+    );
+    render(<RouterProvider router={router} />);
+    await screen.findAllByRole("button", { name: "Add to favourites" });
+    await act(async () => undefined);
+    const tile = (name: string) => screen.getByRole("gridcell", { name });
+
+    renders.clear();
+    fireEvent.click(tile("Tile 2"));
+    expect([...renders.keys()]).toEqual(["s2"]);
+    expect(tile("Tile 2")).toHaveAttribute("aria-selected", "true");
+
+    renders.clear();
+    fireEvent.click(tile("Tile 7"));
+    expect([...renders.keys()].sort()).toEqual(["s2", "s7"]);
+    expect(tile("Tile 2")).toHaveAttribute("aria-selected", "false");
+    expect(tile("Tile 7")).toHaveAttribute("aria-selected", "true");
+  });
+
   it("opening the playlist dialog from one tile's menu re-renders no tile", async () => {
     const assets = Array.from({ length: 6 }, (_, i) => ({
       ...ASSET,

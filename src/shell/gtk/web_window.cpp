@@ -8,6 +8,7 @@
 #include "common/console_line.h"
 #include "json/json.h"
 #include "shell/gtk/app_scheme.h"
+#include "shell/gtk/web_memory.h"
 #include "shell/gtk/webkit_ptr.h"
 #include "shell/page_call.h"
 
@@ -83,8 +84,8 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     auto data_manager = GObjectPtr<WebKitWebsiteDataManager>::adopt(webkit_website_data_manager_new(
         "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
         options.cache_dir.c_str(), nullptr));
-    context_ = GObjectPtr<WebKitWebContext>::adopt(
-        webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    const WebMemoryPolicy memory = application_view_memory_policy();
+    context_ = new_web_context(data_manager.get(), memory);
     register_app_scheme(context_.get(), files);
     if (options.automation) {
         webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -115,6 +116,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
     webkit_settings_set_enable_write_console_messages_to_stdout(settings.get(),
                                                                 options.console_to_stdout);
     webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    apply_view_memory_policy(settings.get(), memory);
     if (options.draw_without_compositing)
         webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);

@@ -11,7 +11,7 @@ import { useContainerWidth } from "@/ui/useContainerWidth";
 import { usePlaylistActions, usePlaylistDialogSetters, usePlaylists } from "@/playlists/PlaylistProvider";
 import type { Asset } from "@/services";
 import { useStore } from "@/state/store";
-import { useCardSize, useSelectedAsset, useSetDetailsAsset, useSetSelectedAsset } from "@/state/viewState";
+import { useCardSize, useIsSelectedAsset, useSetDetailsAsset, useSetSelectedAsset } from "@/state/viewState";
 import { CircleCheckIcon, CornersIcon } from "@/ui/browseIcons";
 import { useContextMenu } from "@/ui/menu/ContextMenuProvider";
 import { httpUrl } from "@/ui/safeUrl";
@@ -44,7 +44,6 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const navigate = useNavigate();
   const { state: store } = useStore();
   const cardSize = useCardSize();
-  const selectedAsset = useSelectedAsset();
   const setSelectedAsset = useSetSelectedAsset();
   const setDetailsAsset = useSetDetailsAsset();
   const { openMenu } = useContextMenu();
@@ -76,7 +75,7 @@ function AssetTileCard({ asset, onUpdate, preload = false }: AssetTileProps) {
   const sendExport = useAssetExport(exportInputs);
   const draggable = isDraggable(asset.assetType, dcc, libraryFolder);
   const onDragStart = useDragOut({ draggable, exportItem, dcc, record: mainExport });
-  const selected = !!selectedAsset && selectedAsset.id === asset.id;
+  const selected = useIsSelectedAsset(asset.id);
   const favourite = !!favourites[asset.id];
   const tags = Array.isArray(asset.tags) ? asset.tags : [];
 
