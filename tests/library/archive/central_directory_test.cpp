@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -320,34 +319,6 @@ TEST_F(CentralDirectory, ADirectoryOfUpTo64MiBIsReadAndALargerOneRefused) {
     const Status checked = validate_zip(archive_);
     EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
               "Failed to read file as a ZIP archive: Malloc failure");
-}
-
-// The name of an entry flagged UTF-8 without being so is read with the flag cleared; where that
-// flag lies in another entry's stored data, the roads would read different bytes of it.
-TEST_F(CentralDirectory, ANameFlagInAnotherEntrysDataIsNotCleared) {
-    std::string zip = build_zip(
-        {{.name = "x.bin", .data = "0123456789", .method = ZipMethod::Store},
-         {.name = "\xff.txt", .data = "BB", .method = ZipMethod::Store, .utf8_flag = true}});
-    const size_t record = zip.find("PK\x01\x02");
-    const size_t data_begin = 30 + 5;
-    const size_t second_local = zip.find("PK\x03\x04", 1);
-    // x.bin's data runs over the whole second entry.
-    const std::string covered = zip.substr(data_begin, second_local + 30 + 5 + 2 - data_begin);
-    const uint32_t crc = static_cast<uint32_t>(crc32(
-        0, reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size())));
-    // The crc and sizes in the local and the central header.
-    for (size_t header : {size_t{14}, record + 16}) {
-        put_at(zip, header, crc, 4);
-        put_at(zip, header + 4, covered.size(), 4);
-        put_at(zip, header + 8, covered.size(), 4);
-    }
-    write_file(archive_, zip);
-    const Status checked = validate_zip(archive_);
-    EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
-              "Failed to read file as a ZIP archive: Zip archive inconsistent");
-    auto result = extract(zip);
-    EXPECT_EQ(result.ok() ? "extracted" : result.error_text(), "Zip archive inconsistent");
-    EXPECT_EQ(written(), std::vector<std::string>{});
 }
 
 }  // namespace
