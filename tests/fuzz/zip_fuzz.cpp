@@ -3,7 +3,8 @@
 // inside it, and the files written hold no more bytes than the archive's entries declare (however
 // the entries share data or lie about their sizes). And the directory read apart from libzip puts
 // every entry where libzip's does: the stored bytes libzip reads for an entry are the bytes at the
-// offset read apart.
+// offset read apart. And what passes the check is what plain libzip opens: nothing is mended on the
+// way, so no two entries libzip refuses can become one file.
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,8 +30,24 @@ using wf::fuzz::Sandbox;
 
 namespace {
 
+// Whether libzip, given the bytes as they are, opens the archive with `entries` entries.
+bool plain_libzip_lists(const uint8_t* data, size_t size, uint64_t entries) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data, size, 0, &error);
+    zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        return false;
+    }
+    const bool same = zip_get_num_entries(archive, 0) == static_cast<zip_int64_t>(entries);
+    zip_discard(archive);
+    return same;
+}
+
 // The decoded sizes that the central directory declares, summed, as the extraction's own reader
-// lists them (plain libzip may settle on another directory when a name's flag is mended first).
+// lists them.
 uint64_t declared_total(const std::string& path) {
     wf::Result<wf::FileDescriptor> file = wf::open_archive_file(path);
     if (!file) return UINT64_MAX;
@@ -50,11 +67,13 @@ uint64_t declared_total(const std::string& path) {
 // Compared up to this many stored bytes an entry, to keep each input quick.
 constexpr uint64_t kMaxComparedBytes = uint64_t{1} << 20;
 
-void check_entries_lie_where_libzip_reads_them(const std::string& path) {
+void check_entries_lie_where_libzip_reads_them(const uint8_t* data, size_t size,
+                                               const std::string& path) {
     wf::Result<wf::FileDescriptor> file = wf::open_archive_file(path);
     FUZZ_CHECK(file.ok());
     wf::Result<wf::ZipArchive> archive = wf::ZipArchive::from_file(std::move(file).value());
     FUZZ_CHECK(archive.ok());  // as validate_zip found
+    FUZZ_CHECK(plain_libzip_lists(data, size, archive->entry_count()));
     for (uint64_t index = 0; index < archive->entry_count(); ++index) {
         const wf::Result<wf::ZipEntry> entry = archive->entry(index);
         if (!entry || entry->data.compressed_size > kMaxComparedBytes) continue;
@@ -81,7 +100,7 @@ bool is_inside(const fs::path& path, const fs::path& folder) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemoryFile archive(std::string_view(reinterpret_cast<const char*>(data), size));
     if (!wf::validate_zip(archive.path())) return 0;
-    check_entries_lie_where_libzip_reads_them(archive.path());
+    check_entries_lie_where_libzip_reads_them(data, size, archive.path());
 
     const Sandbox sandbox;
     const wf::Result<std::vector<wf::AssetContent>> contents =

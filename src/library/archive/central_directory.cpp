@@ -139,8 +139,6 @@ std::optional<std::vector<CentralRecord>> read_records(int fd, const DirectoryCl
             kCentralHeaderSize + name_length + extra_length + comment_length;
         if (central.size() - at < record_length) return std::nullopt;
         records.push_back(CentralRecord{
-            claim.offset + at, static_cast<uint16_t>(little_endian(header, 8, 2)),
-            std::string(central.substr(at + kCentralHeaderSize, name_length)),
             static_cast<uint32_t>(little_endian(header, 16, 4)),
             static_cast<uint32_t>(little_endian(header, 20, 4)),
             static_cast<uint32_t>(little_endian(header, 24, 4)),

@@ -1,12 +1,10 @@
 #pragma once
 // The central directory as stored in the file, read apart from libzip for what libzip does not
-// tell: each entry's raw flags and name and where its local header is. The end record is found
-// as libzip finds it, so that both read the same directory; records come in the order libzip
-// indexes them.
+// tell: where each entry's local header is. The end record is found as libzip finds it, so that
+// both read the same directory; records come in the order libzip indexes them.
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "common/result.h"
@@ -14,9 +12,6 @@
 namespace wf {
 
 struct CentralRecord {
-    uint64_t record_offset = 0;  // of the central header in the file
-    uint16_t flags = 0;
-    std::string name;  // raw bytes
     // The 32-bit fields as stored (0xFFFFFFFF when the value stands in the zip64 extra field).
     uint32_t crc = 0;
     uint32_t compressed_size = 0;

@@ -25,16 +25,7 @@ struct PreadSource {
     std::unique_ptr<char[]> window = std::make_unique<char[]>(kWindowSize);
     zip_uint64_t window_start = 0;
     size_t window_length = 0;
-    std::vector<uint64_t> cleared_flag_bytes;  // sorted
 };
-
-// Clears the UTF-8 name bit in the flag bytes that fall into [offset, offset + length).
-void clear_flag_bits(const PreadSource& source, char* data, zip_uint64_t offset, size_t length) {
-    const auto& bytes = source.cleared_flag_bytes;
-    for (auto it = std::lower_bound(bytes.begin(), bytes.end(), offset);
-         it != bytes.end() && *it < offset + length; ++it)
-        data[*it - offset] = static_cast<char>(data[*it - offset] & ~0x08);
-}
 
 // Reads at `offset` from the file; 0 at its end.
 ssize_t pread_at(PreadSource& source, char* data, size_t length, zip_uint64_t offset) {
@@ -57,7 +48,6 @@ zip_int64_t read_at(PreadSource& source, void* data, zip_uint64_t length) {
                 zip_error_set(&source.error, ZIP_ER_READ, errno);
                 return -1;
             }
-            clear_flag_bits(source, out, source.offset, static_cast<size_t>(count));
             source.offset += static_cast<zip_uint64_t>(count);
             return count;
         }
@@ -73,7 +63,6 @@ zip_int64_t read_at(PreadSource& source, void* data, zip_uint64_t length) {
     const size_t skip = static_cast<size_t>(source.offset - source.window_start);
     const size_t count = std::min<size_t>(length, source.window_length - skip);
     std::memcpy(out, source.window.get() + skip, count);
-    clear_flag_bits(source, out, source.offset, count);
     source.offset += count;
     return static_cast<zip_int64_t>(count);
 }
@@ -125,14 +114,12 @@ zip_int64_t pread_source_callback(void* state, void* data, zip_uint64_t length,
 
 }  // namespace
 
-Result<zip_source_t*> make_pread_source(FileDescriptor file,
-                                        std::vector<uint64_t> cleared_flag_bytes) {
+Result<zip_source_t*> make_pread_source(FileDescriptor file) {
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return make_error(last_os_error_text());
     auto source = std::make_unique<PreadSource>();
     source->file = std::move(file);
     source->size = static_cast<zip_uint64_t>(info.st_size);
-    source->cleared_flag_bytes = std::move(cleared_flag_bytes);
     zip_error_init(&source->error);
     zip_error_t error;
     zip_error_init(&error);

@@ -5,18 +5,12 @@
 
 #include <zip.h>
 
-#include <cstdint>
-#include <vector>
-
 #include "common/posix_handles.h"
 #include "common/result.h"
 
 namespace wf {
 
-// Takes the file over (it is closed when libzip frees the source, or here on failure). The
-// bytes at `cleared_flag_bytes` (sorted file offsets) are read with their UTF-8 name bit (0x08)
-// cleared: see flagged_names.h.
-Result<zip_source_t*> make_pread_source(FileDescriptor file,
-                                        std::vector<uint64_t> cleared_flag_bytes = {});
+// Takes the file over (it is closed when libzip frees the source, or here on failure).
+Result<zip_source_t*> make_pread_source(FileDescriptor file);
 
 }  // namespace wf

@@ -15,7 +15,6 @@
 #include "library/archive/bzip2/bzip2_stream_decoder.h"
 #include "library/archive/central_directory.h"
 #include "library/archive/deflate/raw_inflater.h"
-#include "library/archive/flagged_names.h"
 #include "library/archive/pread_source.h"
 #include "library/archive/read_at.h"
 #include "library/archive/zstd/zstd_feed.h"
@@ -235,12 +234,10 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
     Result<std::vector<CentralRecord>> directory =
         read_central_directory(fd, static_cast<uint64_t>(info.st_size));
     if (!directory) return directory.error();
-    FlaggedNameRepairs repairs = find_invalid_flagged_names(fd, *directory);
     std::vector<std::optional<uint64_t>> local_header_offsets;
     for (const CentralRecord& record : *directory)
         local_header_offsets.push_back(record.local_header_offset);
-    Result<zip_source_t*> source =
-        make_pread_source(std::move(file), std::move(repairs.cleared_flag_bytes));
+    Result<zip_source_t*> source = make_pread_source(std::move(file));
     if (!source) return source.error();
     zip_error_t error;
     zip_error_init(&error);
@@ -252,7 +249,7 @@ Result<ZipArchive> ZipArchive::from_file(FileDescriptor file) {
         return make_error(std::move(text));
     }
     zip_error_fini(&error);
-    ZipArchive opened(archive, fd, std::move(repairs.entries), std::move(local_header_offsets));
+    ZipArchive opened(archive, fd, std::move(local_header_offsets));
     if (!lists_the_same_entries(archive, *directory))
         return make_error(reader_error_text(ZIP_ER_INCONS));
     return opened;
@@ -274,9 +271,10 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
     if (!(stat.valid & ZIP_STAT_COMP_METHOD) || !is_supported_method(stat.comp_method))
         return make_error(reader_error_text(ZIP_ER_COMPNOTSUPP));
 
-    // Names follow the standard: UTF-8 when flagged so, code page 437 otherwise.
-    const bool raw_name = raw_name_entries_.count(index) > 0;
-    const char* name = zip_get_name(archive, index, raw_name ? ZIP_FL_ENC_RAW : ZIP_FL_ENC_STRICT);
+    // Names follow the standard: UTF-8 when flagged so, code page 437 otherwise. libzip refuses
+    // the archive at open for a flagged name that is not UTF-8 in form, but reads overlongs,
+    // surrogates and values past U+10FFFF; those get U+FFFD like any other ill-formed bytes.
+    const char* name = zip_get_name(archive, index, ZIP_FL_ENC_STRICT);
     if (name == nullptr) return make_error(reader_error_text(zip_get_error(archive)));
 
     auto state = std::make_unique<ZipEntryReader::State>();
@@ -311,8 +309,7 @@ Result<ZipEntry> ZipArchive::entry(uint64_t index) {
     if ((stat.valid & kSizes) != kSizes) data.size = data.compressed_size = UINT64_MAX;
     state->size_known = (stat.valid & ZIP_STAT_SIZE) != 0;
     state->expected_size = stat.size;
-    return ZipEntry{raw_name ? to_valid_utf8(name) : std::string(name), data,
-                    ZipEntryReader(std::move(state))};
+    return ZipEntry{to_valid_utf8(name), data, ZipEntryReader(std::move(state))};
 }
 
 bool ZipArchive::read_stored_bytes(uint64_t index, const ZipEntryData& data, char* buffer) {

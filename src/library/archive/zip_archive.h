@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -66,8 +65,8 @@ struct DataSpan {
 };
 
 struct ZipEntry {
-    // UTF-8: CP437 names converted, as the ZIP standard says, and the bad bytes of names
-    // flagged UTF-8 replaced with U+FFFD.
+    // UTF-8: CP437 names converted, as the ZIP standard says, and the ill-formed sequences of
+    // names flagged UTF-8 that libzip reads replaced with U+FFFD.
     std::string name;
     ZipEntryData data;
     ZipEntryReader reader;
@@ -102,16 +101,10 @@ private:
     struct Discard {
         void operator()(zip_t* archive) const { zip_discard(archive); }
     };
-    ZipArchive(zip_t* archive, int file, std::set<uint64_t> raw_name_entries,
-               std::vector<std::optional<uint64_t>> local_header_offsets)
-        : archive_(archive),
-          file_(file),
-          raw_name_entries_(std::move(raw_name_entries)),
-          local_header_offsets_(std::move(local_header_offsets)) {}
+    ZipArchive(zip_t* archive, int file, std::vector<std::optional<uint64_t>> local_header_offsets)
+        : archive_(archive), file_(file), local_header_offsets_(std::move(local_header_offsets)) {}
     std::unique_ptr<zip_t, Discard> archive_;
     int file_;  // owned by archive_'s source
-    // Entries whose names were flagged UTF-8 without being so: decoded here, not by libzip.
-    std::set<uint64_t> raw_name_entries_;
     // By entry index, as the central directory gives them.
     std::vector<std::optional<uint64_t>> local_header_offsets_;
 };

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -119,15 +118,18 @@ std::string with_zip64_field(std::string record, bool sizes, bool offset) {
 }
 
 // Two entries and two one-entry directories: the 32-bit end record names the one of a.txt, the
-// zip64 end record the one of b.txt.
-std::string two_directories_zip() {
+// zip64 end record the one of b.txt. With `comment_names_b`, the comment holds one more end
+// record, naming b.txt's directory alone: refusing the end record that names two directories is
+// then what keeps b.txt out.
+std::string two_directories_zip(bool comment_names_b = false) {
     const ArchiveParts parts = stored_archive_parts({{"a.txt", "AAAA"}, {"b.txt", "BBBB"}});
     const uint64_t a_directory = parts.locals.size();
     const uint64_t b_directory = a_directory + parts.records[0].size();
     const uint64_t zip64_end = b_directory + parts.records[1].size();
     return parts.locals + parts.records[0] + parts.records[1] +
            zip64_end_records(zip64_end, 1, parts.records[1].size(), b_directory) +
-           end_record(1, parts.records[0].size(), a_directory);
+           end_record(1, parts.records[0].size(), a_directory,
+                      comment_names_b ? end_record(1, parts.records[1].size(), b_directory) : "");
 }
 
 std::string plain_end_record(uint64_t offset, uint64_t size) {
@@ -199,6 +201,9 @@ TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
     };
     const std::vector<Case> cases{
         {"32-bit and zip64 end records naming different directories", two_directories_zip(), {}},
+        {"those two end records, the comment's end record naming the zip64 one's directory",
+         two_directories_zip(true),
+         {}},
         {"zip64 end record agreeing with the 32-bit one",
          zip_with_end([](uint64_t offset, uint64_t size) {
              return zip64_end_records(offset + size, 2, size, offset) + end_record(2, size, offset);
@@ -286,68 +291,67 @@ TEST_F(CentralDirectory, EveryEntryComesFromTheOneDirectoryTheArchiveNames) {
     }
 }
 
-// A directory of 1024 records of 64 KiB each (their comments left as holes of the file), plus
-// `extra` comment bytes in the last record.
-void write_large_directory_zip(const std::string& path, uint64_t extra) {
-    constexpr size_t kRecords = 1024;
+// A directory of `records` one-byte entries whose records are 64 KiB each (their comments left
+// as holes of the file), plus `extra` comment bytes in the last record; `end` writes the end
+// records from the directory's offset and size.
+template <typename End>
+void write_large_directory_zip(const std::string& path, size_t records, uint64_t extra, End end) {
     constexpr uint64_t kRecordLength = 64 << 10;
     std::vector<std::pair<std::string, std::string>> files;
-    for (size_t i = 0; i < kRecords; ++i) files.push_back({"e" + std::to_string(10000 + i), "x"});
+    for (size_t i = 0; i < records; ++i) files.push_back({"e" + std::to_string(10000 + i), "x"});
     const ArchiveParts parts = stored_archive_parts(files);
     std::vector<std::pair<uint64_t, std::string>> pieces{{0, parts.locals}};
     uint64_t at = parts.locals.size();
-    for (size_t i = 0; i < kRecords; ++i) {
+    for (size_t i = 0; i < records; ++i) {
         std::string record = parts.records[i];
-        const uint64_t length = kRecordLength + (i + 1 == kRecords ? extra : 0);
+        const uint64_t length = kRecordLength + (i + 1 == records ? extra : 0);
         put_at(record, 32, length - record.size(), 2);  // comment length
         pieces.push_back({at, record});
         at += length;
     }
-    const uint64_t directory_size = at - parts.locals.size();
-    const std::string end = end_record(kRecords, directory_size, parts.locals.size());
-    pieces.push_back({at, end});
-    write_sparse_file(path, pieces, at + end.size());
+    const std::string end_records = end(parts.locals.size(), at - parts.locals.size());
+    pieces.push_back({at, end_records});
+    write_sparse_file(path, pieces, at + end_records.size());
 }
 
 TEST_F(CentralDirectory, ADirectoryOfUpTo64MiBIsReadAndALargerOneRefused) {
-    write_large_directory_zip(archive_, 0);
+    const auto end = [](uint64_t offset, uint64_t size) { return end_record(1024, size, offset); };
+    write_large_directory_zip(archive_, 1024, 0, end);
     auto result = extract_zip(archive_, destination_);
     ASSERT_TRUE(result.ok()) << result.error_text();
     EXPECT_EQ(result->size(), 1024u);
     EXPECT_EQ(read_file(destination_ + "/e11023"), "x");
 
-    write_large_directory_zip(archive_, 1);
+    write_large_directory_zip(archive_, 1024, 1, end);
     const Status checked = validate_zip(archive_);
     EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
               "Failed to read file as a ZIP archive: Malloc failure");
 }
 
-// The name of an entry flagged UTF-8 without being so is read with the flag cleared; where that
-// flag lies in another entry's stored data, the roads would read different bytes of it.
-TEST_F(CentralDirectory, ANameFlagInAnotherEntrysDataIsNotCleared) {
-    std::string zip = build_zip(
-        {{.name = "x.bin", .data = "0123456789", .method = ZipMethod::Store},
-         {.name = "\xff.txt", .data = "BB", .method = ZipMethod::Store, .utf8_flag = true}});
-    const size_t record = zip.find("PK\x01\x02");
-    const size_t data_begin = 30 + 5;
-    const size_t second_local = zip.find("PK\x03\x04", 1);
-    // x.bin's data runs over the whole second entry.
-    const std::string covered = zip.substr(data_begin, second_local + 30 + 5 + 2 - data_begin);
-    const uint32_t crc = static_cast<uint32_t>(crc32(
-        0, reinterpret_cast<const Bytef*>(covered.data()), static_cast<uInt>(covered.size())));
-    // The crc and sizes in the local and the central header.
-    for (size_t header : {size_t{14}, record + 16}) {
-        put_at(zip, header, crc, 4);
-        put_at(zip, header + 4, covered.size(), 4);
-        put_at(zip, header + 8, covered.size(), 4);
-    }
-    write_file(archive_, zip);
+// A 1 MiB directory whose end record's comment holds `claims` more end records, each naming all
+// but its last few bytes: every one is read whole before it fails to parse, so together they read
+// 64 MiB and more without any directory being larger than 1 MiB.
+TEST_F(CentralDirectory, EveryDirectoryReadIsChargedToOne64MiBBudget) {
+    constexpr size_t kRecords = 16;  // of 64 KiB
+    const auto end_with_claims = [](size_t claims) {
+        return [claims](uint64_t offset, uint64_t size) {
+            std::string comment;
+            for (size_t cut = 1; cut <= claims; ++cut)
+                comment += end_record(kRecords, size - cut, offset);
+            return end_record(kRecords, size, offset, comment);
+        };
+    };
+    // 64 reads of up to 1 MiB.
+    write_large_directory_zip(archive_, kRecords, 0, end_with_claims(63));
+    auto result = extract_zip(archive_, destination_);
+    ASSERT_TRUE(result.ok()) << result.error_text();
+    EXPECT_EQ(result->size(), kRecords);
+
+    // One more passes 64 MiB.
+    write_large_directory_zip(archive_, kRecords, 0, end_with_claims(64));
     const Status checked = validate_zip(archive_);
     EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
-              "Failed to read file as a ZIP archive: Zip archive inconsistent");
-    auto result = extract(zip);
-    EXPECT_EQ(result.ok() ? "extracted" : result.error_text(), "Zip archive inconsistent");
-    EXPECT_EQ(written(), std::vector<std::string>{});
+              "Failed to read file as a ZIP archive: Malloc failure");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "library/archive/validate_zip.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/temp_folder.h"
 
@@ -140,16 +141,73 @@ TEST_F(ExtractZip, NamesAreCodePage437UnlessFlaggedUtf8) {
     EXPECT_EQ(read_file(at("caf\xc3\xa9-utf8.txt")), "utf8");
 }
 
-TEST_F(ExtractZip, BadBytesOfANameFlaggedUtf8BecomeReplacementCharacters) {
-    auto result = extract({{.name = "good.txt", .data = "g", .utf8_flag = true},
-                           {.name = "maps/pl\xffin\xc3.txt", .data = "bad", .utf8_flag = true},
-                           {.name = "caf\x82.txt", .data = "cp437"}});
+ZipFixtureEntry flagged_utf8(std::string name, std::string data) {
+    return {.name = std::move(name), .data = std::move(data), .utf8_flag = true};
+}
+
+// libzip refuses the whole archive at open for a name flagged UTF-8 whose bytes are not UTF-8 in
+// form, and so does the extraction: two such names, or one beside the name its repair would give,
+// never become one file.
+TEST_F(ExtractZip, ANameFlaggedUtf8ThatIsNotUtf8InFormFailsTheArchive) {
+    struct Case {
+        std::string label;
+        std::vector<ZipFixtureEntry> entries;
+    };
+    const std::vector<Case> cases{
+        {"a lone continuation byte, after good entries",
+         {flagged_utf8("good.txt", "g"),
+          {.name = "caf\x82.txt", .data = "cp437"},
+          flagged_utf8("maps/pl\x80in.png", "bad")}},
+        {"a byte that starts no sequence (F8-FF)", {flagged_utf8("\xf8.txt", "bad")}},
+        {"a sequence cut short by the name's end", {flagged_utf8("caf\xc3", "bad")}},
+        {"a sequence cut short by an ASCII byte", {flagged_utf8("\xe2\x82.txt", "bad")}},
+        {"a four-byte sequence missing its last byte", {flagged_utf8("\xf0\x9f\x98.png", "bad")}},
+        {"a control character", {flagged_utf8("a\x01.txt", "bad")}},
+        {"two bad names that repair to the same",
+         {flagged_utf8("\xff.txt", "first"), flagged_utf8("\xfe.txt", "second")}},
+        {"a bad name beside the name its repair gives",
+         {flagged_utf8("\xef\xbf\xbd.txt", "first"), flagged_utf8("\xff.txt", "second")}},
+        {"a bad name with a Unicode path field that holds a good one",
+         {{.name = "\xff.txt", .data = "bad", .utf8_flag = true, .unicode_path = "good.txt"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        fs::remove_all(destination_);
+        write_file(archive_, build_zip(c.entries));
+        const Status checked = validate_zip(archive_);
+        EXPECT_EQ(checked.ok() ? "passed" : checked.error_text(),
+                  "Failed to read file as a ZIP archive: Zip archive inconsistent");
+        auto result = extract_zip(archive_, destination_);
+        EXPECT_EQ(result.ok() ? "extracted" : result.error_text(), "Zip archive inconsistent");
+        EXPECT_FALSE(fs::exists(destination_));
+    }
+}
+
+// What libzip reads of a flagged name without being UTF-8 (overlongs, surrogates, values past
+// U+10FFFF), and of the UTF-8 name of a Unicode path field, has each ill-formed byte replaced
+// with U+FFFD; unflagged, the same bytes are CP437.
+TEST_F(ExtractZip, IllFormedSequencesOfNamesThatLibzipReadsBecomeReplacementCharacters) {
+    const std::string fffd = "\xef\xbf\xbd";
+    auto result = extract({flagged_utf8("over\xc0\xaflong.txt", "1"),
+                           flagged_utf8("\xed\xa0\x80.png", "2"),
+                           flagged_utf8("maps/\xf4\x90\x80\x80.png", "3"),
+                           flagged_utf8("\xf7\xbf\xbf\xbf.txt", "4"),
+                           {.name = "pl\x80in.txt", .data = "5"},
+                           {.name = "a.txt", .data = "6", .unicode_path = "caf\xc3\xa9.txt"},
+                           {.name = "b.txt", .data = "7", .unicode_path = "ov\xc0\xaf.txt"}});
     ASSERT_TRUE(result.ok()) << result.error_text();
-    EXPECT_EQ(read_file(at("good.txt")), "g");
-    EXPECT_EQ(read_file(at("maps/pl\xEF\xBF\xBDin\xEF\xBF\xBD.txt")), "bad");
-    EXPECT_EQ(read_file(at("caf\xc3\xa9.txt")), "cp437");
-    ASSERT_EQ(result->size(), 3u);
-    EXPECT_EQ(result->at(1).file_path, at("maps/pl\xEF\xBF\xBDin\xEF\xBF\xBD.txt"));
+    const std::vector<std::string> names{"over" + fffd + fffd + "long.txt",
+                                         fffd + fffd + fffd + ".png",
+                                         "maps/" + fffd + fffd + fffd + fffd + ".png",
+                                         fffd + fffd + fffd + fffd + ".txt",
+                                         "pl\xc3\x87in.txt",
+                                         "caf\xc3\xa9.txt",
+                                         "ov" + fffd + fffd + ".txt"};
+    ASSERT_EQ(result->size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(result->at(i).file_path, at(names[i]));
+        EXPECT_EQ(read_file(at(names[i])), std::to_string(i + 1));
+    }
 }
 
 TEST_F(ExtractZip, BackslashSeparatedNamesBecomeFolders) {

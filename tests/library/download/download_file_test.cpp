@@ -281,6 +281,20 @@ TEST_F(DownloadFile, InstallErrorsCarryTheReason) {
     status = run(empty.url("/oak.zip"));
     EXPECT_EQ(payload_of("install-error")["data"],
               "File verification failed: Failed to read file as a ZIP archive: Not a zip archive");
+
+    // Two names flagged UTF-8 that are not: the archive is refused before anything is written.
+    LoopbackHttpServer bad_names =
+        serve(build_zip({{.name = "\xff.png", .data = "first", .utf8_flag = true},
+                         {.name = "\xfe.png", .data = "second", .utf8_flag = true}}));
+    fs::remove_all(extract_path_);
+    status = run(bad_names.url("/oak.zip"));
+    EXPECT_EQ(status.ok() ? "installed" : status.error_text(), "File verification failed");
+    EXPECT_EQ(to_compact_text(payload_of("install-error")),
+              to_compact_text(Json{{"asset", kAssetJson},
+                                   {"data",
+                                    "File verification failed: Failed to read file as a ZIP "
+                                    "archive: Zip archive inconsistent"}}));
+    EXPECT_FALSE(fs::exists(extract_path_));
 }
 
 TEST_F(DownloadFile, RequestFailuresBeforeAnyResponse) {

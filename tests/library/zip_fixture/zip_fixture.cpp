@@ -80,6 +80,15 @@ Header header_for(const ZipFixtureEntry& entry, std::string& payload) {
                                              static_cast<uInt>(entry.data.size())));
     if (entry.wrong_crc) header.crc ^= 0x5a5a5a5a;
     if (entry.utf8_flag) header.flags |= kFlagUtf8;
+    if (entry.unicode_path) {
+        put16(header.extra, 0x7075);
+        put16(header.extra, static_cast<uint16_t>(5 + entry.unicode_path->size()));
+        header.extra += '\x01';  // version
+        put32(header.extra,
+              static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(entry.name.data()),
+                                          static_cast<uInt>(entry.name.size()))));
+        header.extra += *entry.unicode_path;
+    }
     if (entry.encryption == ZipEncryption::Traditional) {
         header.flags |= kFlagEncrypted;
         payload = std::string(12, '\x42') + payload;  // the encryption header; never decrypted

@@ -16,6 +16,8 @@ struct ZipFixtureEntry {
     std::string data;  // the uncompressed content
     ZipMethod method = ZipMethod::Deflate;
     bool utf8_flag = false;
+    // Written as an Info-ZIP Unicode path field (0x7075) that names the stored name's CRC-32.
+    std::optional<std::string> unicode_path = std::nullopt;
     ZipEncryption encryption = ZipEncryption::None;
     bool wrong_crc = false;
     // Written as the entry's stored bytes instead of `data` compressed by `method`: streams made
