@@ -7,8 +7,8 @@
 namespace wf {
 
 struct Bzip2InverseBwtScratch {
-    uint32_t* forward;   // max block length entries
-    uint32_t* backward;  // max block length entries
+    uint32_t* forward;   // block length entries
+    uint32_t* backward;  // block length entries
 };
 
 // `origin` < length; counts as Bzip2LastColumn::counts. Writes length bytes to text: those
