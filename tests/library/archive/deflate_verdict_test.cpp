@@ -130,8 +130,8 @@ std::vector<Shape> shapes() {
     all.push_back(
         {"going on past the declared size", abc_block, 0, "", -1, "Zip archive inconsistent"});
     // zlib knows nothing of the entry's CRC-32: each road checks it.
-    all.push_back({"CRC-32 that the bytes do not match", abc_block, 0, "", 0, "CRC error", false,
-                   true});
+    all.push_back(
+        {"CRC-32 that the bytes do not match", abc_block, 0, "", 0, "CRC error", false, true});
     all.push_back({"a reserved block type",
                    [](DeflateBits& stream, std::string&) { stream.block_header(true, 3); }, 0, "",
                    0, "Zlib error: data error"});
