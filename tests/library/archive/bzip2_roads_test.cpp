@@ -73,10 +73,18 @@ std::vector<RoadCase> road_cases() {
     missing_count.values = std::string(1, '\0');
     missing_count.symbols = test::run_of(4);
     missing_count.checksum_text = four_zeros;
-    for (Road road : {Road::Whole, Road::Stream})
+    // In "xyaaaa" the count is read from "x": 120 copies more than the four, which overrun the
+    // declared size before the count is found missing.
+    Block count_from_first_byte = test::block_of("xyaaaa");
+    count_from_first_byte.checksum_text = "xyaaaa";
+    for (Road road : {Road::Whole, Road::Stream}) {
         cases.push_back({"four equal bytes ending the block, as many as declared", road,
                          test::stream_of(missing_count), four_zeros, false,
                          "Compressed data invalid", ""});
+        cases.push_back({"four equal bytes ending the block, then a count past the declared size",
+                         road, test::stream_of(count_from_first_byte), "xyaaaa", false,
+                         "Zip archive inconsistent"});
+    }
     const std::string digits = test::bzip2_stream("0123456789");
     for (Road road : {Road::Whole, Road::Stream}) {
         // The bytes up to the declared size come out before the one too many.

@@ -22,11 +22,12 @@ constexpr uint32_t kBlockSizeUnit = 100000;
 // states only the size its blocks stay within, and the blocks of small entries are far smaller.
 class BlockText {
 public:
-    // Room for a block of `length` bytes; false when there is no memory for it.
+    // Room for a block of `length` bytes (and the text's one byte more); false when there is no
+    // memory for it.
     bool fit(uint32_t length) {
         if (length <= capacity_) return true;
         capacity_ = 0;
-        text_.reset(new (std::nothrow) uint8_t[length]);
+        text_.reset(new (std::nothrow) uint8_t[length + 1]);
         forward_.reset(new (std::nothrow) uint32_t[length]);
         backward_.reset(new (std::nothrow) uint32_t[length]);
         if (!text_ || !forward_ || !backward_) return false;
@@ -70,7 +71,8 @@ Outcome decode_block(Bzip2BitReader& bits, Bzip2LastColumn& column, BlockText& b
     uint8_t* const text = buffers.text();
     invert_bwt(column.bytes.get(), column.length, column.counts, origin, buffers.bwt_scratch(),
                text);
-    if (randomised) undo_randomisation(text, column.length);
+    // The byte after the text was flipped as well, when it was due.
+    if (randomised) undo_randomisation(text, column.length + 1);
     const ExpandedRuns expanded =
         expand_runs(text, column.length, out + written, out_size - written);
     // libbz2 hands a block's bytes out before it checks them: they count as written.
