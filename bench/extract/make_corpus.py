@@ -9,7 +9,11 @@
       (16 MiB of random bytes each, which deflate stores) and 4 meshes as OBJ text (8 MiB each);
   smooth.zip  12 entries of smooth rows (8 MiB each, cheap to inflate) and 4 random ones, deflate;
   alternation.zip  one deflate entry written block by block: 300,000 random bytes in stored
-      blocks, then two million empty stored blocks each followed by an empty coded block (12 MB).
+      blocks, then two million empty stored blocks each followed by an empty coded block (12 MB);
+  tiny-bzip2.zip  20,000 one-byte bzip2 entries, each stream with the level-9 header a compressor
+      writes whatever the input's size;
+  one-byte-blocks-bzip2.zip  one bzip2 entry of 100,000 blocks of one byte each (each block as the
+      compressor writes a one-byte stream's).
 
 The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
 method 93 through the zstd tool), entries compressed on every core.
@@ -37,6 +41,9 @@ MESH_SIZE = 8 * 2**20
 SMOOTH_ENTRIES = 16
 SMOOTH_SIZE = 8 * 2**20
 ALTERNATIONS = 2_000_000
+TINY_ENTRIES = 20_000
+ONE_BYTE_BLOCKS = 100_000
+BZIP2_END_MAGIC = f"{0x177245385090:048b}"
 
 
 def texture_bytes(index):
@@ -115,6 +122,33 @@ def alternation_entry():
     return data, bytes(stream)
 
 
+def one_byte_bzip2_streams():
+    """The level-9 bzip2 stream of each one-byte input, by byte value."""
+    return [bz2.compress(bytes([value]), 9) for value in range(256)]
+
+
+def one_byte_blocks_entry():
+    """The stream of one-byte-blocks-bzip2.zip, with its decoded bytes: every block taken from the
+    one-byte stream of its byte (the bits between the header and the end-of-stream magic), the
+    stream checksum combined from the blocks' as the format does."""
+    blocks = []
+    for stream in one_byte_bzip2_streams():
+        bits = "".join(f"{b:08b}" for b in stream)
+        block = bits[32:bits.rfind(BZIP2_END_MAGIC)]  # from the block magic on
+        blocks.append((block, int(block[48:80], 2)))
+    data = random.Random(SEED).randbytes(ONE_BYTE_BLOCKS)
+    parts = ["".join(f"{b:08b}" for b in b"BZh9")]
+    combined = 0
+    for value in data:
+        block, crc = blocks[value]
+        parts.append(block)
+        combined = (((combined << 1) | (combined >> 31)) & 0xFFFFFFFF) ^ crc
+    parts.append(BZIP2_END_MAGIC + f"{combined:032b}")
+    bits = "".join(parts)
+    bits += "0" * (-len(bits) % 8)
+    return data, int(bits, 2).to_bytes(len(bits) // 8, "big")
+
+
 def compress(job):
     method, data = job
     if method == 0:
@@ -176,6 +210,15 @@ def main():
         data, stream = alternation_entry()
         write_zip(os.path.join(folder, "alternation.zip"), [("alternation.bin", data)], 8, pool,
                   [stream])
+        streams = one_byte_bzip2_streams()
+        tiny = random.Random(SEED).randbytes(TINY_ENTRIES)
+        write_zip(os.path.join(folder, "tiny-bzip2.zip"),
+                  [(f"tiny/{i // 1000:02d}/t_{i % 1000:03d}.txt", bytes([value]))
+                   for i, value in enumerate(tiny)], 12, pool,
+                  [streams[value] for value in tiny])
+        data, stream = one_byte_blocks_entry()
+        write_zip(os.path.join(folder, "one-byte-blocks-bzip2.zip"), [("blocks.bin", data)], 12,
+                  pool, [stream])
     print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
 
 

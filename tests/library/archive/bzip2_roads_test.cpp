@@ -65,6 +65,26 @@ std::vector<RoadCase> road_cases() {
         cases.push_back({"two cycles, checksums of a walk from both ends", road,
                          two_cycle_stream("abb"), "abb", false, "Compressed data invalid", "aba"});
     }
+    // The text of four zero bytes ends where a count of further copies belongs. libbz2 takes the
+    // count from the byte its walk reaches next (the text's first, 0): it writes the four, just
+    // what was declared, then finds the count missing and hands none of them out.
+    const std::string four_zeros(4, '\0');
+    Block missing_count;
+    missing_count.values = std::string(1, '\0');
+    missing_count.symbols = test::run_of(4);
+    missing_count.checksum_text = four_zeros;
+    // In "xyaaaa" the count is read from "x": 120 copies more than the four, which overrun the
+    // declared size before the count is found missing.
+    Block count_from_first_byte = test::block_of("xyaaaa");
+    count_from_first_byte.checksum_text = "xyaaaa";
+    for (Road road : {Road::Whole, Road::Stream}) {
+        cases.push_back({"four equal bytes ending the block, as many as declared", road,
+                         test::stream_of(missing_count), four_zeros, false,
+                         "Compressed data invalid", ""});
+        cases.push_back({"four equal bytes ending the block, then a count past the declared size",
+                         road, test::stream_of(count_from_first_byte), "xyaaaa", false,
+                         "Zip archive inconsistent"});
+    }
     const std::string digits = test::bzip2_stream("0123456789");
     for (Road road : {Road::Whole, Road::Stream}) {
         // The bytes up to the declared size come out before the one too many.

@@ -70,6 +70,7 @@ struct Shape {
     int size_change = 0;
     std::string refusal;       // empty: installed
     bool first_bytes = false;  // a shape of the stream's first bytes: shown without a prefix
+    bool wrong_crc = false;    // the entry declares a CRC-32 other than its bytes'
 };
 
 void copy_back(std::string& out, size_t distance, size_t length) {
@@ -128,6 +129,9 @@ std::vector<Shape> shapes() {
         {"ending before the declared size", abc_block, 0, "", 1, "Zip archive inconsistent"});
     all.push_back(
         {"going on past the declared size", abc_block, 0, "", -1, "Zip archive inconsistent"});
+    // zlib knows nothing of the entry's CRC-32: each road checks it.
+    all.push_back(
+        {"CRC-32 that the bytes do not match", abc_block, 0, "", 0, "CRC error", false, true});
     all.push_back({"a reserved block type",
                    [](DeflateBits& stream, std::string&) { stream.block_header(true, 3); }, 0, "",
                    0, "Zlib error: data error"});
@@ -154,6 +158,7 @@ TEST_F(DeflateVerdict, EveryRoadGivesZlibsVerdict) {
             ZipFixtureEntry entry{.name = "e.bin",
                                   .data = declared,
                                   .method = ZipMethod::Deflate,
+                                  .wrong_crc = shape.wrong_crc,
                                   .stored_bytes = stream};
             if (shape.size_change != 0)
                 entry.declared_size = static_cast<uint32_t>(declared.size() + shape.size_change);

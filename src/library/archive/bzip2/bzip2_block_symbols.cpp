@@ -1,6 +1,8 @@
 #include "library/archive/bzip2/bzip2_block_symbols.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "library/archive/bzip2/bzip2_huffman.h"
 #include "library/archive/bzip2/bzip2_move_to_front.h"
@@ -79,31 +81,43 @@ bool read_tables(Bzip2BitReader& bits, CodingTables& coding) {
     return true;
 }
 
-bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastColumn& column) {
+Bzip2BlockRead read_symbols(Bzip2BitReader& bits, const CodingTables& coding,
+                            Bzip2LastColumn& column) {
+    using Read = Bzip2BlockRead;
     const int end_of_block = coding.symbol_count - 1;
     Bzip2MoveToFront list(coding.byte_values, coding.symbol_count - 2);
     std::memset(column.counts, 0, sizeof column.counts);
-    uint8_t* const out = column.bytes;
+    uint8_t* out = column.bytes.get();
+    uint32_t capacity = column.capacity;
     const uint32_t max_length = column.max_length;
     uint32_t length = 0;
     uint32_t run = 0;         // zero-run length so far
     uint32_t run_weight = 1;  // what the next run symbol counts for
     int selector = 0;
+    // Room for `count` more bytes: within the block size, grown when the column is full.
+    const auto make_room = [&](uint32_t count) {
+        if (count > max_length - length) return Read::Invalid;
+        if (!column.reserve(length + count, length)) return Read::NoMemory;
+        out = column.bytes.get();
+        capacity = column.capacity;
+        return Read::Read;
+    };
     for (;;) {
-        if (selector >= coding.selector_count) return false;
+        if (selector >= coding.selector_count) return Read::Invalid;
         const Bzip2HuffmanTable& table = coding.tables[coding.selectors[selector++]];
-        if (bits.overran()) return false;
+        if (bits.overran()) return Read::Invalid;
         for (int left = kSymbolsPerSelector; left > 0; --left) {
             if (bits.available() < Bzip2HuffmanTable::kMaxCodeLength) bits.refill();
             const int symbol = table.decode(bits);
             if (symbol <= kRunB) {
-                if (symbol < 0 || run_weight >= kMaxRunWeight) return false;
+                if (symbol < 0 || run_weight >= kMaxRunWeight) return Read::Invalid;
                 run += run_weight << symbol;
                 run_weight <<= 1;
                 continue;
             }
             if (run) {
-                if (run > max_length - length) return false;
+                if (run > capacity - length)
+                    if (const Read room = make_room(run); room != Read::Read) return room;
                 std::memset(out + length, list.front(), run);
                 column.counts[list.front()] += run;
                 length += run;
@@ -112,9 +126,10 @@ bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastCol
             }
             if (symbol == end_of_block) {
                 column.length = length;
-                return true;
+                return Read::Read;
             }
-            if (length >= max_length) return false;
+            if (length >= capacity)
+                if (const Read room = make_room(1); room != Read::Read) return room;
             const uint8_t value = list.take(static_cast<uint32_t>(symbol - 1));
             out[length++] = value;
             ++column.counts[value];
@@ -124,11 +139,27 @@ bool read_symbols(Bzip2BitReader& bits, const CodingTables& coding, Bzip2LastCol
 
 }  // namespace
 
-bool read_block_symbols(Bzip2BitReader& bits, Bzip2LastColumn& column) {
+bool Bzip2LastColumn::reserve(uint32_t needed, uint32_t kept) {
+    if (needed <= capacity) return true;
+    // Doubling keeps the copies of a growing column linear in the block's length.
+    constexpr uint32_t kSmallest = 4096;
+    const uint32_t doubled = capacity > max_length / 2 ? max_length : capacity * 2;
+    const uint32_t grown = std::max(needed, std::min(max_length, std::max(doubled, kSmallest)));
+    std::unique_ptr<uint8_t[]> larger(new (std::nothrow) uint8_t[grown]);
+    if (!larger) return false;
+    if (kept) std::memcpy(larger.get(), bytes.get(), kept);
+    bytes = std::move(larger);
+    capacity = grown;
+    return true;
+}
+
+Bzip2BlockRead read_block_symbols(Bzip2BitReader& bits, Bzip2LastColumn& column) {
     // Large (about 20 KiB): kept off the stack of extraction threads.
     thread_local CodingTables coding;
-    return read_symbol_map(bits, coding) && read_selectors(bits, coding) &&
-           read_tables(bits, coding) && read_symbols(bits, coding, column);
+    if (!read_symbol_map(bits, coding) || !read_selectors(bits, coding) ||
+        !read_tables(bits, coding))
+        return Bzip2BlockRead::Invalid;
+    return read_symbols(bits, coding, column);
 }
 
 }  // namespace wf

@@ -46,11 +46,14 @@ void invert_bwt(const uint8_t* last_column, uint32_t length, const uint32_t coun
     // again and again: that text, not the two-ended one, is what the checksums are held to.
     if (ahead != behind) {
         uint32_t row = origin;
-        for (uint32_t i = 0; i < length; ++i) {
+        for (uint32_t i = 0; i <= length; ++i) {
             const uint32_t next = forward[row];
             text[i] = static_cast<uint8_t>(next);
             row = next >> 8;
         }
+    } else {
+        // Round its cycle a whole number of times, the walk reads the text's first byte next.
+        text[length] = text[0];
     }
 }
 

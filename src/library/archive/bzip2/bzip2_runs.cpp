@@ -13,18 +13,15 @@ ExpandedRuns expand_runs(const uint8_t* text, size_t size, uint8_t* out, size_t 
         const uint8_t value = text[read];
         if (read + 3 < size && text[read + 1] == value && text[read + 2] == value &&
             text[read + 3] == value) {
-            // libbz2 writes the four (and copies as many more as the byte its walk reads next
-            // asks for) before it finds the count missing.
-            if (read + 4 == size) {
-                if (room - written >= 4) return {written, Fault::MissingCount};
-                std::memset(out + written, value, room - written);
-                return {room, Fault::Overflow};
-            }
+            // At the text's end libbz2 takes the byte its walk reads next for the count, and
+            // writes the four and as many more copies as it says before it finds the count
+            // missing.
             const size_t run = 4 + size_t{text[read + 4]};
             if (run > room - written) {
                 std::memset(out + written, value, room - written);
                 return {room, Fault::Overflow};
             }
+            if (read + 4 == size) return {written, Fault::MissingCount};
             std::memset(out + written, value, run);
             written += run;
             read += 5;

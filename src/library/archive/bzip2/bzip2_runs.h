@@ -17,8 +17,9 @@ struct ExpandedRuns {
     Fault fault = Fault::None;
 };
 
-// Expands `text` into out (room bytes). The first fault met decides, in the order libbz2 meets
-// them as it writes: a run that does not fit before a count that is missing after it.
+// Expands `text` (size bytes, then the byte libbz2's walk reads after them) into out (room
+// bytes). The first fault met decides, in the order libbz2 meets them as it writes: a run that
+// does not fit before a count that is missing after it.
 ExpandedRuns expand_runs(const uint8_t* text, size_t size, uint8_t* out, size_t room);
 
 }  // namespace wf
