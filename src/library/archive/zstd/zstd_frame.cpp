@@ -39,6 +39,14 @@ std::optional<size_t> zstd_frame_header_size(const unsigned char* start) {
            dictionary_id_bytes(descriptor) + content_size_bytes(descriptor);
 }
 
+std::optional<uint64_t> zstd_skippable_frame_size(const unsigned char* start) {
+    constexpr uint32_t kSkippableMagic = 0x184D2A50;
+    constexpr uint32_t kSkippableMagicMask = 0xFFFFFFF0;
+    if ((read_little_endian(start, 4) & kSkippableMagicMask) != kSkippableMagic)
+        return std::nullopt;
+    return kZstdSkippableHeaderSize + read_little_endian(start + 4, 4);
+}
+
 ZstdFrameHeader read_zstd_frame_header(const unsigned char* header) {
     const unsigned char descriptor = header[4];
     ZstdFrameHeader frame;

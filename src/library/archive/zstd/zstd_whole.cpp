@@ -14,7 +14,8 @@ int fault_of(size_t error) {
 }  // namespace
 
 int unzstd_whole(ZstdContext& context, const char* in, uint64_t in_size, char* out,
-                 uint64_t out_size) {
+                 uint64_t out_size, uint64_t& produced) {
+    produced = 0;
     // The decoder's own window, with its default parameters: the entry's buffer as its window
     // (ZSTD_d_stableOutBuffer) would refuse a frame that declares more than the entry holds,
     // which the streaming decoder takes when the frame ends in an empty block.
@@ -25,6 +26,11 @@ int unzstd_whole(ZstdContext& context, const char* in, uint64_t in_size, char* o
     ZstdFeed feed;
     ZSTD_inBuffer input{in, in_size, 0};
     ZSTD_outBuffer output{out, out_size, 0};
+    struct Produced {
+        const ZSTD_outBuffer& output;
+        uint64_t& produced;
+        ~Produced() { produced = output.pos; }
+    } report{output, produced};
     size_t hint = 1;  // no frame at all is no stream end
     while (input.pos < input.size) {
         const size_t in_before = input.pos;
