@@ -9,7 +9,9 @@
       (16 MiB of random bytes each, which deflate stores) and 4 meshes as OBJ text (8 MiB each);
   smooth.zip  12 entries of smooth rows (8 MiB each, cheap to inflate) and 4 random ones, deflate;
   alternation.zip  one deflate entry written block by block: 300,000 random bytes in stored
-      blocks, then two million empty stored blocks each followed by an empty coded block (12 MB).
+      blocks, then two million empty stored blocks each followed by an empty coded block (12 MB);
+  skippable-zstd.zip  one Zstandard entry of 1.2 million empty skippable frames before a frame of
+      one byte (9.6 MB): frames that carry nothing should cost what reading their headers costs.
 
 The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
 method 93 through the zstd tool), entries compressed on every core.
@@ -37,6 +39,7 @@ MESH_SIZE = 8 * 2**20
 SMOOTH_ENTRIES = 16
 SMOOTH_SIZE = 8 * 2**20
 ALTERNATIONS = 2_000_000
+SKIPPABLE_FRAMES = 1_200_000
 
 
 def texture_bytes(index):
@@ -115,6 +118,14 @@ def alternation_entry():
     return data, bytes(stream)
 
 
+def skippable_entry():
+    """The stream of skippable-zstd.zip, with its decoded byte."""
+    empty_skippable = struct.pack("<II", 0x184D2A50, 0)
+    # Magic number, descriptor (single segment, no checksum), content size 1, one raw block.
+    one_byte = b"\x28\xb5\x2f\xfd\x20\x01" + struct.pack("<I", (1 << 3) | 1)[:3] + b"x"
+    return b"x", empty_skippable * SKIPPABLE_FRAMES + one_byte
+
+
 def compress(job):
     method, data = job
     if method == 0:
@@ -175,6 +186,9 @@ def main():
         write_zip(os.path.join(folder, "smooth.zip"), smooth, 8, pool)
         data, stream = alternation_entry()
         write_zip(os.path.join(folder, "alternation.zip"), [("alternation.bin", data)], 8, pool,
+                  [stream])
+        data, stream = skippable_entry()
+        write_zip(os.path.join(folder, "skippable-zstd.zip"), [("skippable.bin", data)], 93, pool,
                   [stream])
     print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
 
