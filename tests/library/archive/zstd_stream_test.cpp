@@ -259,6 +259,7 @@ TEST_F(ZstdStreamTest, DamagedFramesAreRefusedWithTheReadersText) {
         {"fewer bytes than declared", raw_frame, pictures + "x", "Zip archive inconsistent"},
         {"other bytes than declared", raw_frame, random_bytes(pictures.size(), 24), "CRC error"},
         {"bytes after the frame", raw_frame + "trailer", pictures},
+        {"no frame at all", "", ""},
         {"copies from before the frame", reaching_back,
          small + before_frame.substr(0, 1500) + text.substr(0, 9000)},
     };

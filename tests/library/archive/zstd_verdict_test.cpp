@@ -133,6 +133,14 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
              std::string("\x50\x2a\x4d\x18\x05\x00\x00\x00notes", 13) +
              frame_header(0x00, std::string(1, '\0')) + raw_block(text, true),
          true, hello + text},
+        {"skippable frames alone",
+         std::string("\x5f\x2a\x4d\x18\x00\x00\x00\x00", 8) +
+             std::string("\x50\x2a\x4d\x18\x02\x00\x00\x00ok", 10),
+         true, ""},
+        {"a skippable frame cut short",
+         frame_header(0x20, std::string(1, '\x05')) + raw_block(hello, true) +
+             std::string("\x50\x2a\x4d\x18\x05\x00\x00\x00not", 11),
+         false, hello},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(c.label);

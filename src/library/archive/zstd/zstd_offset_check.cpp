@@ -11,20 +11,20 @@ namespace {
 using Table = ZstdOffsetCheck::Table;
 
 // RFC 8878, 3.1.1.3.2.2: the distributions of the predefined mode.
-constexpr std::array<int16_t, 36> kLiteralLengthDefault{
-    4, 3, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1, 2, 2, 2, 2, 2, 2, 2, 2, 2, 3, 2, 1, 1, 1, 1, 1,
-    -1, -1, -1, -1};
+constexpr std::array<int16_t, 36> kLiteralLengthDefault{4, 3, 2, 2, 2, 2, 2, 2, 2,  2,  2,  2,
+                                                        2, 1, 1, 1, 2, 2, 2, 2, 2,  2,  2,  2,
+                                                        2, 3, 2, 1, 1, 1, 1, 1, -1, -1, -1, -1};
 constexpr std::array<int16_t, 53> kMatchLengthDefault{
-    1, 4, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
+    1, 4, 3, 2, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,  1,  1,  1,  1,  1,  1, 1,
     1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1, -1, -1};
-constexpr std::array<int16_t, 29> kOffsetDefault{1, 1, 1, 1, 1, 1, 2, 2, 2, 1, 1, 1, 1, 1, 1,
+constexpr std::array<int16_t, 29> kOffsetDefault{1, 1, 1, 1, 1, 1, 2, 2, 2, 1,  1,  1,  1,  1, 1,
                                                  1, 1, 1, 1, 1, 1, 1, 1, 1, -1, -1, -1, -1, -1};
 // Extra bits after each literal length and match length code (3.1.1.3.2.1.1).
 constexpr std::array<unsigned char, 36> kLiteralLengthBits{
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3,
-    4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  1,  1,
+    1, 1, 2, 2, 3, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 constexpr std::array<unsigned char, 53> kMatchLengthBits{
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0,  0, 0,
     0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 3, 3, 4, 4, 5, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 
 struct Code {
@@ -305,8 +305,8 @@ ZstdOffsetCheck::Verdict ZstdOffsetCheck::check_block(const unsigned char* block
         bits.read(kMatchLengthBits[match_code]);
         bits.read(kLiteralLengthBits[literal_code]);
         if (i + 1 == sequences) break;
-        literal_state = literal_lengths_.base[literal_state] +
-                        bits.read(literal_lengths_.bits[literal_state]);
+        literal_state =
+            literal_lengths_.base[literal_state] + bits.read(literal_lengths_.bits[literal_state]);
         match_state =
             match_lengths_.base[match_state] + bits.read(match_lengths_.bits[match_state]);
         offset_state = offsets_.base[offset_state] + bits.read(offsets_.bits[offset_state]);

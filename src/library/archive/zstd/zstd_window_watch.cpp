@@ -47,8 +47,10 @@ size_t ZstdWindowWatch::advance(const unsigned char* bytes, size_t size, bool& b
                 if (at.part == Part::FrameHeader && at.header_needed == kZstdFrameStart) {
                     // A skippable frame, or bytes the decoder refuses: nothing to look at.
                     const std::optional<size_t> header_size = zstd_frame_header_size(at.header);
-                    if (!header_size) at.part = Part::Off;
-                    else at.header_needed = *header_size;
+                    if (!header_size)
+                        at.part = Part::Off;
+                    else
+                        at.header_needed = *header_size;
                     break;
                 }
                 if (at.part == Part::FrameHeader) {
@@ -84,8 +86,10 @@ size_t ZstdWindowWatch::advance(const unsigned char* bytes, size_t size, bool& b
                     block_ended = true;
                     return done;
                 }
-                if (at.in_checksum) at.part = Part::Off;
-                else after_block();
+                if (at.in_checksum)
+                    at.part = Part::Off;
+                else
+                    after_block();
                 break;
             }
         }
