@@ -13,18 +13,24 @@ void ZstdFeed::restart(std::optional<uint64_t> window) {
 }
 
 size_t ZstdFeed::decompress(ZSTD_DCtx* context, ZSTD_outBuffer& out, ZSTD_inBuffer& in) {
-    // A header split between calls is left to the decoder, which takes it either way.
-    if (byte_by_byte_ == kFrameStart && skip_left_ == 0 &&
-        in.size - in.pos >= kZstdSkippableHeaderSize) {
-        const auto* start = static_cast<const unsigned char*>(in.src) + in.pos;
-        if (const std::optional<uint64_t> size = zstd_skippable_frame_size(start))
+    // Skippable frames in a row are passed over in one call; a header split between calls is
+    // left to the decoder, which takes it either way.
+    const size_t skip_from = in.pos;
+    while (byte_by_byte_ == kFrameStart) {
+        if (skip_left_ == 0) {
+            if (in.size - in.pos < kZstdSkippableHeaderSize) break;
+            const auto* start = static_cast<const unsigned char*>(in.src) + in.pos;
+            const std::optional<uint64_t> size = zstd_skippable_frame_size(start);
+            if (!size) break;
             skip_left_ = *size;
-    }
-    if (skip_left_ > 0) {
+        }
         const size_t count = static_cast<size_t>(std::min<uint64_t>(skip_left_, in.size - in.pos));
         in.pos += count;
         skip_left_ -= count;
-        watch_.took(count);
+        if (skip_left_ > 0 || in.pos == in.size) break;
+    }
+    if (in.pos != skip_from) {
+        watch_.took(in.pos - skip_from);
         if (skip_left_ == 0) watch_.restart();
         // As the decoder's hint: 0 once the frame has ended, else the bytes it still wants.
         return static_cast<size_t>(skip_left_);
