@@ -95,14 +95,27 @@ private:
     size_t left_ = 0;
 };
 
-// The decoding table of a distribution (4.1.1): false when the distribution does not fill it.
-bool build_table(const int16_t* counts, size_t count, unsigned log, Table& table) {
-    const size_t size = size_t{1} << log;
+void set_distribution(const int16_t* counts, size_t count, unsigned log, Table& table) {
+    std::copy(counts, counts + count, table.counts);
+    table.count = count;
     table.log = log;
+    table.largest_symbol = 0;
+    for (size_t s = 0; s < count; ++s)
+        if (counts[s] != 0) table.largest_symbol = static_cast<unsigned>(s);
+    table.set = true;
+    table.built = false;
+}
+
+// The decoding table of the distribution (4.1.1): false when the distribution does not fill it.
+bool build_table(Table& table) {
+    if (table.built) return true;
+    const int16_t* counts = table.counts;
+    const size_t count = table.count;
+    const unsigned log = table.log;
+    const size_t size = size_t{1} << log;
     table.symbol.assign(size, 0);
     table.bits.assign(size, 0);
     table.base.assign(size, 0);
-    table.largest_symbol = 0;
     std::array<uint32_t, 64> next{};
     size_t high = size - 1;
     for (size_t s = 0; s < count; ++s) {
@@ -112,7 +125,6 @@ bool build_table(const int16_t* counts, size_t count, unsigned log, Table& table
         } else {
             next[s] = static_cast<uint32_t>(counts[s]);
         }
-        if (counts[s] != 0) table.largest_symbol = static_cast<unsigned>(s);
     }
     const size_t step = (size >> 1) + (size >> 3) + 3;
     const size_t mask = size - 1;
@@ -132,17 +144,8 @@ bool build_table(const int16_t* counts, size_t count, unsigned log, Table& table
         table.bits[state] = static_cast<unsigned char>(bits);
         table.base[state] = static_cast<uint16_t>((n << bits) - size);
     }
-    table.set = true;
+    table.built = true;
     return true;
-}
-
-void rle_table(unsigned char symbol, Table& table) {
-    table.log = 0;
-    table.symbol.assign(1, symbol);
-    table.bits.assign(1, 0);
-    table.base.assign(1, 0);
-    table.largest_symbol = symbol;
-    table.set = true;
 }
 
 // A distribution as a compressed table describes it (4.1.1); the bytes it takes, or nullopt.
@@ -188,7 +191,7 @@ std::optional<size_t> read_distribution(const unsigned char* bytes, size_t size,
         }
     }
     if (remaining != 1 || bits.bytes_used() > size) return std::nullopt;
-    if (!build_table(counts.data(), symbol, log, table)) return std::nullopt;
+    set_distribution(counts.data(), symbol, log, table);
     return bits.bytes_used();
 }
 
@@ -197,13 +200,16 @@ std::optional<size_t> read_table(unsigned mode, const unsigned char* bytes, size
                                  const Code& code, Table& table) {
     switch (mode) {
         case 0:
-            if (!build_table(code.defaults, code.default_count, code.default_log, table))
-                return std::nullopt;
+            set_distribution(code.defaults, code.default_count, code.default_log, table);
             return 0;
-        case 1:
+        case 1: {
+            // One symbol, every time: a distribution of one state.
             if (size < 1 || bytes[0] > code.max_symbol) return std::nullopt;
-            rle_table(bytes[0], table);
+            int16_t counts[64] = {};
+            counts[bytes[0]] = 1;
+            set_distribution(counts, bytes[0] + size_t{1}, 0, table);
             return 1;
+        }
         case 2:
             return read_distribution(bytes, size, code, table);
         default:
@@ -288,7 +294,9 @@ ZstdOffsetCheck::Verdict ZstdOffsetCheck::check_block(const unsigned char* block
     if (largest >= 62 || (uint64_t{1} << (largest + 1)) - 4 <= window_) return Verdict::Fits;
 
     BackwardBits bits;
-    if (!bits.start(p, static_cast<size_t>(end - p))) return unread();
+    if (!build_table(literal_lengths_) || !build_table(offsets_) || !build_table(match_lengths_) ||
+        !bits.start(p, static_cast<size_t>(end - p)))
+        return unread();
     uint32_t literal_state = bits.read(literal_lengths_.log);
     uint32_t offset_state = bits.read(offsets_.log);
     uint32_t match_state = bits.read(match_lengths_.log);

@@ -26,15 +26,18 @@ public:
     // Unread too: the tables it would have set are not known.
     Verdict check_block(const unsigned char* block, size_t size);
 
-    // The symbols of one code (literal lengths, offsets or match lengths) as a block's sequences
-    // decode them: a table of 2^log states.
+    // The distribution of one code's symbols (literal lengths, offsets or match lengths) that a
+    // block's sequences decode with, and its table of 2^log states, built when first needed.
     struct Table {
         unsigned log = 0;
+        int16_t counts[64] = {};
+        size_t count = 0;
+        unsigned largest_symbol = 0;
+        bool set = false;
+        bool built = false;
         std::vector<unsigned char> symbol;
         std::vector<unsigned char> bits;
         std::vector<uint16_t> base;
-        unsigned largest_symbol = 0;
-        bool set = false;
     };
 
 private:
