@@ -29,7 +29,8 @@ size_t ZstdFeed::decompress(ZSTD_DCtx* context, ZSTD_outBuffer& out, ZSTD_inBuff
         skip_left_ -= count;
         if (skip_left_ > 0 || in.pos == in.size) break;
     }
-    if (in.pos != skip_from) {
+    // Inside a skippable frame nothing is the decoder's, also when no byte is left to pass over.
+    if (in.pos != skip_from || skip_left_ > 0) {
         watch_.took(in.pos - skip_from);
         if (skip_left_ == 0) watch_.restart();
         // As the decoder's hint: 0 once the frame has ended, else the bytes it still wants.
