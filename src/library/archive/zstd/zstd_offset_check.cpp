@@ -78,9 +78,8 @@ public:
     uint32_t read(unsigned count) {
         if (count == 0) return 0;
         if (left_ < count) {
-            const uint32_t value = read(static_cast<unsigned>(left_)) << (count - left_);
-            left_ = 0;
-            return value;
+            const auto available = static_cast<unsigned>(left_);
+            return read(available) << (count - available);
         }
         left_ -= count;
         const size_t first = left_ / 8;
