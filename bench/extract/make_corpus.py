@@ -13,7 +13,9 @@
   tiny-bzip2.zip  20,000 one-byte bzip2 entries, each stream with the level-9 header a compressor
       writes whatever the input's size;
   one-byte-blocks-bzip2.zip  one bzip2 entry of 100,000 blocks of one byte each (each block as the
-      compressor writes a one-byte stream's).
+      compressor writes a one-byte stream's);
+  skippable-zstd.zip  one Zstandard entry of 1.2 million empty skippable frames before a frame of
+      one byte (9.6 MB): frames that carry nothing should cost what reading their headers costs.
 
 The ZIP files are written here (deflate with zlib level 6, bzip2 level 9, Zstandard level 3 as
 method 93 through the zstd tool), entries compressed on every core.
@@ -44,6 +46,7 @@ ALTERNATIONS = 2_000_000
 TINY_ENTRIES = 20_000
 ONE_BYTE_BLOCKS = 100_000
 BZIP2_END_MAGIC = f"{0x177245385090:048b}"
+SKIPPABLE_FRAMES = 1_200_000
 
 
 def texture_bytes(index):
@@ -147,6 +150,12 @@ def one_byte_blocks_entry():
     bits = "".join(parts)
     bits += "0" * (-len(bits) % 8)
     return data, int(bits, 2).to_bytes(len(bits) // 8, "big")
+def skippable_entry():
+    """The stream of skippable-zstd.zip, with its decoded byte."""
+    empty_skippable = struct.pack("<II", 0x184D2A50, 0)
+    # Magic number, descriptor (single segment, no checksum), content size 1, one raw block.
+    one_byte = b"\x28\xb5\x2f\xfd\x20\x01" + struct.pack("<I", (1 << 3) | 1)[:3] + b"x"
+    return b"x", empty_skippable * SKIPPABLE_FRAMES + one_byte
 
 
 def compress(job):
@@ -219,6 +228,9 @@ def main():
         data, stream = one_byte_blocks_entry()
         write_zip(os.path.join(folder, "one-byte-blocks-bzip2.zip"), [("blocks.bin", data)], 12,
                   pool, [stream])
+        data, stream = skippable_entry()
+        write_zip(os.path.join(folder, "skippable-zstd.zip"), [("skippable.bin", data)], 93, pool,
+                  [stream])
     print(f"corpus written in {time.time() - began:.0f} s", file=sys.stderr)
 
 

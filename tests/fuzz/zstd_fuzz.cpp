@@ -1,11 +1,11 @@
 // Every road a Zstandard entry can take against libzstd's streaming decoder with default
-// parameters: the same verdict and the same bytes. The reference is fed one byte per call, which
-// keeps it on its buffered path (a call that holds a whole frame may take a one-shot path with
-// checks of its own). The fuzzed bytes are an entry's stored bytes, wrapped in ZIP entries that
-// declare the reference's size and CRC-32: as they are (a small entry, decoded whole on the
-// caller's thread) and behind a frame of 256 KiB of RLE blocks (a large entry, streamed on a
-// worker thread), each beside a stored entry. The first byte chooses a damaged CRC-32, the rest is
-// the stored bytes.
+// parameters, and the format's window for matches: the same verdict and the same bytes. The
+// reference is fed one byte per call, which keeps it on its buffered path (a call that holds a
+// whole frame may take a one-shot path with checks of its own). The fuzzed bytes are an entry's
+// stored bytes, wrapped in ZIP entries that declare the reference's size and CRC-32: as they are (a
+// small entry, decoded whole on the caller's thread) and behind a frame of 256 KiB of RLE blocks (a
+// large entry, streamed on a worker thread), each beside a stored entry. The first byte chooses a
+// damaged CRC-32, the rest is the stored bytes.
 #include <zstd.h>
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "fuzz_sandbox.h"
 #include "library/archive/extract_zip.h"
 #include "library/archive/zip_archive.h"
+#include "library/archive/zstd/zstd_window_watch.h"
 #include "library/zip_fixture/zip_fixture.h"
 
 namespace {
@@ -37,17 +38,25 @@ std::optional<Verdict> reference(std::string_view stored) {
     };
     const std::unique_ptr<ZSTD_DCtx, Free> decoder(ZSTD_createDCtx());
     FUZZ_CHECK(decoder != nullptr);
+    // libzstd takes a match that reaches past its frame's window whenever its buffer still holds
+    // the bytes: the watch refuses it, as the format does.
+    wf::ZstdWindowWatch watch;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(stored.data());
     Verdict verdict;
     char out[4096];
     bool frame_open = true;  // nothing read is no stream end
     // The last round, with no input, takes out what the decoder still holds.
     for (size_t at = 0; at <= stored.size(); ++at) {
+        const std::optional<size_t> allowed = watch.allowed(bytes + at, stored.size() - at);
+        if (!allowed) return verdict;
         ZSTD_inBuffer in{stored.data() + at, at < stored.size() ? 1u : 0u, 0};
         for (;;) {
             ZSTD_outBuffer output{out, sizeof out, 0};
             const size_t before = in.pos;
             const size_t hint = ZSTD_decompressStream(decoder.get(), &output, &in);
             if (ZSTD_isError(hint)) return verdict;
+            watch.took(in.pos - before);
+            if (hint == 0) watch.restart();
             // A call that moves nothing (past the end of a frame) says nothing new.
             if (output.pos > 0 || in.pos != before) frame_open = hint != 0;
             verdict.bytes.append(out, output.pos);

@@ -33,6 +33,8 @@ public:
 
     // Gives back decoder memory beyond `keep` bytes.
     void trim(uint64_t keep) { zstd_.trim(keep); }
+    // Decoder memory held between entries.
+    uint64_t decoder_bytes() const { return zstd_.decoder_bytes(); }
 
 private:
     bool copy_stored(ArchiveInput& input, EntryOutput& output);

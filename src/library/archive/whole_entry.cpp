@@ -70,10 +70,14 @@ Result<std::optional<std::string_view>> decode_whole_entry(ZipArchive& archive, 
             return bytes;
         }
         case kMethodZstandard: {
-            const int fault =
-                unzstd_whole(buffers.zstd(), stored, data.compressed_size, out, data.size);
+            uint64_t produced = 0;
+            const int fault = unzstd_whole(buffers.zstd(), stored, data.compressed_size, out,
+                                           data.size, produced);
             if (fault == ZIP_ER_MEMORY) return std::nullopt;
-            if (fault != ZIP_ER_OK) return make_error(reader_error_text(fault));
+            if (fault != ZIP_ER_OK) {
+                buffers.set_refused_output(std::string_view(out, produced));
+                return make_error(reader_error_text(fault));
+            }
             // The decoder accepts the frames: the reader hands out these same bytes and then
             // finds the mismatch, so they stay on disk with its text, without a second decode.
             if (libdeflate_crc32(0, out, data.size) != data.crc) {

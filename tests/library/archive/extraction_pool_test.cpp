@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <zstd.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -210,6 +211,55 @@ TEST_F(PoolMemory, EntriesWithSmallDecoderWindowsRunTogether) {
     const Run run = run_two_entries(20);
     EXPECT_FALSE(run.waited_for_room);
     EXPECT_TRUE(run.ran_together);
+}
+
+// A frame of `data` whose header asks for a window of 2^window_log bytes and gives no content size
+// that would cap it, compressed blocks first: the streaming decoder takes it whole.
+std::string frame_with_window(const std::string& data, unsigned window_log) {
+    struct Free {
+        void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
+    };
+    const std::unique_ptr<ZSTD_CCtx, Free> context(ZSTD_createCCtx());
+    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, static_cast<int>(window_log));
+    std::string out(ZSTD_compressBound(data.size()) + 64, '\0');
+    ZSTD_outBuffer written{out.data(), out.size(), 0};
+    // Handed over before the end is known, the data gets the window asked for.
+    ZSTD_inBuffer in{data.data(), data.size(), 0};
+    ZSTD_compressStream2(context.get(), &written, &in, ZSTD_e_continue);
+    ZSTD_inBuffer none{nullptr, 0, 0};
+    EXPECT_EQ(ZSTD_compressStream2(context.get(), &written, &none, ZSTD_e_end), 0u);
+    out.resize(written.pos);
+    return out;
+}
+
+TEST_F(PoolMemory, AWorkerGivesBackALargeDecoderWindowOnceItsEntryIsWritten) {
+    constexpr unsigned kWindowLog = 26;  // more than a worker keeps between entries
+    std::vector<ZipFixtureEntry> entries;
+    for (unsigned i = 0; i < 2; ++i) {
+        const std::string data = noise(300000, 20 + i);
+        entries.push_back({.name = "window" + std::to_string(i) + ".bin",
+                           .data = data,
+                           .method = ZipMethod::Zstd,
+                           .stored_bytes = frame_with_window(data, kWindowLog)});
+    }
+    open_archive(entries);
+    // One worker: both entries go through its buffers, one after the other.
+    uint64_t held_after_first = 0;
+    uint64_t held_before_second = 0;
+    ExtractionPool pool(shared_.get(), *archive_, 1,
+                        [&](ZipArchive& archive, const EntryJob& job, EntryBuffers& buffers) {
+                            if (job.index == 1)
+                                held_before_second = buffers.stream().decoder_bytes();
+                            Status written = write_entry(archive, job, buffers);
+                            if (job.index == 0) held_after_first = buffers.stream().decoder_bytes();
+                            return written;
+                        });
+    EXPECT_TRUE(submit(pool, 0, "window0.bin"));
+    EXPECT_TRUE(submit(pool, 1, "window1.bin"));
+    EXPECT_FALSE(pool.finish().has_value());
+    EXPECT_EQ(read_file(destination_ + "/window1.bin"), entries[1].data);
+    EXPECT_GE(held_after_first, uint64_t{1} << kWindowLog);
+    EXPECT_LT(held_before_second, uint64_t{1} << 20);
 }
 
 }  // namespace

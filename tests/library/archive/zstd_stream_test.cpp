@@ -6,27 +6,20 @@
 #include <vector>
 
 #include "library/archive/entry_stream_fixture.h"
+#include "library/archive/zstd_encoder.h"
 
 namespace wf {
 namespace {
 
+using test::blocks_after;
+using test::Encoder;
 using test::EntryStreamTest;
+using test::level_3_encoder;
 using test::mesh_text;
 using test::random_bytes;
 using test::ZipMethod;
 
 constexpr unsigned char kWindow1MiB = (20 - 10) << 3;
-
-struct FreeEncoder {
-    void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
-};
-using Encoder = std::unique_ptr<ZSTD_CCtx, FreeEncoder>;
-
-Encoder level_3_encoder() {
-    Encoder context(ZSTD_createCCtx());
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, 3);
-    return context;
-}
 
 // A frame as the encoder makes it, each segment ended with a flush: the encoder keeps what does not
 // compress in raw blocks, runs of one byte in RLE blocks (never the first), the rest compressed.
@@ -108,19 +101,6 @@ std::string rle_block(char byte, uint32_t size) {
 std::string frame_header(unsigned char window, bool checksum) {
     return std::string("\x28\xb5\x2f\xfd", 4) + static_cast<char>(checksum ? 0x04 : 0x00) +
            static_cast<char>(window);
-}
-
-// The blocks the encoder makes of `data` after `prefix`, which they may copy from.
-std::string blocks_after(const std::string& prefix, const std::string& data) {
-    const Encoder context = level_3_encoder();
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_contentSizeFlag, 0);
-    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_windowLog, 20);
-    ZSTD_CCtx_refPrefix(context.get(), prefix.data(), prefix.size());
-    std::string out(ZSTD_compressBound(data.size()), '\0');
-    const size_t size =
-        ZSTD_compress2(context.get(), out.data(), out.size(), data.data(), data.size());
-    if (ZSTD_isError(size) || out[4] != 0) throw std::runtime_error("zstd");
-    return out.substr(6, size - 6);  // past magic number, descriptor and window byte
 }
 
 bool starts_raw_then_compresses(const std::string& frame) {
@@ -279,6 +259,7 @@ TEST_F(ZstdStreamTest, DamagedFramesAreRefusedWithTheReadersText) {
         {"fewer bytes than declared", raw_frame, pictures + "x", "Zip archive inconsistent"},
         {"other bytes than declared", raw_frame, random_bytes(pictures.size(), 24), "CRC error"},
         {"bytes after the frame", raw_frame + "trailer", pictures},
+        {"no frame at all", "", ""},
         {"copies from before the frame", reaching_back,
          small + before_frame.substr(0, 1500) + text.substr(0, 9000)},
     };

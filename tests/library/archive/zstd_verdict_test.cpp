@@ -4,14 +4,19 @@
 // Each case is an entry's stored bytes, and whether libzstd's streaming decoder takes them.
 #include <gtest/gtest.h>
 
+#include <zstd.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "library/archive/entry_stream_fixture.h"
 #include "library/archive/extract_zip.h"
 #include "library/archive/reader_reading.h"
 #include "library/archive/zip_archive.h"
+#include "library/archive/zstd_encoder.h"
 #include "library/zip_fixture/zip_fixture.h"
 #include "support/temp_folder.h"
 
@@ -128,6 +133,14 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
              std::string("\x50\x2a\x4d\x18\x05\x00\x00\x00notes", 13) +
              frame_header(0x00, std::string(1, '\0')) + raw_block(text, true),
          true, hello + text},
+        {"skippable frames alone",
+         std::string("\x5f\x2a\x4d\x18\x00\x00\x00\x00", 8) +
+             std::string("\x50\x2a\x4d\x18\x02\x00\x00\x00ok", 10),
+         true, ""},
+        {"a skippable frame cut short",
+         frame_header(0x20, std::string(1, '\x05')) + raw_block(hello, true) +
+             std::string("\x50\x2a\x4d\x18\x05\x00\x00\x00not", 11),
+         false, hello},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -140,6 +153,75 @@ TEST_F(ZstdVerdict, EveryRoadGivesTheStreamingDecodersVerdict) {
             << "large";
         EXPECT_EQ(test::read_through_reader(archive_).error, refused) << "large, the reader";
     }
+}
+
+TEST_F(ZstdVerdict, AMatchPastItsFramesWindowIsRefusedWhateverSurroundsTheFrame) {
+    // A frame of a 1 KiB window: 2,000 bytes in raw blocks, then a compressed block that copies
+    // 600 of them, from 2,000 bytes back or, within the window, from 1,000.
+    const std::string raw = test::random_bytes(2000, 31);
+    const auto frame_copying = [&](size_t from) {
+        return frame_header(0x00, std::string(1, '\0')) + raw_block(raw.substr(0, 1000), false) +
+               raw_block(raw.substr(1000), false) + test::blocks_after(raw, raw.substr(from, 600));
+    };
+    const std::string text = test::mesh_text(1200000);
+    std::string large(ZSTD_compressBound(text.size()), '\0');
+    large.resize(ZSTD_compress(large.data(), large.size(), text.data(), text.size(), 3));
+    for (const size_t from : {size_t{0}, size_t{1000}}) {
+        const bool accepted = from == 1000;
+        const std::string frame = frame_copying(from);
+        const std::string data = raw + raw.substr(from, 600);
+        const std::vector<VerdictCase> shapes{
+            {"alone in a small entry", frame, accepted, data},
+            {"before a 1.2 MB frame", frame + large, accepted, data + text},
+            {"after a 1.2 MB frame", large + frame, accepted, text + data},
+        };
+        for (const VerdictCase& c : shapes) {
+            SCOPED_TRACE(std::string(c.label) + (accepted ? ", within the window" : ""));
+            const std::string refused = c.accepted ? "" : "Compressed data invalid";
+            EXPECT_EQ(extract_entry(c.stored_bytes, c.data), refused);
+            const test::ReaderReading reading = test::read_through_reader(archive_);
+            EXPECT_EQ(reading.error, refused) << "the reader";
+            // Refused as corrupt data is: what the reader hands out before the fault stays.
+            if (!c.accepted) {
+                EXPECT_TRUE(read_file(destination_ + "/entry.bin") == reading.bytes);
+            }
+        }
+    }
+}
+
+TEST_F(ZstdVerdict, AnEntryWithoutAFrameIsRefusedAndNotAnEmptyFile) {
+    // Declaring no bytes, it would come out as an empty file were no frame taken for a frame
+    // that has ended.
+    EXPECT_EQ(extract_entry("", ""), "Compressed data invalid");
+    EXPECT_EQ(test::read_through_reader(archive_).error, "Compressed data invalid");
+}
+
+// Bytes this process has read through system calls so far, from every thread.
+uint64_t bytes_read_so_far() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
+TEST_F(ZstdVerdict, AnEntryTheStreamRefusesIsNotReadAgainThroughTheReader) {
+    // Large enough for a worker thread's stream; refused at its very end, at the checksum.
+    const std::string text = test::mesh_text(3 << 20);
+    std::string frame(ZSTD_compressBound(text.size()), '\0');
+    const auto context =
+        std::unique_ptr<ZSTD_CCtx, size_t (*)(ZSTD_CCtx*)>(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 1);
+    frame.resize(
+        ZSTD_compress2(context.get(), frame.data(), frame.size(), text.data(), text.size()));
+    frame.back() = static_cast<char>(frame.back() ^ 1);
+
+    const uint64_t before = bytes_read_so_far();
+    EXPECT_EQ(extract_entry(frame, text), "Compressed data invalid");
+    // Read once, with the directory and headers: not a second time by another road.
+    EXPECT_LT(bytes_read_so_far() - before, frame.size() + frame.size() / 2);
 }
 
 }  // namespace

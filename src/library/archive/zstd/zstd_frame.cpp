@@ -39,6 +39,17 @@ std::optional<size_t> zstd_frame_header_size(const unsigned char* start) {
            dictionary_id_bytes(descriptor) + content_size_bytes(descriptor);
 }
 
+std::optional<uint64_t> zstd_skippable_frame_size(const unsigned char* start) {
+    constexpr uint32_t kSkippableMagic = 0x184D2A50;
+    constexpr uint32_t kSkippableMagicMask = 0xFFFFFFF0;
+    // Read for each of what may be millions of frames: two fixed loads, no loop over a count.
+    const auto word = [](const unsigned char* p) {
+        return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+    };
+    if ((word(start) & kSkippableMagicMask) != kSkippableMagic) return std::nullopt;
+    return kZstdSkippableHeaderSize + uint64_t{word(start + 4)};
+}
+
 ZstdFrameHeader read_zstd_frame_header(const unsigned char* header) {
     const unsigned char descriptor = header[4];
     ZstdFrameHeader frame;

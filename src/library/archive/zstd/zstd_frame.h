@@ -14,6 +14,8 @@ inline constexpr size_t kZstdFrameStart = 5;
 inline constexpr size_t kZstdBlockHeaderSize = 3;
 // A frame header's largest size: magic number, descriptor, window, dictionary and content size.
 inline constexpr size_t kZstdFrameHeaderMax = 18;
+// A skippable frame's header: one of 16 magic numbers and the size of the bytes that follow.
+inline constexpr size_t kZstdSkippableHeaderSize = 8;
 inline constexpr uint32_t kZstdMaxBlockSize = 128 * 1024;
 // Windows larger than this the decoder refuses unless told otherwise
 // (ZSTD_WINDOWLOG_LIMIT_DEFAULT).
@@ -32,6 +34,10 @@ struct ZstdFrameHeader {
 // The size of the header that begins with these kZstdFrameStart bytes; nullopt when they are not
 // the start of a Zstandard frame (another magic number, a reserved bit set).
 std::optional<size_t> zstd_frame_header_size(const unsigned char* start);
+
+// The bytes a skippable frame that begins with these kZstdSkippableHeaderSize bytes takes, its
+// header included; nullopt when they do not begin one.
+std::optional<uint64_t> zstd_skippable_frame_size(const unsigned char* start);
 
 // Reads a whole header, of the size zstd_frame_header_size gave.
 ZstdFrameHeader read_zstd_frame_header(const unsigned char* header);

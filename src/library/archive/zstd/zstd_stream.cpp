@@ -141,6 +141,10 @@ void ZstdStream::trim(uint64_t keep) {
     if (zstd_ && ZSTD_sizeof_DCtx(zstd_.get()) > keep) zstd_.reset();
 }
 
+uint64_t ZstdStream::decoder_bytes() const {
+    return zstd_ ? ZSTD_sizeof_DCtx(zstd_.get()) : 0;
+}
+
 Result<bool> ZstdStream::write(ArchiveInput& input, char* decoded, size_t decoded_size,
                                EntryOutput& output) {
     refusal_ = ZIP_ER_OK;
@@ -166,8 +170,23 @@ Result<bool> ZstdStream::write(ArchiveInput& input, char* decoded, size_t decode
     return written;
 }
 
+bool ZstdStream::skip_frame(ArchiveInput& input, uint64_t size) {
+    while (size > 0) {
+        if (input.available() == 0 && !input.read_more()) return cut_short(input);
+        const size_t count = static_cast<size_t>(std::min<uint64_t>(size, input.available()));
+        input.skip(count);
+        size -= count;
+    }
+    return true;
+}
+
 bool ZstdStream::write_frame(ArchiveInput& input, char* decoded, size_t decoded_size,
                              EntryOutput& output) {
+    // Nothing in a skippable frame is the decoder's: it is not even reset for one.
+    if (fill(input, kZstdSkippableHeaderSize)) {
+        if (const std::optional<uint64_t> size = zstd_skippable_frame_size(input.begin()))
+            return skip_frame(input, *size);
+    }
     ZSTD_DCtx* context = zstd_.get();
     if (ZSTD_isError(ZSTD_DCtx_reset(context, ZSTD_reset_session_only))) return false;
     feed_.restart();
@@ -239,7 +258,8 @@ bool ZstdStream::decode_rest_of_frame(ArchiveInput& input, const ZstdFrameHeader
     if (!history) return false;
     ZSTD_DCtx* context = zstd_.get();
     if (keep > 0 && ZSTD_isError(ZSTD_DCtx_refPrefix(context, history.get(), keep))) return false;
-    feed_.restart();
+    // The header below may round the window up: the frame's own is the one its matches keep to.
+    feed_.restart(header.window);
     // The frame goes on as one of the same window without a checksum (checked here): magic
     // number, descriptor byte, window byte, and the size left of the declared one, which the
     // decoder checks as it would the whole frame's. A size already passed is one no output meets.

@@ -39,6 +39,8 @@ public:
 
     // Gives the decoder back when its window holds more than `keep` bytes.
     void trim(uint64_t keep);
+    // What the decoder holds now, its window included.
+    uint64_t decoder_bytes() const;
 
 private:
     // A frame's output walked here, summed for its checksum and its declared size.
@@ -59,6 +61,8 @@ private:
     // Writes decoded bytes; refused past the declared size.
     bool write_out(EntryOutput& output, std::string_view bytes, bool in_input);
 
+    // Passes over a skippable frame of `size` bytes, its header included.
+    bool skip_frame(ArchiveInput& input, uint64_t size);
     bool write_frame(ArchiveInput& input, char* decoded, size_t decoded_size, EntryOutput& output);
     bool walk_frame(ArchiveInput& input, const ZstdFrameHeader& header, char* decoded,
                     size_t decoded_size, EntryOutput& output);

@@ -11,20 +11,9 @@ int fault_of(size_t error) {
                                                                     : ZIP_ER_COMPRESSED_DATA;
 }
 
-}  // namespace
-
-int unzstd_whole(ZstdContext& context, const char* in, uint64_t in_size, char* out,
-                 uint64_t out_size) {
-    // The decoder's own window, with its default parameters: the entry's buffer as its window
-    // (ZSTD_d_stableOutBuffer) would refuse a frame that declares more than the entry holds,
-    // which the streaming decoder takes when the frame ends in an empty block.
-    if (!context) context.reset(ZSTD_createDCtx());
-    ZSTD_DCtx* decoder = context.get();
-    if (!decoder) return ZIP_ER_MEMORY;
-    ZSTD_DCtx_reset(decoder, ZSTD_reset_session_only);
+// Decodes every frame of `input` into `output`; the reader's error code for the fault.
+int decode_frames(ZSTD_DCtx* decoder, ZSTD_inBuffer& input, ZSTD_outBuffer& output) {
     ZstdFeed feed;
-    ZSTD_inBuffer input{in, in_size, 0};
-    ZSTD_outBuffer output{out, out_size, 0};
     size_t hint = 1;  // no frame at all is no stream end
     while (input.pos < input.size) {
         const size_t in_before = input.pos;
@@ -43,6 +32,25 @@ int unzstd_whole(ZstdContext& context, const char* in, uint64_t in_size, char* o
     }
     if (hint != 0) return ZIP_ER_COMPRESSED_DATA;  // a frame cut short
     return output.pos == output.size ? ZIP_ER_OK : ZIP_ER_INCONS;
+}
+
+}  // namespace
+
+int unzstd_whole(ZstdContext& context, const char* in, uint64_t in_size, char* out,
+                 uint64_t out_size, uint64_t& produced) {
+    produced = 0;
+    // The decoder's own window, with its default parameters: the entry's buffer as its window
+    // (ZSTD_d_stableOutBuffer) would refuse a frame that declares more than the entry holds,
+    // which the streaming decoder takes when the frame ends in an empty block.
+    if (!context) context.reset(ZSTD_createDCtx());
+    ZSTD_DCtx* decoder = context.get();
+    if (!decoder) return ZIP_ER_MEMORY;
+    ZSTD_DCtx_reset(decoder, ZSTD_reset_session_only);
+    ZSTD_inBuffer input{in, in_size, 0};
+    ZSTD_outBuffer output{out, out_size, 0};
+    const int fault = decode_frames(decoder, input, output);
+    produced = output.pos;
+    return fault;
 }
 
 }  // namespace wf
