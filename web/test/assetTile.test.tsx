@@ -1,6 +1,6 @@
 // The asset tile: picture, selection timer, details, context menu and the favourite heart.
 import { act, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { Profiler } from "react";
+import { Profiler, type ReactNode } from "react";
 import { createMemoryRouter, RouterProvider } from "react-router";
 import { startFakeServices, type FakeServices } from "../../tools/fake-services/server.js";
 import { overrideSettings } from "@/config/settings";
@@ -176,27 +176,23 @@ describe("asset tile", () => {
     expect(vi.mocked(useAssetExport)).toHaveBeenCalled();
   });
 
-  it("a progress event re-renders only its asset's tile; opening the menu and pointing at its submenu none", async () => {
+  /** Twelve tiles, each under a profiler; the map counts each tile's renders by asset id. */
+  async function renderCountedTiles(idPrefix: string, codePrefix: string, extra?: ReactNode) {
     const assets = Array.from({ length: 12 }, (_, i) => ({
       ...ASSET,
-      id: `t${i}`,
+      id: `${idPrefix}${i}`,
       name: `Tile ${i}`,
-      assetCode: `C${i}`,
+      assetCode: `${codePrefix}${i}`,
     })) as Asset[];
     const renders = new Map<string, number>();
     const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
-    let dispatch: ReturnType<typeof useDownloadQueueDispatch> = () => undefined;
-    function Dispatcher() {
-      dispatch = useDownloadQueueDispatch();
-      return null;
-    }
     const router = createMemoryRouter(
       [
         {
           path: "*",
           element: (
             <Providers>
-              <Dispatcher />
+              {extra}
               {assets.map((asset) => (
                 <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
                   <AssetTile asset={asset} />
@@ -211,6 +207,16 @@ describe("asset tile", () => {
     render(<RouterProvider router={router} />);
     await screen.findAllByRole("button", { name: "Add to favourites" });
     await act(async () => undefined);
+    return renders;
+  }
+
+  it("a progress event re-renders only its asset's tile; opening the menu and pointing at its submenu none", async () => {
+    let dispatch: ReturnType<typeof useDownloadQueueDispatch> = () => undefined;
+    function Dispatcher() {
+      dispatch = useDownloadQueueDispatch();
+      return null;
+    }
+    const renders = await renderCountedTiles("t", "C", <Dispatcher />);
     const event = { assetCode: "C3", productCode: ASSET.productCode, type: "MATERIAL" };
     act(() => dispatch({ type: "ADD_DOWNLOAD", payload: { id: `C3-${ASSET.productCode}`, name: "", progress: 0 } }));
     renders.clear();
@@ -225,34 +231,7 @@ describe("asset tile", () => {
   });
 
   it("a click redraws the tile it selects and the one it leaves, no other tile of the grid", async () => {
-    const assets = Array.from({ length: 12 }, (_, i) => ({
-      ...ASSET,
-      id: `s${i}`,
-      name: `Tile ${i}`,
-      assetCode: `S${i}`,
-    })) as Asset[];
-    const renders = new Map<string, number>();
-    const counted = (id: string) => () => renders.set(id, (renders.get(id) ?? 0) + 1);
-    const router = createMemoryRouter(
-      [
-        {
-          path: "*",
-          element: (
-            <Providers>
-              {assets.map((asset) => (
-                <Profiler key={asset.id} id={asset.id} onRender={counted(asset.id)}>
-                  <AssetTile asset={asset} />
-                </Profiler>
-              ))}
-            </Providers>
-          ),
-        },
-      ],
-      { initialEntries: ["/assets"] },
-    );
-    render(<RouterProvider router={router} />);
-    await screen.findAllByRole("button", { name: "Add to favourites" });
-    await act(async () => undefined);
+    const renders = await renderCountedTiles("s", "S");
     const tile = (name: string) => screen.getByRole("gridcell", { name });
 
     renders.clear();
