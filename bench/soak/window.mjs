@@ -10,12 +10,11 @@
 // keeps every element it was given until the session ends, and each one keeps its whole page.
 // Run inside a display and a D-Bus session (bench/soak-window/run does both).
 //   node bench/soak/window.mjs <path to wrenfold>
-import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync } from "node:fs";
-import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
+import { startAppSession, startWebDriver } from "../../tests/e2e/webdriver.mjs";
 import { installProbe, routeMedian, sessionMix } from "./session-mix.mjs";
 
 const here = import.meta.dirname;
@@ -45,7 +44,7 @@ const work = mkdtempSync(join(tmpdir(), "wrenfold-soak-window-"));
 const library = join(work, "library");
 let services;
 let driver;
-let base;
+let call;
 let session;
 try {
   services = await startFakeServices({ quiet: true, snapshotAssets: SNAPSHOT_ASSETS, catalogueAssets: 400 });
@@ -108,20 +107,8 @@ try {
        if (args[0] === "Tag index initialized") window.soakTagIndexReady = true; log(...args); }; })();`,
   );
 
-  const port = await freePort();
-  base = `http://127.0.0.1:${port}`;
-  driver = spawn("WebKitWebDriver", [`--port=${port}`, "--host=local"], { env, stdio: "ignore" });
-  await waitForDriver();
-  session = (
-    await call("POST", "/session", {
-      capabilities: {
-        alwaysMatch: {
-          browserName: "wrenfold",
-          "webkitgtk:browserOptions": { binary: app, args: ["--automation"] },
-        },
-      },
-    })
-  ).sessionId;
+  ({ driver, call } = await startWebDriver({ env, stdio: "ignore", callTimeoutMs: 180_000 }));
+  session = await startAppSession(call, app);
   await call("POST", `/session/${session}/timeouts`, { script: 120_000 });
   const webProcess = findWebProcess(driver.pid);
   if (!webProcess) throw new Error("no web process under this run's driver");
@@ -408,29 +395,6 @@ try {
   rmSync(work, { recursive: true, force: true });
 }
 
-function freePort() {
-  return new Promise((done, failed) => {
-    const server = createServer();
-    server.on("error", failed);
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-async function call(method, path, body) {
-  const response = await fetch(`${base}${path}`, {
-    method,
-    headers: body ? { "content-type": "application/json" } : undefined,
-    body: body ? JSON.stringify(body) : undefined,
-    signal: AbortSignal.timeout(180_000),
-  });
-  const answer = await response.json();
-  if (!response.ok) throw new Error(`${method} ${path.split("/").slice(3).join("/")}: ${JSON.stringify(answer.value)}`);
-  return answer.value;
-}
-
 /** Runs an asynchronous script (its last argument is the callback) and answers its result. */
 function script(text, args = []) {
   return call("POST", `/session/${session}/execute/async`, { script: text, args });
@@ -448,20 +412,6 @@ async function waitInPage(expression, ms) {
      next();`,
   );
   if (!held) throw new Error(`not within ${ms} ms: ${expression.replace(/\s+/g, " ").slice(0, 120)}`);
-}
-
-// The driver is ready once it answers /status; each try is bounded, and so is the whole wait.
-async function waitForDriver() {
-  for (let attempt = 0; attempt < 600; attempt++) {
-    if (driver.exitCode !== null) throw new Error("WebKitWebDriver ended");
-    try {
-      if ((await call("GET", "/status")).ready) return;
-    } catch {
-      // not listening yet
-    }
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  throw new Error("WebKitWebDriver did not start");
 }
 
 /** The WebKitWebProcess among the descendants of `ancestor`. */
