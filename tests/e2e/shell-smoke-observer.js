@@ -98,6 +98,30 @@
     return faults.length === 0 ? "all answered" : faults.join("; ");
   };
 
+  // Garbage enough for `count` collections of the page's heap, each awaited on a signal of its
+  // own: an object made just before, let go, and found gone. The suite reads what kind each
+  // collection was from the engine's log.
+  const collections = async (count) => {
+    const turn = () => new Promise((resolve) => setTimeout(resolve, 0));
+    for (let n = 0; n < count; ++n) {
+      let sentinel = {};
+      const gone = new WeakRef(sentinel);
+      sentinel = null;
+      const until = performance.now() + 30000;
+      do {
+        if (performance.now() > until) return `none within 30 s after ${n}`;
+        // A weak reference keeps its object until the end of the turn that made or read it:
+        // about 1 MB of short-lived objects in a turn of their own, then the check in another.
+        await turn();
+        let junk = [];
+        for (let i = 0; i < 16384; ++i) junk.push({ i });
+        junk = null;
+        await turn();
+      } while (gone.deref() !== undefined);
+    }
+    return `${count} awaited`;
+  };
+
   try {
     // The native menu's Settings item (Ctrl+P, pressed by the test script) emits this.
     await bridge.listen("open-preferences", (event) => {
@@ -134,6 +158,7 @@
     const size = await bridge.invoke("plugin:window|inner_size", { label: "main" });
     log(`inner_size ${size.width}x${size.height}`);
     log(`window-getters ${await windowGetterFaults()}`);
+    log(`collections ${await collections(3)}`);
     const appData = await bridge.invoke("plugin:path|resolve_directory", { directory: "AppData" });
     const text = await bridge.invoke("plugin:fs|read_text_file", { path: `${appData}/smoke.txt` });
     log(`read_text_file ${text.trim()}`);

@@ -6,9 +6,12 @@
 
 #include <webkit2/webkit2.h>
 
+#include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/glib/glib_ptr.h"
+#include "shell/gtk/web_process/engine_options.h"
 
 namespace wf {
 
@@ -23,6 +26,14 @@ struct WebMemoryPolicy {
     double conservative_threshold;
     double strict_threshold;
     double poll_interval_s;
+    // Whether the JavaScript engine collects its young objects apart from its old ones. A page
+    // of this view is never left for another document, so WebKit never tells the engine that a
+    // page's objects were let go; they outlive the young generation on every page and piled up
+    // in the old one (and the page's elements with them), left for a full collection that the
+    // engine, on a machine with much memory, holds back until the old generation is several
+    // times what is alive. Without generations every collection is a full one: it marks the
+    // live heap (a few tens of MB here) and frees whatever the pages before let go.
+    bool generational_collection;
 };
 
 // The policy of the application's own view.
@@ -39,9 +50,17 @@ using MemoryPressureSettingsPtr =
 // WebKit's memory-pressure settings of the policy.
 MemoryPressureSettingsPtr memory_pressure_settings(const WebMemoryPolicy& policy);
 
-// A web context over `data` whose web processes follow `policy`.
+// The JavaScript engine's options of the policy, set in the web process as it starts.
+std::vector<EngineOption> engine_options(const WebMemoryPolicy& policy);
+
+// The folder of the web process extension that sets them: next to the program.
+std::filesystem::path web_process_extension_dir();
+
+// A web context over `data` whose web processes follow `policy`, their engine's options set by
+// the extension in `extension_dir`.
 GObjectPtr<WebKitWebContext> new_web_context(WebKitWebsiteDataManager* data,
-                                             const WebMemoryPolicy& policy);
+                                             const WebMemoryPolicy& policy,
+                                             const std::filesystem::path& extension_dir);
 
 // The view's own part of the policy.
 void apply_view_memory_policy(WebKitSettings* settings, const WebMemoryPolicy& policy);

@@ -85,7 +85,7 @@ WebWindow::WebWindow(GtkApplication* application, const WebWindowOptions& option
         "base-data-directory", options.data_dir.c_str(), "base-cache-directory",
         options.cache_dir.c_str(), nullptr));
     const WebMemoryPolicy memory = application_view_memory_policy();
-    context_ = new_web_context(data_manager.get(), memory);
+    context_ = new_web_context(data_manager.get(), memory, web_process_extension_dir());
     register_app_scheme(context_.get(), files);
     if (options.automation) {
         webkit_web_context_set_automation_allowed(context_.get(), TRUE);
