@@ -112,6 +112,8 @@ try {
   await call("POST", `/session/${session}/timeouts`, { script: 120_000 });
   const webProcess = findWebProcess(driver.pid);
   if (!webProcess) throw new Error("no web process under this run's driver");
+  const extension = readFileSync(`/proc/${webProcess}/maps`, "utf8").includes("libwrenfold-web-process.so");
+  console.log(`web process extension (the engine's options): ${extension ? "loaded" : "not loaded"}`);
 
   // Signed in as the program would have stored it: the session encrypted by the native side.
   const now = Date.now();
@@ -338,6 +340,10 @@ try {
       failures.push(line);
       await escape().catch(() => undefined);
     }
+    // A web process that ended (the program reloads the page in a new one) ends the run: the
+    // figures after it would be another process's.
+    if (!statSync(`/proc/${webProcess}`, { throwIfNoEntry: false }))
+      throw new Error(`the web process ended during action ${index} (${name})`);
     const pss = pssMB(webProcess);
     if (index === 199) {
       kindsAfter200 = pssByKind(webProcess);
