@@ -4,8 +4,10 @@
 // is the program's own: it downloads the snapshot and installs the downloads into a library folder
 // of this run. After every action it reads the web process's PSS (/proc/PID/smaps_rollup of the
 // WebKitWebProcess under this run's driver) and prints, per 100 actions, the lowest PSS (the
-// floor) and the highest, with what the PSS is made of after 200 actions and at the end; then
-// the route-change medians of the first and last 100 actions, and the picture requests.
+// floor) and the highest, with what the PSS is made of after 200 actions and at the end; next to
+// it the page's JavaScript heap as the engine logs it after each collection (JSC_logGC, read
+// from the processes' standard error); then the route-change medians of the first and last 100
+// actions, and the picture requests.
 // Elements are found and pointed at by script and coordinates, never handed to the driver: it
 // keeps every element it was given until the session ends, and each one keeps its whole page.
 // Run inside a display and a D-Bus session (bench/soak-window/run does both).
@@ -40,6 +42,7 @@ const deadline = setTimeout(
   (20 + ACTIONS / 25) * 60_000,
 );
 
+const collectionLog = engineCollections();
 const work = mkdtempSync(join(tmpdir(), "wrenfold-soak-window-"));
 const library = join(work, "library");
 let services;
@@ -71,6 +74,7 @@ try {
     MESA_SHADER_CACHE_DISABLE: "true",
     WRENFOLD_TEST_SETTINGS: join(work, "settings.json"),
     WRENFOLD_TEST_SCRIPT: join(work, "observer.js"),
+    JSC_logGC: "true",
   };
   mkdirSync(join(env.XDG_CONFIG_HOME, "com.quorvane.wrenfold"), { recursive: true });
   // The driver's presses are timed when the window handles them, not when they were made as a
@@ -107,13 +111,13 @@ try {
        if (args[0] === "Tag index initialized") window.soakTagIndexReady = true; log(...args); }; })();`,
   );
 
-  ({ driver, call } = await startWebDriver({ env, stdio: "ignore", callTimeoutMs: 180_000 }));
+  ({ driver, call } = await startWebDriver({ env, stdio: ["ignore", "ignore", "pipe"], callTimeoutMs: 180_000 }));
+  driver.stderr.setEncoding("utf8");
+  driver.stderr.on("data", (text) => collectionLog.read(text));
   session = await startAppSession(call, app);
   await call("POST", `/session/${session}/timeouts`, { script: 120_000 });
   const webProcess = findWebProcess(driver.pid);
   if (!webProcess) throw new Error("no web process under this run's driver");
-  const extension = readFileSync(`/proc/${webProcess}/maps`, "utf8").includes("libwrenfold-web-process.so");
-  console.log(`web process extension (the engine's options): ${extension ? "loaded" : "not loaded"}`);
 
   // Signed in as the program would have stored it: the session encrypted by the native side.
   const now = Date.now();
@@ -137,6 +141,9 @@ try {
     180_000,
   );
   await script(`(${installProbe})(); arguments[arguments.length - 1](true);`);
+  // Read once the page is up: the web process loads its extension as it sets itself up.
+  const extension = readFileSync(`/proc/${webProcess}/maps`, "utf8").includes("libwrenfold-web-process.so");
+  console.log(`web process extension (the engine's options): ${extension ? "loaded" : "not loaded"}`);
 
   const routeTimes = [];
   async function go(path, index) {
@@ -349,6 +356,7 @@ try {
       kindsAfter200 = pssByKind(webProcess);
       nodesAfter200 = await domNodes();
     }
+    collectionLog.action = index + 1;
     const slot = Math.floor(index / 100);
     windows[slot] ??= [Infinity, 0];
     windows[slot] = [Math.min(windows[slot][0], pss), Math.max(windows[slot][1], pss)];
@@ -372,6 +380,14 @@ try {
       `  web process PSS in ${kind}: after 200 actions ${(kindsAfter200?.[kind] ?? 0).toFixed(0)} MB, at the end ${kindsEnd[kind].toFixed(0)} MB`,
     );
   console.log(`  DOM elements in the page: after 200 actions ${nodesAfter200}, at the end ${await domNodes()}`);
+  const heap = collectionLog.pageHeap();
+  const heapIn = (from, to) => heap.filter((c) => c.action >= from && c.action < to);
+  const largest = (list) => (list.length ? `${Math.max(...list.map((c) => c.afterMB)).toFixed(0)} MB` : "none");
+  console.log(
+    `  page's JavaScript heap after collections (largest): actions 100-199 ${largest(heapIn(100, 200))}, ` +
+      `last 100 ${largest(heapIn(ACTIONS - 100, ACTIONS + 1))}; ${heap.length} collections, ` +
+      `${heap.filter((c) => c.full).length} of them full`,
+  );
   const imageRequests = services.requests.filter((r) => r.path.startsWith("/images/"));
   console.log(
     `actions: ${ACTIONS} in ${((Date.now() - started) / 1000).toFixed(0)} s, ${routeTimes.length} route changes`,
@@ -466,4 +482,45 @@ function pssByKind(pid) {
 function pssMB(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   return Number(/^Pss:\s+(\d+) kB/m.exec(rollup)[1]) / 1024;
+}
+
+/**
+ * The engine's collection log (JSC_logGC) as it comes: each collection with its heap, its kind
+ * and the heap's size after it, tagged with the actions done by then (`action`, set by the run).
+ * The page's heap is the one that collected most.
+ */
+function engineCollections() {
+  const collections = [];
+  const started = new Map(); // heap -> kind of the collection it logged the start of
+  let pending = "";
+  return {
+    action: 0,
+    read(text) {
+      const lines = (pending + text).split("\n");
+      pending = lines.pop();
+      for (const line of lines) {
+        const heap = /\[GC<(0x[0-9a-f]+)>: /.exec(line)?.[1];
+        if (!heap) continue;
+        const start = / START M \d+kb => (\w+),/.exec(line);
+        if (start) started.set(heap, start[1]);
+        // A concurrent collection goes on in lines of its own; its last one has the size after.
+        const end = / => (\d+)kb, p=/.exec(line);
+        if (end && started.has(heap)) {
+          collections.push({
+            heap,
+            full: started.get(heap) === "FullCollection",
+            afterMB: Number(end[1]) / 1024,
+            action: this.action,
+          });
+          started.delete(heap);
+        }
+      }
+    },
+    pageHeap() {
+      const counts = new Map();
+      for (const { heap } of collections) counts.set(heap, (counts.get(heap) ?? 0) + 1);
+      const page = [...counts].sort((a, b) => b[1] - a[1])[0]?.[0];
+      return collections.filter((c) => c.heap === page);
+    },
+  };
 }
