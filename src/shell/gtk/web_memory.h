@@ -28,8 +28,8 @@ struct WebMemoryPolicy {
     double poll_interval_s;
     // Whether the JavaScript engine collects its young objects apart from its old ones. A page
     // of this view is never left for another document, so WebKit never tells the engine that a
-    // page's objects were let go; they outlive the young generation on every page and piled up
-    // in the old one (and the page's elements with them), left for a full collection that the
+    // page's objects were let go: they outlive the young generation while the page is shown,
+    // then pile up in the old one with the elements they hold, until a full collection that the
     // engine, on a machine with much memory, holds back until the old generation is several
     // times what is alive. Without generations every collection is a full one: it marks the
     // live heap (a few tens of MB here) and frees whatever the pages before let go.
