@@ -188,7 +188,7 @@ try {
     };
   }
 
-  const { random, pick, nextAction, nextRoute } = sessionMix({ collectionCategories, collections, categories });
+  const { nextAction, nextRoute, nextSearch } = sessionMix({ tags, collectionCategories, collections, categories });
 
   const routeTimes = []; // [action index, path, ms]
   async function go(path, index) {
@@ -207,10 +207,7 @@ try {
     async route(index) {
       await go(nextRoute(), index);
     },
-    async search(index) {
-      const words = [pick(tags), ...(random() < 0.3 ? [pick(tags)] : [])];
-      await go(`/assets?searchTerm=${encodeURIComponent(words.join(","))}`, index);
-    },
+    search: (index) => go(nextSearch(), index),
     async details() {
       const tile = await firstTile();
       if (!tile) return;

@@ -35,13 +35,11 @@ const MIX = [
 ];
 
 /** The session's seeded choices: the next action's name, a pick from a list, the next route. */
-export function sessionMix({ collectionCategories, collections, categories }) {
+export function sessionMix({ tags, collectionCategories, collections, categories }) {
   const random = seeded(36);
   const pick = (list) => list[Math.floor(random() * list.length)];
   const total = MIX.reduce((sum, [, weight]) => sum + weight, 0);
   return {
-    random,
-    pick,
     nextAction() {
       let draw = random() * total;
       for (const [name, weight] of MIX) if ((draw -= weight) < 0) return name;
@@ -60,6 +58,11 @@ export function sessionMix({ collectionCategories, collections, categories }) {
         "/history",
         "/playlists",
       ]),
+    /** A search of one tag, or of two now and then. */
+    nextSearch() {
+      const words = [pick(tags), ...(random() < 0.3 ? [pick(tags)] : [])];
+      return `/assets?searchTerm=${encodeURIComponent(words.join(","))}`;
+    },
   };
 }
 

@@ -61,7 +61,7 @@ try {
   const collections = services.data.collections.map((c) => c.id);
   // No notices: their cards stay over every page, as the Chromium bench's session has none.
   await fetch(`${services.url}/__admin/notices`, { method: "POST", body: JSON.stringify({ notifications: [] }) });
-  const { random, pick, nextAction, nextRoute } = sessionMix({ collectionCategories, collections, categories });
+  const { nextAction, nextRoute, nextSearch } = sessionMix({ tags, collectionCategories, collections, categories });
 
   // The program's own folders, set up already (library folder and 3D application chosen).
   const env = {
@@ -232,10 +232,7 @@ try {
   const favourites = [];
   const actions = {
     route: (index) => go(nextRoute(), index),
-    async search(index) {
-      const words = [pick(tags), ...(random() < 0.3 ? [pick(tags)] : [])];
-      await go(`/assets?searchTerm=${encodeURIComponent(words.join(","))}`, index);
-    },
+    search: (index) => go(nextSearch(), index),
     async details() {
       const tile = await firstTile();
       if (!tile) return;
